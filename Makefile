@@ -1,0 +1,42 @@
+# Thin front for the CMake build: `make run`, `make test`, `make bench`.
+PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux
+BUILD := build
+ASAN_BUILD := build-asan
+
+.PHONY: all run test bench deps build build-asan clean
+
+all: build
+
+deps:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing:$$missing"; \
+	    DEBIAN_FRONTEND=noninteractive apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q $$missing || exit 1; \
+	  else \
+	    echo "Missing packages. Run:"; echo "  sudo apt-get install -y$$missing"; exit 1; \
+	  fi; \
+	fi
+
+build: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD)
+
+build-asan: deps
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMARKTALLY_SANITIZE=ON >/dev/null
+	@cmake --build $(ASAN_BUILD)
+
+run: build
+	@$(BUILD)/marktally
+
+test: build build-asan
+	@cd $(BUILD) && ctest --output-on-failure -j2
+	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j2 -L unit
+
+bench: build
+	@if [ -x $(BUILD)/marktally_bench ]; then $(BUILD)/marktally_bench; else echo "No benchmarks yet."; fi
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,116 @@
+#pragma once
+// All program-wide state in one object: the class in memory, the settings of
+// the machine, where the main screen looks, and the console it draws on.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "calendar/calendar_tables.h"
+#include "core/gradebook.h"
+#include "platform/console.h"
+#include "platform/screen_buffer.h"
+
+namespace mkt {
+
+enum DisplayType : std::int16_t {
+  kMonochrome = 0,
+  kColor = 1,
+};
+
+struct ColorPair {
+  int foreground = 7;
+  int background = 0;
+};
+
+struct ColorScheme {
+  ColorPair normal{7, 0};
+  ColorPair editor{0, 7};
+  ColorPair bar{7, 0};
+  ColorPair message{7, 0};
+};
+
+// Reverse video, fixed whatever the scheme: heading row, row numbers, status bar, highlight.
+inline constexpr ColorPair kReverse{0, 7};
+
+enum RedrawCode : std::int16_t {
+  kRedrawNothing = 0,
+  kRedrawPage = 1,
+  kRedrawStatistics = 2,
+  kRedrawGrid = 3,
+  kRedrawEditorField = 4,  // what every move in the grade options editor returns
+};
+
+struct GridPosition {
+  int page = 1;
+  int topRow = 0;         // student rows scrolled off above the grid, 0..20
+  int cursorRow = 5;      // screen row 5..24
+  int cursorColumn = 5;   // 5 last name, 20 first name, 40 + 5 * (c - 1) grade column c
+  int gradeColumn = 0;    // 0 until the cursor first enters a grade column
+
+  int StudentRow() const { return topRow + cursorRow - 4; }
+};
+
+struct MenuTables {
+  std::array<std::string, 5> file{"", "    New File      ", "    Load File     ",
+                                  "    Save File     ", "    Save As       "};
+  std::array<std::string, 5> print{"", "   Class List     ", "   Print Grades   ",
+                                   "   Printer Port   ", "   Printer Type   "};
+  std::array<std::string, 5> options{"", "   Grade Options  ", "   Grade Display  ",
+                                     "   Alphabetize    ", "   Display Type   "};
+  std::array<std::string, 6> portLabels{"",
+                                        "     LPT1:     ",
+                                        "     LPT2:     ",
+                                        "     LPT3:     ",
+                                        "     COM2:     ",
+                                        "     COM3:     "};
+  std::array<std::string, 8> printerNames{"",
+                                          " IBM Compatible      ",
+                                          " EPSON FX Compatible ",
+                                          " HP LaserJet/DeskJet ",
+                                          " C. Itoh 8510        ",
+                                          " Canon BJ-10E        ",
+                                          " Okidata ML192       ",
+                                          " Toshiba 321         "};
+};
+
+struct Settings {
+  DisplayType displayType = kMonochrome;
+  ColorScheme colors;
+  std::string printerDevice;  // "LPT1:BIN" .. "LPT3:BIN", "COM2", "COM3" or empty
+  std::string printerInit;
+  std::string condensedOn;
+  std::string condensedOff;
+  std::string cr = "\r";
+  std::string lf = "\n";
+  std::string ff = "\f";
+  int reportMarginWidth = 8;
+  std::string reportMargin = "        ";
+  std::string startDrive;   // empty on this system: there are no drive letters
+  std::string startFolder;  // absolute path of the folder the program started in
+  MenuTables menus;
+  CalendarTables calendar;
+};
+
+struct Program {
+  explicit Program(Console& consoleToUse) : console(consoleToUse) {}
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  Console& console;
+  Gradebook book;
+  Settings settings;
+  GridPosition grid;
+  RedrawCode redrawCode = kRedrawNothing;
+
+  std::int16_t notSaved = 0;
+  std::int16_t rosterChanged = 0;
+  std::string currentFileName;  // full path of the class file last loaded or saved
+
+  ScreenSave mainScreenSave{};  // the main screen while a full-screen window covers it
+  std::int16_t windowOpen = 0;  // 1 while the Loading or Saving window is up
+
+  bool quitRequested = false;  // set when the program is to end; the main loop returns
+};
+
+}  // namespace mkt

@@ -1,0 +1,90 @@
+#include "platform/console.h"
+
+namespace mkt {
+
+void Console::SetColors(int foreground, int background, int border) {
+  foreground_ = foreground;
+  background_ = background;
+  if (border >= 0) border_ = border;
+}
+
+std::uint8_t Console::CurrentAttr() const {
+  return static_cast<std::uint8_t>(((background_ & 0x7) << 4) | (foreground_ & 0xF));
+}
+
+void Console::MoveCursor(int row, int column, int visible, int, int) {
+  cursorRow_ = row;
+  cursorColumn_ = column;
+  if (visible >= 0) cursorVisible_ = visible != 0;
+}
+
+void Console::PrintText(const std::string& text) {
+  int cell = ScreenBuffer::Index(cursorRow_, cursorColumn_);
+  for (char ch : text) {
+    if (cell >= 0 && cell < kScreenCells) {
+      screen_.Set(cell, static_cast<std::uint8_t>(ch), CurrentAttr());
+    }
+    ++cell;
+  }
+  if (cell > kScreenCells) cell = kScreenCells;
+  if (cell < 0) cell = 0;
+  cursorRow_ = cell / kScreenColumns + 1;
+  cursorColumn_ = cell % kScreenColumns + 1;
+  if (cursorRow_ > kScreenRows) {
+    cursorRow_ = kScreenRows;
+    cursorColumn_ = kScreenColumns;
+  }
+}
+
+int Console::CellChar(int row, int column) const {
+  return screen_.Char(ScreenBuffer::Index(row, column));
+}
+
+int Console::CellAttr(int row, int column) const {
+  return screen_.Attr(ScreenBuffer::Index(row, column));
+}
+
+void Console::ClearScreen() {
+  for (int cell = 0; cell < (kScreenRows - 1) * kScreenColumns; ++cell) {
+    screen_.Set(cell, ' ', CurrentAttr());
+  }
+  cursorRow_ = 1;
+  cursorColumn_ = 1;
+}
+
+std::string Console::WaitKey() {
+  if (pending_.empty()) {
+    std::optional<std::string> key = ReadKey(-1);
+    while (!key) key = ReadKey(-1);
+    pending_ = *key;
+  }
+  std::string one(1, pending_.front());
+  pending_.erase(0, 1);
+  return one;
+}
+
+std::string Console::PollKey() {
+  if (!pending_.empty()) {
+    // A key whose first character was taken by WaitKey hands out the rest.
+    std::string rest = pending_;
+    pending_.clear();
+    return rest;
+  }
+  std::optional<std::string> key = ReadKey(0);
+  return key ? *key : std::string{};
+}
+
+void Console::IdleWait() {
+  if (!pending_.empty()) return;
+  std::optional<std::string> key = ReadKey(-1);
+  if (key) pending_ = *key;
+}
+
+bool Console::WaitForKey(int milliseconds) {
+  if (!pending_.empty()) return true;
+  std::optional<std::string> key = ReadKey(milliseconds);
+  if (key) pending_ = *key;
+  return key.has_value();
+}
+
+}  // namespace mkt

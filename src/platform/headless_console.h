@@ -1,0 +1,64 @@
+#pragma once
+// An in-memory console for tests: keys come from a script, the screen is read
+// back as text, beeps and flushes are recorded. A blocking read with an empty
+// script throws ScriptExhausted, so a test whose script runs out ends instead
+// of hanging.
+
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+
+namespace mkt {
+
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("headless console: key script ran out") {}
+};
+
+struct BeepRecord {
+  int hertz;
+  double ticks;
+};
+
+class HeadlessConsole : public Console {
+ public:
+  // Queues every character of the text as one key each.
+  void Type(const std::string& text);
+  // Queues one key: a character, or character 0 and a scan code.
+  void Press(const std::string& key);
+  void PressScan(char scanCode) { Press(ExtendedKey(scanCode)); }
+  std::size_t KeysLeft() const { return keys_.size(); }
+
+  // Row 1..25 as UTF-8 text (code page 437 glyphs), 80 characters.
+  std::string Row(int row) const;
+  // The same cells as code page 437 bytes.
+  std::string RowBytes(int row) const;
+  // Text of columns first..last of a row, UTF-8.
+  std::string Text(int row, int first, int last) const;
+
+  const std::vector<BeepRecord>& Beeps() const { return beeps_; }
+  void ClearBeeps() { beeps_.clear(); }
+  int Flushes() const { return flushes_; }
+
+  void SetToday(const std::string& date) { today_ = date; }
+  void SetHasColors(bool colors) { hasColors_ = colors; }
+
+  void Beep(int hertz, double ticks) override { beeps_.push_back({hertz, ticks}); }
+  std::string Today() override { return today_; }
+  bool HasColors() const override { return hasColors_; }
+  void Flush() override { ++flushes_; }
+
+ protected:
+  std::optional<std::string> ReadKey(int timeoutMs) override;
+
+ private:
+  std::deque<std::string> keys_;
+  std::vector<BeepRecord> beeps_;
+  int flushes_ = 0;
+  std::string today_ = "05-20-1992";
+  bool hasColors_ = true;
+};
+
+}  // namespace mkt
