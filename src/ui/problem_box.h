@@ -1,0 +1,18 @@
+#pragma once
+// The problem box and the status line.
+
+#include <string>
+
+#include "core/program.h"
+
+namespace mkt {
+
+// Shows the box titled "PROBLEM " + code with the message, beeps, waits for one
+// key and puts the screen back as it was.
+void ShowProblem(Program& program, const std::string& message, int code);
+
+// Rewrites columns 1 to 39 of row 25: a blank and the first 38 characters of
+// the text, black on light grey. Leaves the colours at 7 on 1.
+void ShowStatus(Console& console, const std::string& text);
+
+}  // namespace mkt
