@@ -52,39 +52,59 @@ void Console::ClearScreen() {
   cursorColumn_ = 1;
 }
 
-std::string Console::WaitKey() {
-  if (pending_.empty()) {
-    std::optional<std::string> key = ReadKey(-1);
-    while (!key) key = ReadKey(-1);
-    pending_ = *key;
+std::optional<std::string> Console::TakeKey(int timeoutMs) {
+  if (!queued_.empty()) {
+    std::string key = queued_.front();
+    queued_.pop_front();
+    return key;
   }
-  std::string one(1, pending_.front());
-  pending_.erase(0, 1);
+  return ReadKey(timeoutMs);
+}
+
+std::string Console::WaitKey() {
+  if (partial_.empty()) {
+    std::optional<std::string> key = TakeKey(-1);
+    while (!key || key->empty()) key = TakeKey(-1);
+    partial_ = *key;
+  }
+  std::string one(1, partial_.front());
+  partial_.erase(0, 1);
   return one;
 }
 
 std::string Console::PollKey() {
-  if (!pending_.empty()) {
+  if (!partial_.empty()) {
     // A key whose first character was taken by WaitKey hands out the rest.
-    std::string rest = pending_;
-    pending_.clear();
+    std::string rest = partial_;
+    partial_.clear();
     return rest;
   }
-  std::optional<std::string> key = ReadKey(0);
+  std::optional<std::string> key = TakeKey(0);
   return key ? *key : std::string{};
 }
 
 void Console::IdleWait() {
-  if (!pending_.empty()) return;
+  if (!partial_.empty() || !queued_.empty()) return;
   std::optional<std::string> key = ReadKey(-1);
-  if (key) pending_ = *key;
+  if (key) queued_.push_back(*key);
 }
 
 bool Console::WaitForKey(int milliseconds) {
-  if (!pending_.empty()) return true;
+  if (!partial_.empty() || !queued_.empty()) return true;
   std::optional<std::string> key = ReadKey(milliseconds);
-  if (key) pending_ = *key;
+  if (key) queued_.push_back(*key);
   return key.has_value();
+}
+
+void Console::DiscardWaitingKeys(const std::function<bool(const std::string&)>& discard) {
+  for (std::optional<std::string> key = ReadKey(0); key; key = ReadKey(0)) {
+    queued_.push_back(*key);
+  }
+  std::deque<std::string> kept;
+  for (std::string& key : queued_) {
+    if (!discard(key)) kept.push_back(std::move(key));
+  }
+  queued_ = std::move(kept);
 }
 
 }  // namespace mkt

@@ -5,6 +5,8 @@
 // terminal, or memory in tests) and supplies keys.
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -61,6 +63,9 @@ class Console {
   // Shows the screen and sleeps until a key is waiting (or the terminal asks
   // for a repaint). Loops that poll call this when PollKey gave nothing.
   void IdleWait();
+  // Throws away the waiting keys for which discard is true; every other
+  // waiting key stays, in order. Never waits.
+  void DiscardWaitingKeys(const std::function<bool(const std::string&)>& discard);
   // Shows the screen and waits until a key is waiting or the time is up.
   // True when a key is waiting; the key stays queued.
   bool WaitForKey(int milliseconds);
@@ -81,6 +86,8 @@ class Console {
   virtual std::optional<std::string> ReadKey(int timeoutMs) = 0;
 
  private:
+  std::optional<std::string> TakeKey(int timeoutMs);
+
   ScreenBuffer screen_;
   int foreground_ = 7;
   int background_ = 0;
@@ -88,7 +95,8 @@ class Console {
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
   bool cursorVisible_ = false;
-  std::string pending_;  // keys read from the backend but not yet handed out
+  std::deque<std::string> queued_;  // whole keys read from the backend, not yet handed out
+  std::string partial_;             // the scan code of a key whose 0 WaitKey handed out
 };
 
 }  // namespace mkt

@@ -1,0 +1,128 @@
+#include "ui/line_editor.h"
+
+#include <algorithm>
+
+#include "ui/screen.h"
+
+namespace mkt {
+namespace {
+
+void ShowField(Console& console, int column, int row, const std::string& text, int maxLength,
+               int foreground, int background, bool blank) {
+  console.SetColors(foreground, background);
+  console.MoveCursor(row, column, 1, 0, 3);
+  if (blank) {
+    console.PrintText(std::string(maxLength > 0 ? maxLength : 0, ' '));
+    console.MoveCursor(row, column, 1);
+  }
+  console.PrintText(text);
+  console.SetColors(7, 1);
+}
+
+// Compares the typed key with the range as texts, by character code.
+bool InRange(const std::string& key, char lowest, char highest) {
+  auto compare = [](const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    });
+  };
+  return !key.empty() && !compare(key, std::string(1, lowest)) &&
+         !compare(std::string(1, highest), key);
+}
+
+}  // namespace
+
+void EditField(Console& console, int column, int row, std::string& text, int maxLength,
+               int& foreground, int& background, char lowest, char highest,
+               const std::string& refused) {
+  if (foreground == 0 && background == 0) {
+    foreground = 4;
+    background = 7;
+  }
+  ShowField(console, column, row, text, maxLength, foreground, background, true);
+  const auto low = static_cast<unsigned char>(lowest);
+  const auto high = static_cast<unsigned char>(highest);
+  for (;;) {
+    const auto code = static_cast<unsigned char>(console.WaitKey()[0]);
+    if (code == 8) {
+      if (!text.empty()) {
+        text.pop_back();
+        ShowField(console, column, row, text, maxLength, foreground, background, true);
+      }
+    } else if (code == 13) {
+      text.erase(0, std::min(text.size(), text.find_first_not_of(' ')));
+      console.MoveCursor(row, column, 0);
+      return;
+    } else if (code == 27) {
+      text.clear();
+      console.MoveCursor(row, column, 0);
+      return;
+    } else if (code == 0) {
+      console.WaitKey();  // the scan code of an arrow or function key
+    } else if (code >= low && code <= high && refused.find(static_cast<char>(code)) == std::string::npos) {
+      if (static_cast<int>(text.size()) < maxLength) {
+        text += static_cast<char>(code);
+        ShowField(console, column, row, text, maxLength, foreground, background, false);
+      }
+    } else if (code == 'I') {
+      text = "I";
+      ShowField(console, column, row, text, maxLength, foreground, background, true);
+    }
+  }
+}
+
+void StartFieldEdit(Console& console, int column, int row, std::string& text,
+                    const std::string& typedKey, int maxLength, int numeric, int displayType,
+                    const std::string& refused) {
+  int foreground = displayType == 0 ? 7 : 0;
+  int background = 0;
+  const char lowest = numeric == 1 ? '0' : ' ';
+  const char highest = numeric == 1 ? '9' : 'z';
+  const bool keyFits = InRange(typedKey, lowest, highest) &&
+                       !(typedKey.size() == 1 && refused.find(typedKey[0]) != std::string::npos);
+  if (!text.empty()) {
+    std::string answer =
+        AskQuery(console, "Field Not Empty, OK to Change? (y/n) ", 1, "YNyn", "Query", displayType);
+    if (answer != "Y" && answer != "y") return;
+    text = keyFits ? typedKey : std::string{};
+  } else {
+    text = (keyFits || typedKey == "I") ? typedKey : std::string{};
+  }
+  EditField(console, column, row, text, maxLength, foreground, background, lowest, highest,
+            refused);
+}
+
+std::string AskQuery(Console& console, const std::string& prompt, std::string& answer,
+                     int maxLength, const std::string& allowed, const std::string& title,
+                     int displayType) {
+  int foreground = displayType == 0 ? 7 : 14;
+  int background = 0;
+  const int width = static_cast<int>(prompt.size()) + maxLength + 6;
+  ScreenSave save;
+  SaveScreen(console, save);
+  DrawWindow(console, 10, 20, 6, width, foreground, kFrameDouble, 4, title, 0);
+  console.Beep(1000, 1);
+  console.SetColors(foreground, background);
+  WriteAt(console, 12, 23, prompt, foreground, background);
+  WriteAt(console, 14, 23, "Esc - Cancel", foreground, background);
+  const int fieldColumn = 23 + static_cast<int>(prompt.size());
+  answer.erase(0, std::min(answer.size(), answer.find_first_not_of(' ')));
+  for (;;) {
+    EditField(console, fieldColumn, 12, answer, maxLength, foreground, background, '!', 'z');
+    if (!allowed.empty() && !answer.empty() && allowed.find(answer) == std::string::npos) {
+      answer.clear();
+      continue;
+    }
+    break;
+  }
+  RestoreScreen(console, save);
+  return answer;
+}
+
+std::string AskQuery(Console& console, const std::string& prompt, int maxLength,
+                     const std::string& allowed, const std::string& title, int displayType) {
+  std::string answer;
+  return AskQuery(console, prompt, answer, maxLength, allowed, title, displayType);
+}
+
+}  // namespace mkt

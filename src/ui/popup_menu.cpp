@@ -1,0 +1,90 @@
+#include "ui/popup_menu.h"
+
+#include <algorithm>
+
+#include "ui/screen.h"
+
+namespace mkt {
+namespace {
+
+struct ColorPairs {
+  int bodyForeground, bodyBackground, barForeground, barBackground;
+};
+
+}  // namespace
+
+int PopupMenu(Console& console, int left, int top, int count, const std::string* items,
+              const std::string& title, int displayType) {
+  const ColorPairs pairs = displayType == 1 ? ColorPairs{0, 2, 15, 1} : ColorPairs{0, 7, 7, 0};
+  int width = 0;
+  for (int i = 1; i <= count; ++i) width = std::max(width, static_cast<int>(items[i].size()));
+
+  ScreenSave save;
+  SaveScreen(console, save);
+  DrawWindow(console, top, left, count + 5, width + 2, pairs.bodyBackground * 16 + pairs.bodyForeground,
+             kFrameDoubleVertical, 6, title, 0);
+
+  auto print = [&](int row, const std::string& text, bool highlighted) {
+    if (highlighted) {
+      console.SetColors(pairs.barForeground, pairs.barBackground);
+    } else {
+      console.SetColors(pairs.bodyForeground, pairs.bodyBackground);
+    }
+    console.MoveCursor(row, left + 1, 0);
+    console.PrintText(text);
+  };
+  print(top + count + 2, std::string(width, kBoxHorizontal), false);
+  print(top + 1, std::string(width, kBoxHorizontal), false);
+  print(top + count + 3, std::string(width, kShadeDark), true);
+  const std::string hint =
+      std::string(" ") + kArrowUp + kArrowDown + (width % 2 == 1 ? "  <Enter> " : " <Enter> ");
+  console.MoveCursor(top + count + 3, left + 1 + (width - static_cast<int>(hint.size())) / 2, 0);
+  console.PrintText(hint);
+  for (int i = 1; i <= count; ++i) print(top + 1 + i, items[i], false);
+
+  int current = 1;
+  if (count > 0) print(top + 2, items[1], true);
+  std::string key;
+  while (key != "CR" && key != "ESC") {
+    key = ReadMenuKey(console);
+    if (count == 0 || (key != "DOWN" && key != "UP")) continue;
+    print(top + 1 + current, items[current], false);
+    if (key == "DOWN") {
+      current = current == count ? 1 : current + 1;
+    } else {
+      current = current == 1 ? count : current - 1;
+    }
+    print(top + 1 + current, items[current], true);
+  }
+  RestoreScreen(console, save);
+  return key == "ESC" ? 0 : current;
+}
+
+std::string ReadMenuKey(Console& console) {
+  for (;;) {
+    std::string key = console.PollKey();
+    if (key.empty()) {
+      console.IdleWait();
+      continue;
+    }
+    if (key.size() == 1) {
+      if (key[0] == 13) return "CR";
+      if (key[0] == 27) return "ESC";
+      continue;
+    }
+    switch (key[1]) {
+      case 'P':
+        return "DOWN";
+      case 'M':
+        return "RIGHT";
+      case 'K':
+        return "LEFT";
+      case 'H':
+        return "UP";
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace mkt

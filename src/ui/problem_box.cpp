@@ -1,0 +1,35 @@
+#include "ui/problem_box.h"
+
+#include "ui/screen.h"
+
+namespace mkt {
+
+void ShowProblem(Program& program, const std::string& message, int code) {
+  Console& console = program.console;
+  const ColorScheme& colors = program.settings.colors;
+  ScreenSave save;
+  SaveScreen(console, save);
+  std::string number = (code < 0 ? "-" : " ") + std::to_string(code < 0 ? -code : code);
+  DrawWindow(console, 10, 25, 8, 30, 14, kFrameDouble, 4, "PROBLEM " + number, 0);
+  console.Beep(1800, 1);
+  console.SetColors(colors.message.foreground, colors.message.background);
+  WriteAt(console, 12, 28, message, colors.message.foreground, colors.message.background);
+  WriteAt(console, 14, 28, "Press any key to continue", colors.message.foreground,
+          colors.message.background);
+  // A key of two characters is taken whole, so its scan code cannot reach
+  // whatever reads the keyboard next.
+  if (console.WaitKey() == std::string(1, '\0')) console.WaitKey();
+  console.SetColors(colors.normal.foreground, colors.normal.background);
+  RestoreScreen(console, save);
+}
+
+void ShowStatus(Console& console, const std::string& text) {
+  console.SetColors(0, 7, 1);
+  console.MoveCursor(25, 1, 0);
+  console.PrintText(std::string(39, ' '));
+  console.MoveCursor(25, 1, 0);
+  console.PrintText(" " + text.substr(0, 38));
+  console.SetColors(7, 1, 1);
+}
+
+}  // namespace mkt
