@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include "core/program.h"
+#include "platform/headless_console.h"
+#include "ui/line_editor.h"
+#include "ui/popup_menu.h"
+#include "ui/problem_box.h"
+#include "ui/screen.h"
+
+namespace mkt {
+namespace {
+
+std::string EditWith(HeadlessConsole& console, std::string text, int maxLength, char low, char high,
+                     const std::string& keys) {
+  console.Type(keys);
+  int fg = 0, bg = 0;
+  EditField(console, 10, 5, text, maxLength, fg, bg, low, high);
+  return text;
+}
+
+TEST(EditFieldTest, EditingKeys) {
+  struct Case {
+    std::string start;
+    int maxLength;
+    char low, high;
+    std::string keys;
+    std::string result;
+  } cases[] = {
+      {"Smith", 15, ' ', 'z', "\b\b\r", "Smi"},
+      {"Smith", 15, ' ', 'z', "\x1b", ""},
+      {"85", 4, '0', '9', "I0\r", "I0"},      // capital I replaces a digits-only entry
+      {"85", 4, '0', '9', "x\r", "85"},       // outside the range: ignored
+      {"abc", 3, ' ', 'z', "de\b\r", "ab"},   // full field ignores typing, Backspace works
+      {"  ab", 15, ' ', 'z', "c\r", "abc"},   // leading blanks go on Enter
+      {"", 15, ' ', 'z', "\b\b\r", ""},
+      {"toolongtext", 4, ' ', 'z', "x\b\r", "toolongtex"},
+  };
+  for (const Case& c : cases) {
+    HeadlessConsole console;
+    EXPECT_EQ(EditWith(console, c.start, c.maxLength, c.low, c.high, c.keys), c.result) << c.keys;
+    EXPECT_FALSE(console.CursorVisible());
+  }
+}
+
+TEST(EditFieldTest, ArrowKeysAreIgnoredWhole) {
+  HeadlessConsole console;
+  console.PressScan(scan::kLeft);  // scan code 75 is 'K', inside the range
+  console.Type("a\r");
+  std::string text;
+  int fg = 0, bg = 0;
+  EditField(console, 10, 5, text, 15, fg, bg, ' ', 'z');
+  EXPECT_EQ(text, "a");
+  EXPECT_EQ(fg, 4);
+  EXPECT_EQ(bg, 7);
+  EXPECT_EQ(console.CellAttr(5, 10), 0x74);
+}
+
+TEST(EditFieldTest, RefusedCharacterIsNotTaken) {
+  HeadlessConsole console;
+  console.Type("O\"Neil\r");
+  std::string text;
+  int fg = 0, bg = 0;
+  EditField(console, 10, 5, text, 15, fg, bg, ' ', 'z', kRefusedInFileTexts);
+  EXPECT_EQ(text, "ONeil");
+}
+
+TEST(AskQueryTest, WindowAndAllowedAnswers) {
+  HeadlessConsole console;
+  console.Type("x\ry\r");
+  std::string answer = AskQuery(console, "Field Not Empty, OK to Change? (y/n) ", 1, "YNyn",
+                                "Query", 1);
+  EXPECT_EQ(answer, "y");
+  ASSERT_EQ(console.Beeps().size(), 1u);
+  EXPECT_EQ(console.Beeps()[0].hertz, 1000);
+  // The screen is back as it was.
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(console.RowBytes(row), std::string(80, '\0'));
+}
+
+TEST(AskQueryTest, LayoutWhileOpen) {
+  HeadlessConsole console;
+  console.Type("n");  // the script runs out while the dialog waits
+  EXPECT_THROW(AskQuery(console, "Field Not Empty, OK to Change? (y/n) ", 1, "YNyn", "Query", 1),
+               ScriptExhausted);
+  EXPECT_EQ(console.Text(10, 20, 20), "╔");
+  EXPECT_EQ(console.Text(10, 63, 63), "╗");
+  EXPECT_EQ(console.Text(10, 38, 44), " Query ");
+  EXPECT_EQ(console.Text(12, 23, 59), "Field Not Empty, OK to Change? (y/n) ");
+  EXPECT_EQ(console.Text(12, 60, 60), "n");
+  EXPECT_EQ(console.Text(14, 23, 34), "Esc - Cancel");
+  EXPECT_EQ(console.CellAttr(12, 23), 14);
+  EXPECT_EQ(console.Text(16, 22, 22), "▒");
+}
+
+TEST(AskQueryTest, EscReturnsEmpty) {
+  HeadlessConsole console;
+  console.Type("1\x1b");
+  EXPECT_EQ(AskQuery(console, "1. Percentage  -or-  2. Letter (1/2)? ", 1, "12",
+                     "Select Grade Display", 0),
+            "");
+}
+
+TEST(StartFieldEditTest, QuestionAndTypedKey) {
+  struct Case {
+    std::string start, key;
+    int numeric;
+    std::string keys, result;
+  } cases[] = {
+      {"", "a", 0, "\r", "a"},
+      {"Smith", "a", 0, "n\r", "Smith"},      // declined: no editor
+      {"Smith", "a", 0, "\x1b", "Smith"},     // Esc at the question: unchanged
+      {"Smith", "J", 0, "y\rones\r", "Jones"},
+      {"85", "I", 1, "y\r9\r", "9"},          // I on a full digits field starts empty
+      {"", "I", 1, "\r", "I"},
+      {"", "\r", 0, "\r", ""},
+      {"", "\"", 0, "\r", ""},
+  };
+  for (const Case& c : cases) {
+    HeadlessConsole console;
+    console.Type(c.keys);
+    std::string text = c.start;
+    StartFieldEdit(console, 5, 5, text, c.key, 15, c.numeric, 1, kRefusedInFileTexts);
+    EXPECT_EQ(text, c.result) << c.start << "/" << c.key;
+  }
+}
+
+TEST(PopupMenuTest, FileMenuLayout) {
+  HeadlessConsole console;
+  Program program(console);
+  const auto& items = program.settings.menus.file;
+  // The script runs out while the menu is open, leaving it on the screen.
+  HeadlessConsole open;
+  EXPECT_THROW(PopupMenu(open, 30, 8, 4, items.data(), "File Menu", 1), ScriptExhausted);
+  EXPECT_EQ(open.Text(8, 30, 30), "╓");
+  EXPECT_EQ(open.Text(8, 49, 49), "╖");
+  EXPECT_EQ(open.Text(8, 34, 44), " File Menu ");
+  EXPECT_EQ(open.Text(9, 31, 48), std::string("──────────────────"));
+  EXPECT_EQ(open.Text(10, 31, 48), "    New File      ");
+  EXPECT_EQ(open.CellAttr(10, 31), 0x1F);  // item 1 highlighted
+  EXPECT_EQ(open.CellAttr(11, 31), 0x20);
+  EXPECT_EQ(open.Text(14, 31, 48), std::string("──────────────────"));
+  EXPECT_EQ(open.Text(15, 31, 48), "▓▓▓ ↑↓ <Enter> ▓▓▓");
+  EXPECT_EQ(open.Text(16, 30, 30), "╙");
+  EXPECT_EQ(open.CellAttr(17, 32), 7);  // see-through bottom shadow
+  EXPECT_EQ(open.CellAttr(9, 50), 7);
+}
+
+TEST(PopupMenuTest, MovesWrapAndResults) {
+  struct Case {
+    std::vector<std::string> keys;
+    int result;
+  } cases[] = {
+      {{"\r"}, 1},
+      {{"\x1b"}, 0},
+      {{ExtendedKey(scan::kUp), "\r"}, 4},
+      {{ExtendedKey(scan::kDown), ExtendedKey(scan::kDown), ExtendedKey(scan::kDown),
+        ExtendedKey(scan::kDown), "\r"},
+       1},
+      {{ExtendedKey(scan::kDown), "\x1b"}, 0},
+      {{"2", "a", ExtendedKey(scan::kLeft), ExtendedKey(scan::kRight), ExtendedKey(scan::kHome),
+        ExtendedKey(scan::kF1), ExtendedKey(scan::kDown), "\r"},
+       2},
+  };
+  for (const Case& c : cases) {
+    HeadlessConsole console;
+    Program program(console);
+    for (const auto& key : c.keys) console.Press(key);
+    ScreenSave before;
+    SaveScreen(console, before);
+    EXPECT_EQ(PopupMenu(console, 30, 8, 4, program.settings.menus.file.data(), "File Menu", 0),
+              c.result);
+    ScreenSave after;
+    SaveScreen(console, after);
+    EXPECT_EQ(before, after);
+  }
+}
+
+TEST(PopupMenuTest, OddWidthHint) {
+  HeadlessConsole console;
+  Program program(console);
+  EXPECT_THROW(PopupMenu(console, 30, 8, 5, program.settings.menus.portLabels.data(), "Port", 1),
+               ScriptExhausted);
+  EXPECT_EQ(console.Text(16, 32, 44), " ↑↓  <Enter> ");
+}
+
+TEST(ShowProblemTest, BoxTitleAndRestore) {
+  struct Case {
+    int code;
+    int column;
+    std::string title;
+  } cases[] = {{7, 34, " PROBLEM  7 "}, {53, 33, " PROBLEM  53 "}, {100, 33, " PROBLEM  100 "}};
+  for (const Case& c : cases) {
+    HeadlessConsole console;
+    Program program(console);
+    program.settings.colors.normal = {7, 1};
+    program.settings.colors.message = {15, 1};
+    EXPECT_THROW(ShowProblem(program, "Disk full", c.code), ScriptExhausted);
+    EXPECT_EQ(console.Text(10, c.column, c.column + static_cast<int>(c.title.size()) - 1), c.title);
+    EXPECT_EQ(console.Text(12, 28, 36), "Disk full");
+    EXPECT_EQ(console.CellAttr(12, 28), 0x1F);
+    EXPECT_EQ(console.Text(14, 28, 52), "Press any key to continue");
+    EXPECT_EQ(console.Beeps().at(0).hertz, 1800);
+
+    PutText(console, 1, 1, std::string(2000, 'q'), 0x1E);
+    ScreenSave before;
+    SaveScreen(console, before);
+    console.PressScan(scan::kF1);
+    ShowProblem(program, "Disk full", c.code);
+    ScreenSave after;
+    SaveScreen(console, after);
+    EXPECT_EQ(before, after);
+    EXPECT_EQ(console.PollKey(), "");  // the scan code went with its key
+    EXPECT_EQ(console.Foreground(), 7);
+    EXPECT_EQ(console.Background(), 1);
+  }
+}
+
+TEST(ShowStatusTest, CutsAndBlanks) {
+  HeadlessConsole console;
+  PutText(console, 25, 1, std::string(80, 'x'), 7);
+  ShowStatus(console, std::string(50, 'a'));
+  EXPECT_EQ(console.Text(25, 1, 40), " " + std::string(38, 'a') + "x");
+  EXPECT_EQ(console.CellAttr(25, 2), 0x70);
+  ShowStatus(console, "");
+  EXPECT_EQ(console.Text(25, 1, 40), std::string(39, ' ') + "x");
+  EXPECT_EQ(console.Foreground(), 7);
+  EXPECT_EQ(console.Background(), 1);
+}
+
+}  // namespace
+}  // namespace mkt
