@@ -1,0 +1,36 @@
+#pragma once
+// The arithmetic of the gradebook: student and class averages, the standard
+// deviation, percentages from points and the two letter scales. Pure
+// computations on the Gradebook; nothing here draws or asks.
+
+#include <string>
+
+#include "core/gradebook.h"
+
+namespace mkt {
+
+// The leading decimal number of a text: blanks skipped, optional sign, digits,
+// optional point and fraction, optional exponent after E, e, D or d. A text
+// that does not start with a number ("I", "") is 0. A number too large for a
+// double reads as the largest finite double of its sign, so every result is
+// finite.
+double CellValue(const std::string& text);
+
+// Weighted average of the row's non-empty cells over all 48 grade numbers.
+void UpdateStudentAverage(Gradebook& book, int row);
+// Plain average of the column's non-empty cells over the 40 rows.
+void UpdateClassAverage(Gradebook& book, int page, int column);
+// Sample standard deviation of the column around its stored class average.
+void UpdateStdDeviation(Gradebook& book, int page, int column);
+
+// The whole percentage (floored) that the points stand for, as text. Empty
+// when the points are empty or the points possible round to 0.
+std::string PercentFromPoints(const std::string& points, const std::string& pointsPossible);
+
+// "", "I", "F", "D", "C", "B" or "A" for a cell text or an average's text.
+std::string LetterForGrade(const std::string& text);
+
+// What the average column shows: up to 3 characters, empty for exactly 0.
+std::string AverageText(float average, int gradeDisplay);
+
+}  // namespace mkt

@@ -1,0 +1,200 @@
+#include "grading/grade_computation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace mkt {
+namespace {
+
+TEST(CellValueTest, ReadsTheLeadingNumber) {
+  const struct {
+    std::string text;
+    double value;
+  } cases[] = {
+      {"", 0},          {"I", 0},
+      {"abc", 0},       {"87", 87},
+      {"  87", 87},     {"-5", -5},
+      {"+5", 5},        {".5", 0.5},
+      {"5.", 5},        {".", 0},
+      {"-", 0},         {"1.5E2", 150},
+      {"1.5e2", 150},   {"1D+20", 1e20},
+      {"25d-1", 2.5},   {"5E", 5},
+      {"5E+", 5},       {"5Dx", 5},
+      {"12abc", 12},    {"1 2", 1},
+      {"0.0001", 1e-4}, {"74.28571", 74.28571},
+      {"1E-400", 0},    {"007", 7},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(CellValue(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(CellValueTest, StaysFiniteAndInsideTheText) {
+  const double largest = std::numeric_limits<double>::max();
+  EXPECT_EQ(CellValue("1E400"), largest);
+  EXPECT_EQ(CellValue("-9D99999999999999999999"), -largest);
+  EXPECT_EQ(CellValue(std::string(5000, '9')), largest);
+  // A long run of digits still rounds as a whole: 0.5 followed by 1200 zeros and a 1.
+  EXPECT_DOUBLE_EQ(CellValue("0.5" + std::string(1200, '0') + "1"), 0.5);
+  EXPECT_DOUBLE_EQ(CellValue("1" + std::string(900, '0') + "E-900"), 1.0);
+  // A text cut right after its exponent letter or sign must not be read beyond.
+  const std::string buffer = "5E+7";
+  EXPECT_EQ(CellValue(buffer.substr(0, 2)), 5);
+  EXPECT_EQ(CellValue(buffer.substr(0, 3)), 5);
+}
+
+class AverageTest : public ::testing::Test {
+ protected:
+  void Set(int page, int row, int column, const std::string& text) {
+    book.gradeCell[page][row][column] = text;
+  }
+  Gradebook book;
+};
+
+TEST_F(AverageTest, WorkedStudentAverage) {
+  // Grade 1 = 80 (weight 1), grade 2 = 90 (weight 2), grade 9 = I (weight .5).
+  Set(1, 3, 1, "80");
+  Set(1, 3, 2, "90");
+  Set(2, 3, 1, "I");
+  book.gradeColumn[2].weight = 2;
+  book.gradeColumn[9].weight = 0.5;
+  UpdateStudentAverage(book, 3);
+  EXPECT_EQ(book.studentAverage[3], static_cast<float>(260.0 / 3.5));
+  EXPECT_FLOAT_EQ(book.studentAverage[3], 74.28571f);
+  EXPECT_EQ(AverageText(book.studentAverage[3], kDisplayPercentage), " 74");
+  EXPECT_EQ(AverageText(book.studentAverage[3], kDisplayLetter), " C");
+  EXPECT_EQ(LetterForGrade("74.28571"), "C");
+  EXPECT_EQ(book.studentAverage[2], 0.0f);
+}
+
+TEST_F(AverageTest, StudentAverageUsesEveryPageAndWeight) {
+  // 100 at weight 8 on page 6, 0 at weight .25 on page 4: 800 / 8.25.
+  Set(6, 40, 8, "100");
+  Set(4, 40, 3, "0");
+  book.gradeColumn[GradeNumber(6, 8)].weight = 8;
+  book.gradeColumn[GradeNumber(4, 3)].weight = 0.25;
+  UpdateStudentAverage(book, 40);
+  EXPECT_EQ(book.studentAverage[40], static_cast<float>(800.0 / 8.25));
+  EXPECT_FLOAT_EQ(book.studentAverage[40], 96.9697f);
+}
+
+TEST_F(AverageTest, RowOfZerosAndIncompletesShowsBlank) {
+  Set(1, 1, 1, "0");
+  Set(3, 1, 5, "I");
+  UpdateStudentAverage(book, 1);
+  EXPECT_EQ(book.studentAverage[1], 0.0f);
+  EXPECT_EQ(AverageText(book.studentAverage[1], kDisplayPercentage), "");
+}
+
+TEST_F(AverageTest, ClassAverageAndDeviation) {
+  const struct {
+    std::vector<std::string> cells;
+    float average;
+    double deviation;
+  } cases[] = {
+      {{"70", "80", "90"}, 80, 10},          {{"75"}, 75, 0}, {{"90", "90"}, 90, 0}, {{}, 0, 0},
+      {{"I", "100"}, 50, std::sqrt(5000.0)},
+  };
+  for (const auto& c : cases) {
+    Gradebook fresh;
+    book = fresh;
+    // Spread over rows, with empty rows between, including row 40.
+    int row = 40;
+    for (const auto& cell : c.cells) {
+      Set(2, row, 3, cell);
+      row -= 7;
+    }
+    book.stdDeviation[GradeNumber(2, 3)] = 123;  // a stale value must be replaced
+    UpdateClassAverage(book, 2, 3);
+    UpdateStdDeviation(book, 2, 3);
+    EXPECT_EQ(book.classAverage[11], c.average) << c.cells.size();
+    EXPECT_DOUBLE_EQ(book.stdDeviation[11], c.deviation) << c.cells.size();
+  }
+}
+
+TEST_F(AverageTest, DeviationUsesTheStoredThirtyTwoBitMean) {
+  // 1/3 is not exact in 32 bits; the deviation must use that rounded mean.
+  Set(1, 1, 1, "0");
+  Set(1, 2, 1, "0");
+  Set(1, 3, 1, "1");
+  UpdateClassAverage(book, 1, 1);
+  UpdateStdDeviation(book, 1, 1);
+  const double mean = static_cast<double>(static_cast<float>(1.0 / 3.0));
+  const double expected = std::sqrt((mean * mean + mean * mean + (1 - mean) * (1 - mean)) / 2);
+  EXPECT_EQ(book.stdDeviation[1], expected);
+}
+
+TEST(PercentFromPointsTest, FloorsTheExactQuotient) {
+  const struct {
+    std::string points, possible, result;
+  } cases[] = {
+      {"45", "50", "90"},
+      {"7", "9", "77"},
+      {"350", "400", "87"},
+      {"", "50", ""},
+      {"I", "50", "0"},
+      {"9999", "1", "999900"},  // 4-digit points beyond the possible
+      {"20", "3", "666"},
+      {"2.5", "10", "20"},  // 2.5 rounds to 2
+      {"3.5", "10", "40"},
+      {"-2.5", "1", "-200"},
+      {"10", "0", ""},
+      {"10", "", ""},
+      {"10", "0.4", ""},
+      {"-1", "3", "-34"},
+      {"1E30", "1", "100000000000000000"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PercentFromPoints(c.points, c.possible), c.result) << c.points << "/" << c.possible;
+  }
+}
+
+TEST(LetterForGradeTest, RoundsThenBands) {
+  const struct {
+    std::string text, letter;
+  } cases[] = {
+      {"95", "A"}, {"89.5", "A"}, {"88.5", "B"}, {"59.4", "F"}, {"59.5", "D"},  {"I", "I"},
+      {"", ""},    {"-5", ""},    {"250", "A"},  {"0", "F"},    {"x", "F"},     {"69.5", "C"},
+      {"60", "D"}, {"79", "C"},   {"80", "B"},   {"-0.4", "F"}, {"1E400", "A"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LetterForGrade(c.text), c.letter) << c.text;
+}
+
+TEST(AverageTextTest, FloorsThenFormats) {
+  const struct {
+    float average;
+    int display;
+    std::string text;
+  } cases[] = {
+      {89.9f, kDisplayLetter, " B"},
+      {59.99f, kDisplayLetter, " F"},
+      {0, kDisplayLetter, ""},
+      {0, kDisplayPercentage, ""},
+      {0.5f, kDisplayLetter, " F"},
+      {0.5f, kDisplayPercentage, "  0"},
+      {89.6f, kDisplayLetter, " B"},
+      {200.5f, kDisplayLetter, " A"},
+      {250, kDisplayLetter, " A"},
+      {-3, kDisplayLetter, ""},
+      {87, kDisplayPercentage, " 87"},
+      {100, kDisplayPercentage, "100"},
+      {5.7f, kDisplayPercentage, "  5"},
+      {999.9f, kDisplayPercentage, "999"},
+      {1000, kDisplayPercentage, "***"},
+      {-0.5f, kDisplayPercentage, " -1"},
+      {-99, kDisplayPercentage, "-99"},
+      {-99.5f, kDisplayPercentage, "***"},
+      {std::numeric_limits<float>::infinity(), kDisplayPercentage, "***"},
+      {std::numeric_limits<float>::infinity(), kDisplayLetter, " A"},
+      {std::numeric_limits<float>::quiet_NaN(), kDisplayPercentage, "***"},
+      {std::numeric_limits<float>::quiet_NaN(), kDisplayLetter, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AverageText(c.average, c.display), c.text) << c.average << " " << c.display;
+  }
+}
+
+}  // namespace
+}  // namespace mkt
