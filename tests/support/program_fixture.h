@@ -1,0 +1,44 @@
+#pragma once
+// A Program on a headless console, with the colour scheme set by hand so
+// screen tests need no settings file.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/main_loop.h"
+#include "core/program.h"
+#include "platform/headless_console.h"
+
+namespace mkt::testing {
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void UseColor() {
+    program.settings.displayType = kColor;
+    program.settings.colors = {{7, 1}, {0, 3}, {15, 4}, {15, 1}};
+    console.SetColors(7, 1);
+  }
+  void UseMonochrome() {
+    program.settings.displayType = kMonochrome;
+    program.settings.colors = {{7, 0}, {0, 7}, {7, 0}, {7, 0}};
+    console.SetColors(7, 0);
+  }
+  // Runs the main loop until the key script runs out, starting in the normal
+  // colours as the program does after start-up.
+  void RunMainLoop() {
+    const ColorPair& normal = program.settings.colors.normal;
+    console.SetColors(normal.foreground, normal.background);
+    EXPECT_THROW(MainLoop(program), ScriptExhausted);
+  }
+  void Key(char scanCode) { console.PressScan(scanCode); }
+  void Type(const std::string& text) { console.Type(text); }
+
+  std::string Text(int row, int first, int last) const { return console.Text(row, first, last); }
+  int Attr(int row, int column) const { return console.CellAttr(row, column); }
+
+  HeadlessConsole console;
+  Program program{console};
+};
+
+}  // namespace mkt::testing
