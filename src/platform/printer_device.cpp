@@ -77,6 +77,8 @@ int CodeForPrinterStatus(int lpStatus, int fallback) {
   return fallback;
 }
 
+PrinterDevice::PrinterDevice() = default;
+
 PrinterDevice::~PrinterDevice() {
   Close();
 }
