@@ -9,6 +9,7 @@
 #include "calendar/calendar_tables.h"
 #include "core/gradebook.h"
 #include "platform/console.h"
+#include "platform/printer_device.h"
 #include "platform/screen_buffer.h"
 
 namespace mkt {
@@ -106,6 +107,8 @@ struct Program {
   std::int16_t notSaved = 0;
   std::int16_t rosterChanged = 0;
   std::string currentFileName;  // full path of the class file last loaded or saved
+
+  PrinterDeviceTable printerDevices = DefaultPrinterDevices();  // where each port's bytes go
 
   ScreenSave mainScreenSave{};  // the main screen while a full-screen window covers it
   std::int16_t windowOpen = 0;  // 1 while the Loading or Saving window is up

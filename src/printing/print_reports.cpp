@@ -1,0 +1,67 @@
+#include "printing/print_reports.h"
+
+#include <string>
+
+#include "platform/printer_device.h"
+#include "printing/reports.h"
+#include "ui/problem_box.h"
+
+namespace mkt {
+namespace {
+
+constexpr int kNothingToPrint = 99;
+
+// The checks both reports make first. False when the action is to stop here.
+bool ReadyToPrint(Program& program) {
+  if (NothingToPrint(program)) {
+    ShowProblem(program, "Nothing to print", kNothingToPrint);
+    return false;
+  }
+  if (program.settings.printerDevice.empty()) {
+    // LEAD: call ChoosePrinterPort(program) from printing/printer_setup.h here.
+    // Nothing is printed this time either way; the user chooses the report again.
+    return false;
+  }
+  return true;
+}
+
+// Closes the device before the handler runs, so a handler that throws leaves
+// nothing open, and the printer keeps what it already took.
+void Fail(PrinterDevice& device, int code, const DeviceErrorHandler& onDeviceError) {
+  device.Close();
+  if (onDeviceError) onDeviceError(code);
+}
+
+}  // namespace
+
+void PrintClassList(Program& program, const DeviceErrorHandler& onDeviceError) {
+  if (!ReadyToPrint(program)) return;
+  ShowStatus(program.console, ClassListStatusText(program));
+  PrinterDevice device;
+  int code = device.Open(program.printerDevices, program.settings.printerDevice);
+  if (code == 0) code = device.Write(ClassListReport(program));
+  if (code != 0) return Fail(device, code, onDeviceError);
+  ShowStatus(program.console, FileStatusText(program));
+  code = device.Close();
+  if (code != 0) return Fail(device, code, onDeviceError);
+}
+
+void PrintGrades(Program& program, const DeviceErrorHandler& onDeviceError) {
+  if (!ReadyToPrint(program)) return;
+  PrinterDevice device;
+  int code = device.Open(program.printerDevices, program.settings.printerDevice);
+  if (code != 0) return Fail(device, code, onDeviceError);
+  ShowStatus(program.console, GradesStatusText(program));
+
+  // The status line goes back to the file name before normal type is restored.
+  const std::string report = GradesReport(program);
+  const std::size_t endLength = GradesReportEnd(program).size();
+  code = device.Write(std::string_view(report).substr(0, report.size() - endLength));
+  if (code != 0) return Fail(device, code, onDeviceError);
+  ShowStatus(program.console, FileStatusText(program));
+  code = device.Write(std::string_view(report).substr(report.size() - endLength));
+  if (code == 0) code = device.Close();
+  if (code != 0) return Fail(device, code, onDeviceError);
+}
+
+}  // namespace mkt

@@ -1,0 +1,20 @@
+#pragma once
+// Print menu items 1 and 2: check there is something to print and a port to
+// print on, then send the report to the printer device.
+
+#include <functional>
+
+#include "core/program.h"
+
+namespace mkt {
+
+// Called with the code of a device failure (24, 25, 27, 57, 68). The device is
+// already closed and the report abandoned where it stood; the handler shows
+// the failure (the error trap) and may throw to end the action. If it returns,
+// the action returns at once.
+using DeviceErrorHandler = std::function<void(int code)>;
+
+void PrintClassList(Program& program, const DeviceErrorHandler& onDeviceError);
+void PrintGrades(Program& program, const DeviceErrorHandler& onDeviceError);
+
+}  // namespace mkt

@@ -1,0 +1,141 @@
+#include "printing/print_reports.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/headless_console.h"
+#include "printing/reports.h"
+
+namespace mkt {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PrintActionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() /
+             ("marktally_print_" + std::to_string(::getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    printer = (folder / "lp0").string();
+    program.printerDevices.port[1].paths = {printer, ""};
+    program.printerDevices.timeoutMs = 200;
+    program.settings.printerDevice = "LPT1:BIN";
+    program.settings.condensedOn = "\x0F";
+    program.settings.condensedOff = "\x12";
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  void SavedClass() {
+    program.currentFileName = "/home/teacher/MATH/ALGEBRA.GP1";
+    program.book.roster.lastName[1] = "Adams";
+    program.book.roster.firstName[1] = "Ann";
+    program.book.gradeCell[1][1][1] = "90";
+    program.book.studentAverage[1] = 90;
+    program.book.pageFlag[1] = 1;
+  }
+  void PrinterReady() { std::ofstream(printer).close(); }
+  std::string Printed() const {
+    std::ifstream in(printer, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  std::string Status() const { return console.Text(25, 1, 39); }
+  static std::string StatusOf(const std::string& text) {
+    std::string row = " " + text;
+    row.resize(39, ' ');
+    return row;
+  }
+
+  DeviceErrorHandler Record() {
+    return [this](int code) { codes.push_back(code); };
+  }
+
+  using Action = void (*)(Program&, const DeviceErrorHandler&);
+  static constexpr Action kActions[] = {PrintClassList, PrintGrades};
+
+  fs::path folder;
+  std::string printer;
+  HeadlessConsole console;
+  Program program{console};
+  std::vector<int> codes;
+};
+
+TEST_F(PrintActionTest, NothingToPrintAfterStartUpOrWithOnlyGrades) {
+  PrinterReady();
+  for (Action action : kActions) {
+    for (bool withGrades : {false, true}) {
+      if (withGrades) {
+        program.book.gradeCell[1][1][1] = "90";
+        program.book.pageFlag[1] = 1;
+      }
+      console.ClearBeeps();
+      console.Type("x");
+      action(program, Record());
+      EXPECT_EQ(console.KeysLeft(), 0u);  // the problem box took its key
+      ASSERT_EQ(console.Beeps().size(), 1u);
+      EXPECT_EQ(console.Beeps()[0].hertz, 1800);
+      EXPECT_EQ(Printed(), "");
+      EXPECT_TRUE(codes.empty());
+    }
+  }
+}
+
+TEST_F(PrintActionTest, NoPortKnownPrintsNothing) {
+  SavedClass();
+  PrinterReady();
+  program.settings.printerDevice.clear();
+  for (Action action : kActions) {
+    console.Press("\x1B");  // leaves the port menu without a choice
+    action(program, Record());
+    EXPECT_EQ(Printed(), "");
+    EXPECT_TRUE(codes.empty());
+  }
+}
+
+TEST_F(PrintActionTest, ReportsReachThePrinterAndTheStatusShowsTheFileAgain) {
+  SavedClass();
+  PrinterReady();
+  PrintClassList(program, Record());
+  EXPECT_EQ(Printed(), ClassListReport(program));
+  EXPECT_EQ(Status(), StatusOf("File: /home/teacher/MATH/ALGEBRA.GP1"));
+
+  // A class never saved but with names typed prints, and says so on the status line.
+  program.currentFileName.clear();
+  program.rosterChanged = 1;
+  PrintGrades(program, Record());
+  EXPECT_EQ(Printed(), GradesReport(program));
+  EXPECT_EQ(Status(), StatusOf("File: <New File>"));
+  EXPECT_TRUE(codes.empty());
+}
+
+TEST_F(PrintActionTest, DeviceFailuresGoToTheHandlerOnce) {
+  SavedClass();
+  // No such device: the class list has already said where it prints.
+  PrintClassList(program, Record());
+  EXPECT_EQ(codes, std::vector<int>{68});
+  EXPECT_EQ(Status(), StatusOf("Printing Class List to LPT1:"));
+
+  // A printer that takes nothing: the grades report opens first, then tells.
+  codes.clear();
+  ASSERT_EQ(::mkfifo(printer.c_str(), 0600), 0);
+  PrintGrades(program, Record());
+  EXPECT_EQ(codes, std::vector<int>{24});
+
+  // A handler that ends the action by throwing leaves through the action.
+  codes.clear();
+  fs::remove(printer);
+  EXPECT_THROW(PrintGrades(program, [](int) { throw std::runtime_error("ended"); }),
+               std::runtime_error);
+}
+
+}  // namespace
+}  // namespace mkt

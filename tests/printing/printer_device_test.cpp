@@ -1,0 +1,234 @@
+#include "platform/printer_device.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/lp.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+namespace mkt {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+long MillisecondsSince(Clock::time_point start) {
+  return static_cast<long>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+class PrinterDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() /
+             ("marktally_printer_" + std::to_string(::getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    table.timeoutMs = 300;
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  // Points LPT1 at the given paths.
+  void PointLpt1At(const std::string& first, const std::string& second = "",
+                   PortKind kind = kPortParallel) {
+    table.port[1] = {"LPT1:BIN", {first, second}, kind};
+  }
+  std::string Path(const std::string& name) const { return (folder / name).string(); }
+  static std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  fs::path folder;
+  PrinterDeviceTable table = DefaultPrinterDevices();
+};
+
+TEST(PrinterDeviceTableTest, DefaultPorts) {
+  const PrinterDeviceTable table = DefaultPrinterDevices();
+  EXPECT_EQ(table.port[1].deviceName, "LPT1:BIN");
+  EXPECT_EQ(table.port[1].paths[0], "/dev/lp0");
+  EXPECT_EQ(table.port[1].paths[1], "/dev/usb/lp0");
+  EXPECT_EQ(table.port[3].paths[0], "/dev/lp2");
+  EXPECT_EQ(table.port[4].deviceName, "COM2");
+  EXPECT_EQ(table.port[4].paths[0], "/dev/ttyS1");
+  EXPECT_EQ(table.port[5].paths[0], "/dev/ttyS2");
+  EXPECT_EQ(table.port[5].kind, kPortSerial);
+  EXPECT_EQ(table.timeoutMs, 10000);
+}
+
+TEST_F(PrinterDeviceTest, EveryByteReachesAFileUnchanged) {
+  std::string bytes;
+  for (int repeat = 0; repeat < 3; ++repeat) {
+    for (int value = 0; value < 256; ++value) bytes += static_cast<char>(value);
+  }
+  const std::string path = Path("printer");
+  std::ofstream(path)
+      << "an older and much longer content that must not survive the report......"
+         "..........................................................................."
+         "..........................................................................."
+         "..........................................................................."
+         "...........................................................................";
+  PointLpt1At(path);
+  {
+    PrinterDevice device;
+    ASSERT_EQ(device.Open(table, "LPT1:BIN"), 0);
+    EXPECT_EQ(device.Write(bytes.substr(0, 100)), 0);
+    EXPECT_EQ(device.Write(bytes.substr(100)), 0);
+  }  // closed by its destructor
+  EXPECT_EQ(Contents(path), bytes);
+}
+
+TEST_F(PrinterDeviceTest, DeviceThatIsMissingOrNotInTheTableIsUnavailable) {
+  PointLpt1At(Path("missing"), Path("missing too"));
+  PrinterDevice device;
+  EXPECT_EQ(device.Open(table, "LPT1:BIN"), kDeviceUnavailable);
+  EXPECT_FALSE(device.IsOpen());
+  EXPECT_EQ(device.Open(table, "LPT4:BIN"), kDeviceUnavailable);
+  EXPECT_EQ(device.Open(table, ""), kDeviceUnavailable);
+  EXPECT_EQ(device.Write("x"), kDeviceUnavailable);
+  // A folder cannot be opened for writing.
+  PointLpt1At(folder.string());
+  EXPECT_EQ(device.Open(table, "LPT1:BIN"), kDeviceUnavailable);
+}
+
+TEST_F(PrinterDeviceTest, SecondPathOnlyWhereTheFirstDoesNotExist) {
+  const std::string first = Path("lp0"), second = Path("usb_lp0");
+  std::ofstream(second).close();
+  PointLpt1At(first, second);
+  {
+    PrinterDevice device;
+    ASSERT_EQ(device.Open(table, "LPT1:BIN"), 0);
+    EXPECT_EQ(device.Write("usb"), 0);
+  }
+  EXPECT_EQ(Contents(second), "usb");
+  std::ofstream(first).close();
+  {
+    PrinterDevice device;
+    ASSERT_EQ(device.Open(table, "LPT1:BIN"), 0);
+    EXPECT_EQ(device.Write("lp"), 0);
+  }
+  EXPECT_EQ(Contents(first), "lp");
+  EXPECT_EQ(Contents(second), "usb");
+}
+
+TEST_F(PrinterDeviceTest, FifoWithoutReaderIsNotConnectedAfterTheTimeOut) {
+  const std::string path = Path("fifo");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  PointLpt1At(path);
+  PrinterDevice device;
+  const auto start = Clock::now();
+  EXPECT_EQ(device.Open(table, "LPT1:BIN"), kPrinterNotConnected);
+  EXPECT_GE(MillisecondsSince(start), 250);
+  EXPECT_LT(MillisecondsSince(start), 3000);
+}
+
+TEST_F(PrinterDeviceTest, FifoReaderThatComesLateGetsEveryByte) {
+  const std::string path = Path("fifo");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  PointLpt1At(path);
+  table.timeoutMs = 5000;
+  // More than a pipe holds, so the writer has to wait for the reader.
+  std::string bytes;
+  for (int i = 0; i < 300000; ++i) bytes += static_cast<char>(i * 7);
+  std::string received;
+  std::thread reader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::ifstream in(path, std::ios::binary);
+    received.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  });
+  {
+    PrinterDevice device;
+    EXPECT_EQ(device.Open(table, "LPT1:BIN"), 0);
+    EXPECT_EQ(device.Write(bytes), 0);
+  }
+  reader.join();
+  EXPECT_EQ(received, bytes);
+}
+
+TEST_F(PrinterDeviceTest, PrinterThatStopsTakingBytesTimesOut) {
+  const std::string path = Path("fifo");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  PointLpt1At(path);
+  // Opened for reading but never read: the pipe fills and the writer waits.
+  const int stalled = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(stalled, 0);
+  PrinterDevice device;
+  ASSERT_EQ(device.Open(table, "LPT1:BIN"), 0);
+  const auto start = Clock::now();
+  EXPECT_EQ(device.Write(std::string(1 << 20, 'x')), kPrinterNotConnected);
+  EXPECT_GE(MillisecondsSince(start), 250);
+  EXPECT_LT(MillisecondsSince(start), 3000);
+  // A reader that goes away gives the same code, and the program lives on.
+  ::close(stalled);
+  EXPECT_EQ(device.Write("more"), kPrinterNotConnected);
+}
+
+TEST_F(PrinterDeviceTest, WriteErrorOfAFullDevice) {
+  PointLpt1At("/dev/full");
+  PrinterDevice device;
+  ASSERT_EQ(device.Open(table, "LPT1:BIN"), 0);
+  EXPECT_EQ(device.Write("class list"), kDeviceIoError);
+}
+
+TEST(PrinterStatusTest, CodesFromTheParallelStatus) {
+  const int ready = LP_PERRORP | LP_PSELECD | LP_PBUSY;
+  EXPECT_EQ(CodeForPrinterStatus(ready, kPrinterNotConnected), kPrinterNotConnected);
+  EXPECT_EQ(CodeForPrinterStatus(ready, kDeviceIoError), kDeviceIoError);
+  EXPECT_EQ(CodeForPrinterStatus(ready | LP_POUTPA, 0), kPrinterOutOfPaper);
+  EXPECT_EQ(CodeForPrinterStatus(LP_PSELECD | LP_POUTPA, 0), kPrinterOutOfPaper);
+  EXPECT_EQ(CodeForPrinterStatus(LP_PERRORP, 0), kPrinterNotConnected);  // off line
+  EXPECT_EQ(CodeForPrinterStatus(LP_PSELECD, 0), kPrinterFailure);       // error line active
+}
+
+TEST_F(PrinterDeviceTest, SerialLineIsRawWhileOpenAndRestoredAfter) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string slave = ::ptsname(master);
+  // Keep the line open so its settings outlive the device.
+  const int keeper = ::open(slave.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(keeper, 0);
+  termios cooked{};
+  ASSERT_EQ(::tcgetattr(keeper, &cooked), 0);
+  cooked.c_oflag |= OPOST | ONLCR;
+  ASSERT_EQ(::tcsetattr(keeper, TCSANOW, &cooked), 0);
+
+  table.port[4] = {"COM2", {slave, ""}, kPortSerial};
+  {
+    PrinterDevice device;
+    ASSERT_EQ(device.Open(table, "COM2"), 0);
+    termios line{};
+    ASSERT_EQ(::tcgetattr(keeper, &line), 0);
+    EXPECT_EQ(line.c_oflag & OPOST, 0u);
+    EXPECT_EQ(device.Write(std::string("\n\r\x1B\x0F\x00\xFF", 6)), 0);
+    std::string received;
+    pollfd ready{master, POLLIN, 0};
+    while (received.size() < 6 && ::poll(&ready, 1, 2000) > 0) {
+      char buffer[64];
+      const ssize_t n = ::read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      received.append(buffer, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(received, std::string("\n\r\x1B\x0F\x00\xFF", 6));
+  }
+  termios after{};
+  ASSERT_EQ(::tcgetattr(keeper, &after), 0);
+  EXPECT_NE(after.c_oflag & OPOST, 0u);
+  ::close(keeper);
+  ::close(master);
+}
+
+}  // namespace
+}  // namespace mkt

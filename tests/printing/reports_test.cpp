@@ -1,0 +1,181 @@
+#include "printing/reports.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/headless_console.h"
+
+namespace mkt {
+namespace {
+
+// Printer strings per family, straight from the printer type table.
+struct PrinterStrings {
+  std::string init, on, off;
+};
+const PrinterStrings kIbm{"", "\x0F", "\x12"};
+const PrinterStrings kEpson{"\x1B\x40", "\x0F", "\x12"};
+const PrinterStrings kHp{"\x1B&l0L\x1B&l67F\x1B&l1E", "\x1B(s17H", "\x1B(s10H"};
+
+std::string Fixture(const std::string& name) {
+  std::ifstream in(std::string(MARKTALLY_FIXTURES) + "/reports/" + name, std::ios::binary);
+  EXPECT_TRUE(in) << name;
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The expected files were made by a separate script written from the report
+// layout, then checked by hand: file sizes add up field by field (class list:
+// 1 + 37 + 49 + 4 + 52 + 4 x 104 + 1 = 560 bytes; HP grades: 22 + 37 + 49 + 4 +
+// 2 x (17 + 117 + 233 + 4 x 234 + 1) + 8 = 2728), the HP stream opens with
+// 1B 26 6C 30 4C and ends 1B 28 73 31 30 48 0D 0A, the Epson class list opens
+// 1B 40 0A, every student line has its 0D before the underline, and the bars of
+// the heading stand above those of the student lines (columns 42 and 50).
+class ReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program.currentFileName = "/home/teacher/MATH/ALGEBRA.GP1";
+    console.SetToday("05-20-1992");
+  }
+
+  void UsePrinter(const PrinterStrings& strings) {
+    program.settings.printerInit = strings.init;
+    program.settings.condensedOn = strings.on;
+    program.settings.condensedOff = strings.off;
+  }
+
+  void Name(int row, const std::string& last, const std::string& first) {
+    program.book.roster.lastName[row] = last;
+    program.book.roster.firstName[row] = first;
+  }
+
+  // Rows 1, 2 and 5 named, row 3 with only a first name, row 12 with a name
+  // longer than the roster takes (as a class file can bring it in).
+  void BuildClass() {
+    Gradebook& book = program.book;
+    Name(1, "Adams", "Ann");
+    Name(2, "Baker", "Bob");
+    Name(3, "", "Carl");
+    Name(5, "Featherstonehau", "Maximilian");
+    Name(12, "Oconnor-Whitfield", "Pat");
+    book.gradeCell[1][1][1] = "80";
+    book.gradeCell[1][1][2] = "90";
+    book.gradeCell[2][1][1] = "I";
+    book.studentAverage[1] = static_cast<float>(260 / 3.5);  // 74.28571
+    book.gradeCell[1][3][1] = "70";                          // a row without a last name, left out
+    book.gradeCell[1][5][1] = "100";
+    book.gradeCell[1][5][3] = "I";
+    book.gradeCell[1][5][4] = "12500";  // a computed percentage longer than the field
+    book.studentAverage[5] = 85.5f;
+    book.gradeCell[1][12][1] = "55";
+    book.gradeCell[3][12][2] = "65";
+    book.studentAverage[12] = 0.5f;
+    // Page 2 holds a grade but its flag is 0, so it is not printed.
+    book.pageFlag[1] = 1;
+    book.pageFlag[3] = 1;
+  }
+
+  HeadlessConsole console;
+  Program program{console};
+};
+
+TEST_F(ReportTest, ClassListWithNamedRows) {
+  UsePrinter(kIbm);
+  BuildClass();
+  const std::string report = ClassListReport(program);
+  EXPECT_EQ(report, Fixture("class_list_ibm.bin"));
+  EXPECT_EQ(report.substr(0, 2), "\n ");
+}
+
+TEST_F(ReportTest, ClassListOfASavedClassWithoutNames) {
+  UsePrinter(kEpson);
+  EXPECT_EQ(ClassListReport(program), Fixture("class_list_epson_no_names.bin"));
+}
+
+TEST_F(ReportTest, GradesReports) {
+  struct Case {
+    const char* fixture;
+    PrinterStrings printer;
+    GradeDisplay display;
+    bool noPages;
+  };
+  const Case cases[] = {
+      {"grades_hp_percent.bin", kHp, kDisplayPercentage, false},
+      {"grades_ibm_letter.bin", kIbm, kDisplayLetter, false},
+      {"grades_epson_no_pages.bin", kEpson, kDisplayPercentage, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    program.book = Gradebook();
+    UsePrinter(c.printer);
+    BuildClass();
+    program.book.gradeDisplay = c.display;
+    if (c.noPages) program.book.pageFlag = {};
+    const std::string report = GradesReport(program);
+    EXPECT_EQ(report, Fixture(c.fixture));
+    const std::string end = c.printer.off + "\r\n";
+    EXPECT_EQ(GradesReportEnd(program), end);
+    EXPECT_EQ(report.substr(report.size() - end.size()), end);
+  }
+}
+
+TEST_F(ReportTest, GradesPageFlaggedWithoutStudents) {
+  UsePrinter(kIbm);
+  program.book.pageFlag[2] = 1;
+  EXPECT_EQ(GradesReport(program), Fixture("grades_ibm_empty_page.bin"));
+}
+
+TEST(SingleNumberTextTest, SevenSignificantDigits) {
+  struct Case {
+    float value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {85.5f, " 85.5"},
+      {static_cast<float>(260 / 3.5), " 74.28571"},
+      {800 / 8.25f, " 96.9697"},
+      {100, " 100"},
+      {0, " 0"},
+      {0.5f, " .5"},
+      {1.0f / 3, " .3333333"},
+      {-2.5f, "-2.5"},
+      {6, " 6"},
+      {1234567, " 1234567"},
+      {9999999.6f, " 1E+07"},
+      {12345678, " 1.234568E+07"},
+      {0.0001f, " .0001"},
+      {1e-7f, " .0000001"},
+      {1.5e-7f, " 1.5E-07"},
+      {-1e-8f, "-1E-08"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SingleNumberText(c.value), c.text) << c.value;
+}
+
+TEST_F(ReportTest, StatusTexts) {
+  program.settings.printerDevice = "LPT1:BIN";
+  EXPECT_EQ(ClassListStatusText(program), "Printing Class List to LPT1:");
+  program.settings.printerDevice = "COM2";
+  EXPECT_EQ(GradesStatusText(program), "Printing Grades to COM2");
+  EXPECT_EQ(FileStatusText(program), "File: /home/teacher/MATH/ALGEBRA.GP1");
+  program.currentFileName.clear();
+  EXPECT_EQ(FileStatusText(program), "File: <New File>");
+}
+
+TEST_F(ReportTest, NothingToPrintUntilANameIsTypedOrTheClassSaved) {
+  program.currentFileName.clear();
+  EXPECT_TRUE(NothingToPrint(program));
+  // Grades alone do not make a class worth printing.
+  program.book.gradeCell[1][1][1] = "90";
+  program.book.pageFlag[1] = 1;
+  program.notSaved = 1;
+  EXPECT_TRUE(NothingToPrint(program));
+  program.rosterChanged = 1;
+  EXPECT_FALSE(NothingToPrint(program));
+  program.rosterChanged = 0;
+  program.currentFileName = "/home/teacher/MATH/ALGEBRA.GP1";
+  EXPECT_FALSE(NothingToPrint(program));
+}
+
+}  // namespace
+}  // namespace mkt
