@@ -1,0 +1,143 @@
+# Helpers for end-to-end tests: the real binary in tmux at 80 x 25, on a
+# private tmux server, in a fresh temporary folder.
+#
+#   source "$(dirname "$0")/lib.sh"
+#   start_app "$1"          # $1: path of build/marktally
+#   wait_for "Marktally"    # bounded poll of the screen
+#   send_keys Enter
+#   wait_exit; [ "$(app_status)" = 0 ] || fail "..."
+#
+# Every wait is a poll with a time-out; nothing relies on a fixed sleep.
+
+set -euo pipefail
+
+E2E_SESSION=e2e
+E2E_TIMEOUT=${E2E_TIMEOUT:-10}
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/marktally-e2e.XXXXXX")
+E2E_WORK="$E2E_TMP/work"  # the program's start folder
+E2E_SOCKET="$E2E_TMP/tmux.sock"
+mkdir -p "$E2E_WORK"
+
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset TMUX
+
+tmx() { tmux -f /dev/null -S "$E2E_SOCKET" "$@"; }
+
+e2e_cleanup() {
+  tmx kill-server >/dev/null 2>&1 || true
+  rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+# The terminal type the pane gets: tmux's own where its description exists.
+e2e_term() {
+  local term
+  for term in tmux-256color screen-256color screen; do
+    if infocmp "$term" >/dev/null 2>&1; then
+      echo "$term"
+      return
+    fi
+  done
+  echo screen
+}
+
+# Starts the program in a new 80 x 25 pane, run by a small shell that notes
+# the terminal settings before and after it and its exit status, then stays,
+# so the pane can be checked in the state the program left it.
+start_app() {
+  local binary
+  binary=$(realpath "$1")
+  [ -x "$binary" ] || { echo "FAIL: no program at $1" >&2; exit 1; }
+  rm -f "$E2E_TMP/status" "$E2E_TMP/stty.before" "$E2E_TMP/stty.after"
+  local q
+  q=$(printf '%q' "$E2E_TMP")
+  local command="stty -g >$q/stty.before; $(printf '%q' "$binary"); s=\$?;"
+  command+=" stty -g >$q/stty.after; echo \$s >$q/status.new; mv $q/status.new $q/status;"
+  command+=" echo 'marktally ended'; exec sleep 100000"
+  tmx start-server \; \
+    set-option -g default-terminal "$(e2e_term)" \; \
+    set-option -g default-size 80x25 \; \
+    set-option -g history-limit 0 \; \
+    new-session -d -s "$E2E_SESSION" -x 80 -y 25 -c "$E2E_WORK" \
+      -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 "$command"
+  local size
+  size=$(pane_format '#{pane_width}x#{pane_height}')
+  [ "$size" = 80x25 ] || fail "pane is $size, not 80x25"
+}
+
+# Ends the pane and its session, so start_app can run again.
+stop_app() { tmx kill-session -t "$E2E_SESSION" 2>/dev/null || true; }
+
+send_keys() { tmx send-keys -t "$E2E_SESSION" "$@"; }
+
+# Types text literally, character by character.
+type_text() { tmx send-keys -t "$E2E_SESSION" -l -- "$1"; }
+
+pane_format() { tmx display-message -p -t "$E2E_SESSION" "$1"; }
+
+# The program's process id (a child of the pane's shell); empty once it ended.
+app_pid() { ps -o pid= --ppid "$(pane_format '#{pane_pid}')" | awk 'NR == 1 {print $1}'; }
+
+# All 25 rows as text.
+screen() { tmx capture-pane -p -t "$E2E_SESSION" -S 0 -E 24; }
+
+# All 25 rows with colours as escape sequences.
+screen_colors() { tmx capture-pane -p -e -t "$E2E_SESSION" -S 0 -E 24; }
+
+# Row N (1 to 25) as text.
+row() { screen | sed -n "${1}p"; }
+
+fail() {
+  {
+    echo "FAIL: $*"
+    echo "---- screen ----"
+    screen 2>/dev/null | nl -ba -w2 -s'|' || echo "(no screen)"
+    echo "----------------"
+  } >&2
+  exit 1
+}
+
+# Polls until the condition command succeeds or the time-out (seconds) passes.
+e2e_poll() {
+  local timeout=$1
+  shift
+  local deadline=$((SECONDS + timeout))
+  while ! "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
+
+e2e_screen_has() { screen | grep -qF -- "$1"; }
+e2e_screen_lacks() { ! e2e_screen_has "$1"; }
+e2e_app_ended() { [ -e "$E2E_TMP/status" ]; }
+
+# wait_for TEXT [TIMEOUT]: until TEXT is on the screen.
+wait_for() {
+  e2e_poll "${2:-$E2E_TIMEOUT}" e2e_screen_has "$1" || fail "timed out waiting for: $1"
+}
+
+# wait_gone TEXT [TIMEOUT]: until TEXT is no longer on the screen.
+wait_gone() {
+  e2e_poll "${2:-$E2E_TIMEOUT}" e2e_screen_lacks "$1" || fail "still on the screen: $1"
+}
+
+# wait_exit [TIMEOUT]: until the program has ended.
+wait_exit() {
+  e2e_poll "${1:-$E2E_TIMEOUT}" e2e_app_ended || fail "the program did not end"
+}
+
+# The exit status of the ended program (128 + signal for a signal exit).
+app_status() { cat "$E2E_TMP/status"; }
+
+# Fails unless the ended program left the terminal as a shell expects: the
+# same terminal settings as before, main screen, visible cursor, normal cursor
+# and keypad keys.
+expect_terminal_restored() {
+  cmp -s "$E2E_TMP/stty.before" "$E2E_TMP/stty.after" ||
+    fail "terminal settings not restored: $(cat "$E2E_TMP/stty.before") -> $(cat "$E2E_TMP/stty.after")"
+  local modes
+  modes=$(pane_format '#{alternate_on} #{cursor_flag} #{keypad_cursor_flag} #{keypad_flag}')
+  [ "$modes" = "0 1 0 0" ] ||
+    fail "terminal not restored (alternate_on cursor_flag keypad_cursor_flag keypad_flag: $modes)"
+}
