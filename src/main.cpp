@@ -1,20 +1,22 @@
 #include <cstdio>
 #include <exception>
-#include <string>
 
+#include "core/main_loop.h"
+#include "core/program.h"
 #include "platform/terminal_console.h"
-#include "ui/screen.h"
 
 namespace {
 
-// Shown until the main screen exists: a framed window over a shaded desk.
-void RunDemonstration(mkt::Console& console) {
-  for (int row = 1; row <= mkt::kScreenRows; ++row) {
-    mkt::PutText(console, row, 1, std::string(mkt::kScreenColumns, mkt::kShadeLight), 0x17);
+// Until the start-up sequence is in place: an empty class in the colours the
+// terminal can show.
+void StartPlain(mkt::Program& program) {
+  if (program.console.HasColors()) {
+    program.settings.displayType = mkt::kColor;
+    program.settings.colors = {{7, 1}, {0, 3}, {15, 4}, {15, 1}};
   }
-  mkt::DrawWindow(console, 9, 21, 7, 38, 0x70, mkt::kFrameDouble, 6, "Marktally", 0);
-  mkt::PutText(console, 12, 29, "Press any key to end.", 0x70);
-  console.WaitKey();
+  const mkt::ColorPair& normal = program.settings.colors.normal;
+  program.console.SetColors(normal.foreground, normal.background);
+  program.console.ClearScreen();
 }
 
 }  // namespace
@@ -22,7 +24,9 @@ void RunDemonstration(mkt::Console& console) {
 int main() {
   try {
     mkt::TerminalConsole console;
-    RunDemonstration(console);
+    mkt::Program program(console);
+    StartPlain(program);
+    mkt::MainLoop(program);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "marktally: %s\n", e.what());
     return 1;

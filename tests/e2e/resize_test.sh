@@ -4,18 +4,18 @@
 source "$(dirname "$0")/lib.sh"
 
 start_app "$1"
-wait_for "Marktally"
+wait_for "File Menu-F1"
 before=$(screen)
 
 tmx resize-window -t "$E2E_SESSION" -x 60 -y 20
 wait_for "needs a terminal of 80 x 25"
-wait_gone "Marktally ═"
+wait_gone "File Menu-F1"
 
 tmx resize-window -t "$E2E_SESSION" -x 80 -y 25
-wait_for "Marktally ═"
+wait_for "File Menu-F1"
 [ "$(screen)" = "$before" ] || fail "the screen after the resize differs from before"
 
-send_keys Enter
+send_keys F5
 wait_exit
 [ "$(app_status)" = 0 ] || fail "exit status $(app_status), not 0"
 expect_terminal_restored

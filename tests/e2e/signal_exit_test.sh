@@ -4,7 +4,7 @@ source "$(dirname "$0")/lib.sh"
 
 for signal in TERM HUP; do
   start_app "$1"
-  wait_for "Marktally"
+  wait_for "File Menu-F1"
   kill -"$signal" "$(app_pid)"
   wait_exit
   expected=$((128 + $(kill -l "$signal")))
