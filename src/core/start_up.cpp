@@ -115,9 +115,17 @@ void StartUp(Program& program, const std::string& startFolder) {
   InstallErrorTrap(program);
   console.ClearScreen();
 
-  // A failure that ends one of these steps leaves the defaults in memory and
-  // start-up goes on with the next.
-  RunAction(program, [&] {
+  // Start-up is one action for the trap, so a settings file that cannot be
+  // reached costs one box. A failure that ends a step leaves the defaults in
+  // memory and start-up goes on with the next step.
+  ErrorTrapAction startUpAction(program);
+  auto step = [](auto&& body) {
+    try {
+      body();
+    } catch (const ActionEnded&) {
+    }
+  };
+  step([&] {
     CheckConfigFile(program);
     ReadDisplayType(program);
   });
@@ -132,13 +140,11 @@ void StartUp(Program& program, const std::string& startFolder) {
 
   program.settings.menus = MenuTables();
 
-  RunAction(program, [&] {
-    program.settings.printerDevice = DeviceForPortSetting(ReadConfigField(program, 2));
-  });
+  step([&] { program.settings.printerDevice = DeviceForPortSetting(ReadConfigField(program, 2)); });
   program.settings.cr = "\r";
   program.settings.lf = "\n";
   program.settings.ff = "\f";
-  RunAction(program, [&] { SetPrinterType(program, FieldNumber(ReadConfigField(program, 3))); });
+  step([&] { SetPrinterType(program, FieldNumber(ReadConfigField(program, 3))); });
 
   program.settings.reportMarginWidth = 8;
   program.settings.reportMargin = std::string(8, ' ');
