@@ -93,6 +93,13 @@ struct Settings {
   CalendarTables calendar;
 };
 
+// What the error trap keeps between failures (printing/error_trap.h).
+struct ErrorTrapState {
+  bool installed = false;
+  int actionDepth = 0;       // open ErrorTrapAction scopes
+  int lastReportedCode = 0;  // failure last shown in the running action, 0 for none
+};
+
 struct Program {
   explicit Program(Console& consoleToUse) : console(consoleToUse) {}
   Program(const Program&) = delete;
@@ -112,6 +119,8 @@ struct Program {
 
   ScreenSave mainScreenSave{};  // the main screen while a full-screen window covers it
   std::int16_t windowOpen = 0;  // 1 while the Loading or Saving window is up
+
+  ErrorTrapState errorTrap;
 
   bool quitRequested = false;  // set when the program is to end; the main loop returns
 };

@@ -1,0 +1,57 @@
+#pragma once
+// The settings file "@XMKT.CFG" in the start folder: 67 bytes of fixed fields.
+// Digit fields keep each digit as its value (0 to 9), text fields keep their
+// characters. Nothing is cached: every operation goes to the file.
+
+#include <cstdint>
+#include <string>
+
+#include "core/program.h"
+
+namespace mkt {
+
+inline constexpr char kConfigFileName[] = "@XMKT.CFG";
+inline constexpr int kConfigFileSize = 67;
+inline constexpr int kConfigFields = 10;  // fields 0 to 9
+
+struct ConfigField {
+  int offset;
+  int length;
+  bool digits;  // a digit field; otherwise a text field
+};
+// Fields 0 to 9 as the file lays them out; out-of-range numbers give nullptr.
+const ConfigField* ConfigFieldAt(int field);
+
+// The 67 bytes of a file written with the defaults.
+const std::string& ConfigDefaultBytes();
+
+// The settings file's path in the start folder (an existing file whose name
+// differs only in letter case counts as the file).
+std::string ConfigFilePath(const Program& program);
+
+// The field's value, exactly its length. Bytes past the end of a short or
+// missing file read as the defaults' bytes. A failure to read goes to the
+// error trap; when the trap lets the action go on, the value is read as if
+// the file held nothing.
+std::string ReadConfigField(Program& program, int field);
+
+// 0 when written; 1, with the file left alone, for a field number outside
+// 0 to 9 or a value of the wrong length. The file is replaced whole and
+// atomically, so a failed write (reported through the error trap) leaves the
+// old file as it was. A file too short for the field is filled with 0 bytes
+// up to it.
+std::int16_t WriteConfigField(Program& program, int field, const std::string& value);
+
+// Replaces the file with the 67 default bytes.
+void WriteConfigDefaults(Program& program);
+
+// The start-up check: a missing or empty file gets the defaults, and so does
+// one whose field 0 is not "0001" or whose field 1 is not "0130".
+void CheckConfigFile(Program& program);
+
+// The display type from field 5. A display without colours is the monochrome
+// adapter: monochrome, and a stored "1" becomes "0". Otherwise "0" is
+// monochrome and every other value colour. Sets settings.displayType.
+void ReadDisplayType(Program& program);
+
+}  // namespace mkt

@@ -1,0 +1,315 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace mkt {
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  std::string::size_type slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& path) {
+  std::string::size_type slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool FolderExists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+char Lower(char ch) {
+  return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  }
+  return true;
+}
+
+// Closes a descriptor once; the explicit Close reports the result.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Get() const { return fd_; }
+  int Close() {
+    int fd = fd_;
+    fd_ = -1;
+    return ::close(fd);
+  }
+
+ private:
+  int fd_;
+};
+
+int WriteAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    done += static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+mode_t CreationMode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+int CodeForErrno(int errorNumber, FileOperation operation, const std::string& path) {
+  using namespace failure;
+  const bool device =
+      operation == FileOperation::kDeviceOpen || operation == FileOperation::kDeviceWrite;
+  if (device) {
+    switch (errorNumber) {
+      case ENOENT:
+      case ENXIO:
+      case ENODEV:
+      case EACCES:
+      case EPERM:
+      case EBUSY:
+      case ENOTDIR:
+        return kDeviceUnavailable;
+      case EAGAIN:
+      case ETIMEDOUT:
+        return kDeviceTimeout;
+      case ENOSPC:  // the parallel port driver's word for a printer out of paper
+        return kOutOfPaper;
+      case EIO:
+      case EPIPE:
+        return kDeviceFault;
+      default:
+        return operation == FileOperation::kDeviceOpen ? kDeviceUnavailable : kDeviceIoError;
+    }
+  }
+  switch (errorNumber) {
+    case ENOENT:
+      if (operation != FileOperation::kOpenForReading) return kPathNotFound;
+      return path.empty() || FolderExists(FolderOf(path)) ? kFileNotFound : kPathNotFound;
+    case ENOTDIR:
+      return kPathNotFound;
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+      return kDiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return kPermissionDenied;
+    case EIO:
+      return kDeviceIoError;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyFiles;
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EILSEQ:
+      return kBadName;
+    case EEXIST:
+      return operation == FileOperation::kMakeFolder ? kPathFileAccess : kFileExists;
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+      return kDriveNotReady;
+    default:
+      return kPathFileAccess;
+  }
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  if (folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+FileStatus StatusOf(const std::string& path) {
+  FileStatus status;
+  struct stat info {};
+  if (path.empty() || ::stat(path.c_str(), &info) != 0) return status;
+  status.exists = true;
+  status.isFile = S_ISREG(info.st_mode);
+  status.isFolder = S_ISDIR(info.st_mode);
+  status.size = static_cast<std::int64_t>(info.st_size);
+  return status;
+}
+
+bool CurrentFolder(std::string& path) {
+  char buffer[PATH_MAX];
+  if (::getcwd(buffer, sizeof buffer) == nullptr) return false;
+  path = buffer;
+  return true;
+}
+
+int ReadBytesAt(const std::string& path, std::int64_t offset, std::size_t count,
+                std::string& bytes) {
+  bytes.clear();
+  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.Get() < 0) return CodeForErrno(errno, FileOperation::kOpenForReading, path);
+  std::string buffer(count, '\0');
+  std::size_t got = 0;
+  while (got < count) {
+    ssize_t n = ::pread(file.Get(), buffer.data() + got, count - got,
+                        static_cast<off_t>(offset + static_cast<std::int64_t>(got)));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return CodeForErrno(errno, FileOperation::kRead, path);
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  buffer.resize(got);
+  bytes = std::move(buffer);
+  return kFileOk;
+}
+
+int ReadWholeFile(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.Get() < 0) return CodeForErrno(errno, FileOperation::kOpenForReading, path);
+  std::string content;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(file.Get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return CodeForErrno(errno, FileOperation::kRead, path);
+    }
+    if (n == 0) break;
+    content.append(buffer, static_cast<std::size_t>(n));
+  }
+  bytes = std::move(content);
+  return kFileOk;
+}
+
+int WriteFileAtomically(const std::string& path, const std::string& bytes) {
+  const std::string folder = FolderOf(path);
+  // A hidden name, so the half-written file never passes for a class file.
+  std::string temp = JoinPath(folder, "." + BaseNameOf(path) + ".XXXXXX");
+  Descriptor file(::mkstemp(temp.data()));
+  if (file.Get() < 0) return CodeForErrno(errno, FileOperation::kCreate, path);
+
+  auto fail = [&](int errorNumber, FileOperation operation) {
+    ::unlink(temp.c_str());
+    return CodeForErrno(errorNumber, operation, path);
+  };
+  // Keep the permissions of the file being replaced; a new file gets the usual ones.
+  struct stat old {};
+  mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : CreationMode();
+  if (::fchmod(file.Get(), mode) != 0) return fail(errno, FileOperation::kCreate);
+  if (int error = WriteAll(file.Get(), bytes); error != 0) {
+    return fail(error, FileOperation::kWrite);
+  }
+  if (::fsync(file.Get()) != 0) return fail(errno, FileOperation::kWrite);
+  if (file.Close() != 0) return fail(errno, FileOperation::kClose);
+  if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno, FileOperation::kRename);
+  // Make the rename itself durable; a folder that cannot be synced is no failure.
+  Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.Get() >= 0) ::fsync(dir.Get());
+  return kFileOk;
+}
+
+int CopyFile(const std::string& from, const std::string& to) {
+  std::string bytes;
+  if (int code = ReadWholeFile(from, bytes); code != kFileOk) return code;
+  return WriteFileAtomically(to, bytes);
+}
+
+int MakeFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) == 0) return kFileOk;
+  int error = errno;
+  if (error == EEXIST && FolderExists(path)) return kFileOk;
+  return CodeForErrno(error, FileOperation::kMakeFolder, path);
+}
+
+int RemoveFile(const std::string& path) {
+  if (::unlink(path.c_str()) == 0) return kFileOk;
+  return CodeForErrno(errno, FileOperation::kRemove, path);
+}
+
+int ListFolder(const std::string& path, std::vector<std::string>& names) {
+  names.clear();
+  DIR* dir = ::opendir(path.empty() ? "." : path.c_str());
+  if (dir == nullptr) return CodeForErrno(errno, FileOperation::kListFolder, path);
+  std::vector<std::string> found;
+  for (;;) {
+    errno = 0;
+    dirent* entry = ::readdir(dir);
+    if (entry == nullptr) break;
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") found.push_back(std::move(name));
+  }
+  int error = errno;
+  ::closedir(dir);
+  if (error != 0) return CodeForErrno(error, FileOperation::kListFolder, path);
+  std::sort(found.begin(), found.end());
+  names = std::move(found);
+  return kFileOk;
+}
+
+std::string FindIgnoringCase(const std::string& folder, const std::string& name) {
+  if (name.empty()) return {};
+  struct stat info {};
+  if (::lstat(JoinPath(folder, name).c_str(), &info) == 0) return name;
+  std::vector<std::string> names;
+  if (ListFolder(folder, names) != kFileOk) return {};
+  for (const std::string& candidate : names) {
+    if (SameIgnoringCase(candidate, name)) return candidate;
+  }
+  return {};
+}
+
+std::string ResolvePathIgnoringCase(const std::string& path) {
+  std::string resolved;
+  std::string::size_type start = 0;
+  if (!path.empty() && path[0] == '/') {
+    resolved = "/";
+    start = 1;
+  }
+  bool stillExists = true;  // below a part that does not exist nothing can be found
+  while (start <= path.size()) {
+    std::string::size_type slash = path.find('/', start);
+    std::string part =
+        path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (!part.empty()) {
+      std::string found;
+      if (stillExists && part != "." && part != "..") found = FindIgnoringCase(resolved, part);
+      if (found.empty()) {
+        found = part;
+        if (part != "." && part != "..") stillExists = false;
+      }
+      resolved = JoinPath(resolved, found);
+    }
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return resolved;
+}
+
+}  // namespace mkt

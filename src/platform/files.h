@@ -1,0 +1,102 @@
+#pragma once
+// File and folder access for the program: the stand-in for the DOS file
+// services. Every call returns 0 on success or the program's numbered failure
+// code (53 file not found, 61 disk full, 76 path not found, ...); the callers
+// hand a non-zero code to the error trap. Nothing here throws or shows anything.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mkt {
+
+inline constexpr int kFileOk = 0;
+
+// The program's failure codes that the file and device layer produces.
+namespace failure {
+inline constexpr int kDeviceTimeout = 24;  // printer not connected
+inline constexpr int kDeviceFault = 25;    // printer failure
+inline constexpr int kOutOfPaper = 27;     // printer out of paper
+inline constexpr int kBadFileName = 52;
+inline constexpr int kFileNotFound = 53;
+inline constexpr int kDeviceIoError = 57;
+inline constexpr int kFileExists = 58;
+inline constexpr int kDiskFull = 61;
+inline constexpr int kReadPastEnd = 62;
+inline constexpr int kBadName = 64;
+inline constexpr int kTooManyFiles = 67;
+inline constexpr int kDeviceUnavailable = 68;
+inline constexpr int kPermissionDenied = 70;
+inline constexpr int kDriveNotReady = 71;
+inline constexpr int kPathFileAccess = 75;
+inline constexpr int kPathNotFound = 76;
+}  // namespace failure
+
+// What was being done when a call failed; the same errno means different
+// things for a file opened for reading, a file being created and a printer.
+enum class FileOperation {
+  kOpenForReading,
+  kCreate,  // opening for writing, creating or replacing
+  kRead,
+  kWrite,
+  kClose,
+  kMakeFolder,
+  kListFolder,
+  kRename,
+  kRemove,
+  kDeviceOpen,
+  kDeviceWrite,
+};
+
+// The program's code for a failed system call. For kOpenForReading, ENOENT is
+// 53 when the file's folder exists and 76 when it does not; pass the path so
+// the folder can be looked at (it may be empty for the other operations).
+int CodeForErrno(int errorNumber, FileOperation operation, const std::string& path = {});
+
+// Folder + "/" + name; an empty folder stands for the current folder and gives
+// the bare name, and a folder ending in "/" (the root) gets no second slash.
+std::string JoinPath(const std::string& folder, const std::string& name);
+
+struct FileStatus {
+  bool exists = false;
+  bool isFile = false;  // a regular file (or a link to one)
+  bool isFolder = false;
+  std::int64_t size = 0;
+};
+// What the file system says about a path; a path that cannot be looked at does
+// not exist.
+FileStatus StatusOf(const std::string& path);
+
+// The absolute path of the current folder. False (path untouched) when the
+// system cannot tell.
+bool CurrentFolder(std::string& path);
+
+// The whole file into bytes (emptied first).
+int ReadWholeFile(const std::string& path, std::string& bytes);
+// Up to count bytes from offset; a file that ends early gives fewer bytes and
+// no failure. A missing file is 53 (or 76 when its folder is missing).
+int ReadBytesAt(const std::string& path, std::int64_t offset, std::size_t count,
+                std::string& bytes);
+// Replaces the file with exactly these bytes: a temporary file in the same
+// folder is written, flushed to the disk and renamed over the old one. On any
+// failure the temporary file is removed and the old file is untouched.
+int WriteFileAtomically(const std::string& path, const std::string& bytes);
+// An exact copy of from at to, replacing to (atomically, as above).
+int CopyFile(const std::string& from, const std::string& to);
+// Creates the folder. A folder that already exists is no failure; a file of
+// that name is 75.
+int MakeFolder(const std::string& path);
+int RemoveFile(const std::string& path);
+// The names in a folder, without "." and "..", sorted.
+int ListFolder(const std::string& path, std::vector<std::string>& names);
+
+// The name of the entry in folder that equals name without regard to letter
+// case: name itself when it exists as typed, else the first such entry in
+// sorted order, else empty.
+std::string FindIgnoringCase(const std::string& folder, const std::string& name);
+// The path with each part replaced by the existing entry whose name differs
+// only in letter case; parts that do not exist are kept as typed, so the
+// result is also the path to create.
+std::string ResolvePathIgnoringCase(const std::string& path);
+
+}  // namespace mkt

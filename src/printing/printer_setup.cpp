@@ -1,0 +1,61 @@
+#include "printing/printer_setup.h"
+
+#include "config/settings_file.h"
+#include "ui/popup_menu.h"
+
+namespace mkt {
+
+const std::array<std::string, kPorts + 1>& PortDeviceNames() {
+  static const std::array<std::string, kPorts + 1> names{"",         "LPT1:BIN", "LPT2:BIN",
+                                                         "LPT3:BIN", "COM2",     "COM3"};
+  return names;
+}
+
+const std::array<PrinterControl, kPrinterTypes + 1>& PrinterControlTable() {
+  static const std::array<PrinterControl, kPrinterTypes + 1> table{{
+      {"", "", ""},
+      {"", "\x0F", "\x12"},                                             // IBM Compatible
+      {"\x1B\x40", "\x0F", "\x12"},                                     // EPSON FX
+      {"\x1B&l0L\x1B&l67F\x1B&l1E", "\x1B(s17H", "\x1B(s10H"},          // HP LaserJet/DeskJet
+      {"", "\x1BQ", "\x1BN"},                                           // C. Itoh 8510
+      {std::string("\x1B[K\x04\x00$\x04\x00\x00", 9), "\x0F", "\x12"},  // Canon BJ-10E
+      {"\x1B\x12", "\x1D", "\x1E"},                                     // Okidata ML192
+      {"", "\x1B[", "\x1B]"},                                           // Toshiba 321
+  }};
+  return table;
+}
+
+std::string DeviceForPortSetting(const std::string& fieldValue) {
+  if (fieldValue.size() != 1 || fieldValue[0] < '1' || fieldValue[0] > '0' + kPorts) return {};
+  return PortDeviceNames()[static_cast<std::size_t>(fieldValue[0] - '0')];
+}
+
+void SetPrinterPort(Program& program, int entry) {
+  if (entry < 1 || entry > kPorts) return;
+  program.settings.printerDevice = PortDeviceNames()[static_cast<std::size_t>(entry)];
+  WriteConfigField(program, 2, std::string(1, static_cast<char>('0' + entry)));
+}
+
+void SetPrinterType(Program& program, int entry) {
+  if (entry < 1 || entry > kPrinterTypes) return;
+  const PrinterControl& control = PrinterControlTable()[static_cast<std::size_t>(entry)];
+  program.settings.printerInit = control.init;
+  program.settings.condensedOn = control.condensedOn;
+  program.settings.condensedOff = control.condensedOff;
+  WriteConfigField(program, 3, std::string{'0', static_cast<char>('0' + entry)});
+}
+
+void ChoosePrinterPort(Program& program) {
+  int entry = PopupMenu(program.console, 30, 8, kPorts, program.settings.menus.portLabels.data(),
+                        "Select Port", program.settings.displayType);
+  SetPrinterPort(program, entry);
+}
+
+void ChoosePrinterType(Program& program) {
+  int entry =
+      PopupMenu(program.console, 30, 8, kPrinterTypes, program.settings.menus.printerNames.data(),
+                "Select Printer", program.settings.displayType);
+  SetPrinterType(program, entry);
+}
+
+}  // namespace mkt

@@ -1,0 +1,187 @@
+#include "config/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/headless_console.h"
+#include "printing/error_trap.h"
+#include "printing/printer_setup.h"
+#include "support/file_size_limit.h"
+#include "support/temp_folder.h"
+
+namespace mkt {
+namespace {
+
+using testing::Exists;
+using testing::ReadBytes;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+// The file a first start writes, byte for byte.
+const std::string kDefaults = std::string(
+    "\x00\x00\x00\x01\x00\x01\x03\x00\x01\x00\x01\x00\x06\x00\x07\x00\x00\x07\x07\x00\x07\x00\x00"
+    "01234567890000000000"
+    "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+    "\x06\x00\x04\x00",
+    67);
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program.settings.startFolder = folder.Path();
+    InstallErrorTrap(program);
+  }
+  std::string File() const { return ReadBytes(folder / kConfigFileName); }
+
+  TempFolder folder;
+  HeadlessConsole console;
+  Program program{console};
+};
+
+TEST_F(SettingsFileTest, DefaultsAreTheSixtySevenBytes) {
+  EXPECT_EQ(ConfigDefaultBytes(), kDefaults);
+  WriteConfigDefaults(program);
+  EXPECT_EQ(File(), kDefaults);
+  const char* expected[] = {"0001", "0130",     "1", "01",         "06",
+                            "0",    "70077070", "0", "0123456789", "0000000000"};
+  for (int field = 0; field < kConfigFields; ++field) {
+    EXPECT_EQ(ReadConfigField(program, field), expected[field]) << field;
+  }
+}
+
+TEST_F(SettingsFileTest, StartUpCheckKeepsRightTagsAndRewritesAnyChangedTagByte) {
+  std::string kept = kDefaults;
+  kept[13] = 1;    // colour
+  kept[8] = 4;     // COM2
+  kept[40] = 'x';  // a reserved byte no check looks at
+  WriteBytes(folder / kConfigFileName, kept);
+  CheckConfigFile(program);
+  EXPECT_EQ(File(), kept);
+
+  for (int offset = 0; offset < 8; ++offset) {
+    std::string foreign = kept;
+    foreign[static_cast<std::size_t>(offset)] ^= 0x01;
+    WriteBytes(folder / kConfigFileName, foreign);
+    CheckConfigFile(program);
+    EXPECT_EQ(File(), kDefaults) << "tag byte " << offset;
+  }
+}
+
+TEST_F(SettingsFileTest, MissingOrEmptyFileGetsTheDefaults) {
+  CheckConfigFile(program);
+  EXPECT_EQ(File(), kDefaults);
+  WriteBytes(folder / kConfigFileName, "");
+  CheckConfigFile(program);
+  EXPECT_EQ(File(), kDefaults);
+  EXPECT_EQ(console.Beeps().size(), 0u);  // without a message
+}
+
+TEST_F(SettingsFileTest, ChoicesLandInTheirBytes) {
+  WriteConfigDefaults(program);
+  console.PressScan(scan::kDown);
+  console.Press("\r");
+  ChoosePrinterPort(program);
+  console.PressScan(scan::kUp);  // wraps to the last printer
+  console.Press("\r");
+  ChoosePrinterType(program);
+  ASSERT_EQ(WriteConfigField(program, 5, "1"), 0);  // Color
+
+  std::string expected = kDefaults;
+  expected[8] = 2;
+  expected[9] = 0;
+  expected[10] = 7;
+  expected[13] = 1;
+  EXPECT_EQ(File(), expected);
+  EXPECT_EQ(program.settings.printerDevice, "LPT2:BIN");
+  EXPECT_EQ(program.settings.condensedOn, "\x1B[");
+}
+
+TEST_F(SettingsFileTest, WrongLengthOrFieldNumberIsRefused) {
+  struct Case {
+    int field;
+    std::string value;
+  };
+  const Case cases[] = {{3, "7"}, {3, "007"}, {12, "1"}, {-1, "1"}, {10, "1"}, {8, ""}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(WriteConfigField(program, c.field, c.value), 1) << c.field << " " << c.value;
+  }
+  EXPECT_FALSE(Exists(folder / kConfigFileName));
+  WriteConfigDefaults(program);
+  for (const Case& c : cases) EXPECT_EQ(WriteConfigField(program, c.field, c.value), 1);
+  EXPECT_EQ(File(), kDefaults);
+}
+
+TEST_F(SettingsFileTest, TextFieldsKeepTheirCharacters) {
+  WriteConfigDefaults(program);
+  ASSERT_EQ(WriteConfigField(program, 8, "ABCDEFGHIJ"), 0);
+  EXPECT_EQ(ReadConfigField(program, 8), "ABCDEFGHIJ");
+  EXPECT_EQ(File().substr(23, 10), "ABCDEFGHIJ");
+  EXPECT_EQ(File().size(), 67u);
+}
+
+TEST_F(SettingsFileTest, AShortFileReadsTheDefaultsForItsMissingBytes) {
+  // Nine bytes: tags and the port 3, nothing more.
+  WriteBytes(folder / kConfigFileName, std::string("\x00\x00\x00\x01\x00\x01\x03\x00\x03", 9));
+  EXPECT_EQ(ReadConfigField(program, 2), "3");
+  EXPECT_EQ(ReadConfigField(program, 3), "01");
+  EXPECT_EQ(ReadConfigField(program, 5), "0");
+  EXPECT_EQ(ReadConfigField(program, 9), "0000000000");
+  WriteBytes(folder / kConfigFileName, std::string("\x00\x00\x00\x01\x00\x01\x03\x00\x03\x00", 10));
+  EXPECT_EQ(ReadConfigField(program, 3), "01");  // one byte from the file, one from the defaults
+  EXPECT_EQ(ReadConfigField(program, 99), "");
+  // A byte no digit stands for still reads without harm.
+  WriteBytes(folder / kConfigFileName, std::string(9, '\xFF'));
+  EXPECT_EQ(ReadConfigField(program, 2).size(), 1u);
+}
+
+TEST_F(SettingsFileTest, WritingIntoAShortFileExtendsItOnlyToTheField) {
+  ASSERT_EQ(WriteConfigField(program, 5, "1"), 0);
+  EXPECT_EQ(File(), std::string(13, '\0') + '\x01');
+}
+
+TEST_F(SettingsFileTest, AFailedWriteLeavesTheOldFileWhole) {
+  WriteConfigDefaults(program);
+  console.Type(" ");
+  bool finished;
+  {
+    testing::FileSizeLimit limit(20);
+    finished = RunAction(program, [&] { WriteConfigField(program, 5, "1"); });
+  }
+  EXPECT_FALSE(finished);  // Disk full ends the action
+  EXPECT_EQ(console.Beeps().size(), 1u);
+  EXPECT_EQ(File(), kDefaults);
+}
+
+TEST_F(SettingsFileTest, DisplayTypeFollowsFieldFiveAndTheTerminal) {
+  struct Case {
+    bool colors;
+    char stored;
+    DisplayType type;
+    char storedAfter;
+  };
+  const Case cases[] = {
+      {true, 0, kMonochrome, 0},  {true, 1, kColor, 1},       {true, 7, kColor, 7},
+      {false, 0, kMonochrome, 0}, {false, 1, kMonochrome, 0}, {false, 7, kMonochrome, 7},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = kDefaults;
+    bytes[13] = c.stored;
+    WriteBytes(folder / kConfigFileName, bytes);
+    console.SetHasColors(c.colors);
+    ReadDisplayType(program);
+    EXPECT_EQ(program.settings.displayType, c.type) << c.colors << int(c.stored);
+    EXPECT_EQ(File()[13], c.storedAfter) << c.colors << int(c.stored);
+  }
+}
+
+TEST_F(SettingsFileTest, AnExistingFileNamedInOtherLettersIsTheFile) {
+  std::string bytes = kDefaults;
+  bytes[8] = 5;
+  WriteBytes(folder / "@xmkt.cfg", bytes);
+  EXPECT_EQ(ReadConfigField(program, 2), "5");
+  ASSERT_EQ(WriteConfigField(program, 2, "3"), 0);
+  EXPECT_EQ(ReadBytes(folder / "@xmkt.cfg")[8], 3);
+  EXPECT_FALSE(Exists(folder / kConfigFileName));
+}
+
+}  // namespace
+}  // namespace mkt

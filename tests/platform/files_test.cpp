@@ -1,0 +1,158 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "support/file_size_limit.h"
+#include "support/temp_folder.h"
+
+namespace mkt {
+namespace {
+
+using testing::Exists;
+using testing::ReadBytes;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+bool RunningAsRoot() {
+  return ::geteuid() == 0;
+}
+
+TEST(FileCodes, ErrnoMapsToTheProgramsCodes) {
+  TempFolder folder;
+  struct Case {
+    int errorNumber;
+    FileOperation operation;
+    std::string path;
+    int code;
+  };
+  const Case cases[] = {
+      {ENOENT, FileOperation::kOpenForReading, folder / "MATH.GP1", 53},
+      {ENOENT, FileOperation::kOpenForReading, folder / "NOSUCH/MATH.GP1", 76},
+      {ENOENT, FileOperation::kCreate, folder / "NOSUCH/MATH.GP1", 76},
+      {ENOTDIR, FileOperation::kOpenForReading, folder / "A/B", 76},
+      {ENOSPC, FileOperation::kWrite, "", 61},
+      {EFBIG, FileOperation::kWrite, "", 61},
+      {EACCES, FileOperation::kCreate, "", 70},
+      {EROFS, FileOperation::kCreate, "", 70},
+      {EIO, FileOperation::kRead, "", 57},
+      {EMFILE, FileOperation::kOpenForReading, "", 67},
+      {EEXIST, FileOperation::kMakeFolder, "", 75},
+      {ENOENT, FileOperation::kDeviceOpen, "", 68},
+      {EACCES, FileOperation::kDeviceOpen, "", 68},
+      {EAGAIN, FileOperation::kDeviceWrite, "", 24},
+      {ETIMEDOUT, FileOperation::kDeviceWrite, "", 24},
+      {EIO, FileOperation::kDeviceWrite, "", 25},
+      {ENOSPC, FileOperation::kDeviceWrite, "", 27},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CodeForErrno(c.errorNumber, c.operation, c.path), c.code)
+        << "errno " << c.errorNumber << " path " << c.path;
+  }
+}
+
+TEST(Files, ReadingReportsMissingFileAndMissingFolderApart) {
+  TempFolder folder;
+  std::string bytes = "left over";
+  EXPECT_EQ(ReadWholeFile(folder / "MATH.GP1", bytes), 53);
+  EXPECT_EQ(bytes, "");
+  EXPECT_EQ(ReadWholeFile(folder / "ENGLISH/MATH.GP1", bytes), 76);
+  EXPECT_EQ(ReadBytesAt(folder / "MATH.GP1", 0, 4, bytes), 53);
+}
+
+TEST(Files, ReadBytesAtStopsAtTheEndWithoutFailing) {
+  TempFolder folder;
+  WriteBytes(folder / "F", "abcdef");
+  std::string bytes;
+  EXPECT_EQ(ReadBytesAt(folder / "F", 4, 10, bytes), 0);
+  EXPECT_EQ(bytes, "ef");
+  EXPECT_EQ(ReadBytesAt(folder / "F", 40, 2, bytes), 0);
+  EXPECT_EQ(bytes, "");
+}
+
+TEST(Files, AtomicWriteReplacesWholeAndLeavesNoTemporaryFile) {
+  TempFolder folder;
+  const std::string path = folder / "MATH.GP1";
+  WriteBytes(path, "an older and longer content");
+  const std::string bytes("new\0\xFF\r\n", 7);
+  ASSERT_EQ(WriteFileAtomically(path, bytes), 0);
+  EXPECT_EQ(ReadBytes(path), bytes);
+  std::vector<std::string> names;
+  ASSERT_EQ(ListFolder(folder.Path(), names), 0);
+  EXPECT_EQ(names, std::vector<std::string>{"MATH.GP1"});
+}
+
+TEST(Files, FailedAtomicWriteLeavesTheOldFileAndNoTemporaryFile) {
+  TempFolder folder;
+  EXPECT_EQ(WriteFileAtomically(folder / "NOSUCH/MATH.GP1", "x"), 76);
+  const std::string path = folder / "MATH.GP1";
+  WriteBytes(path, "old");
+  {
+    testing::FileSizeLimit limit(8);
+    EXPECT_EQ(WriteFileAtomically(path, "more than eight bytes"), 61);
+  }
+  EXPECT_EQ(ReadBytes(path), "old");
+  std::vector<std::string> names;
+  ASSERT_EQ(ListFolder(folder.Path(), names), 0);
+  EXPECT_EQ(names, std::vector<std::string>{"MATH.GP1"});
+}
+
+TEST(Files, AtomicWriteIntoAReadOnlyFolderFails) {
+  TempFolder folder;
+  if (RunningAsRoot()) GTEST_SKIP() << "permissions do not bind root";
+  const std::string path = folder / "MATH.GP1";
+  WriteBytes(path, "old");
+  std::filesystem::permissions(
+      folder.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  EXPECT_EQ(WriteFileAtomically(path, "new"), 70);
+  EXPECT_EQ(ReadBytes(path), "old");
+  std::vector<std::string> names;
+  ASSERT_EQ(ListFolder(folder.Path(), names), 0);
+  EXPECT_EQ(names, std::vector<std::string>{"MATH.GP1"});
+}
+
+TEST(Files, CopyIsExactAndReplaces) {
+  TempFolder folder;
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  WriteBytes(folder / "MATH.GP1", bytes);
+  WriteBytes(folder / "MATH.BK1", "stale backup that is longer than nothing");
+  ASSERT_EQ(CopyFile(folder / "MATH.GP1", folder / "MATH.BK1"), 0);
+  EXPECT_EQ(ReadBytes(folder / "MATH.BK1"), bytes);
+  EXPECT_EQ(CopyFile(folder / "NONE.GP1", folder / "NONE.BK1"), 53);
+  EXPECT_FALSE(Exists(folder / "NONE.BK1"));
+}
+
+TEST(Files, MakeFolderAcceptsAnExistingFolderButNotAFile) {
+  TempFolder folder;
+  EXPECT_EQ(MakeFolder(folder / "MATH"), 0);
+  EXPECT_EQ(MakeFolder(folder / "MATH"), 0);
+  WriteBytes(folder / "TAKEN", "");
+  EXPECT_EQ(MakeFolder(folder / "TAKEN"), 75);
+  EXPECT_EQ(MakeFolder(folder / "A/B"), 76);
+}
+
+TEST(Files, NamesAreFoundWithoutRegardToCase) {
+  TempFolder folder;
+  ASSERT_EQ(MakeFolder(folder / "Math"), 0);
+  WriteBytes(folder / "Math/Period3.GP1", "x");
+  EXPECT_EQ(FindIgnoringCase(folder.Path(), "MATH"), "Math");
+  EXPECT_EQ(FindIgnoringCase(folder.Path(), "Math"), "Math");
+  EXPECT_EQ(FindIgnoringCase(folder.Path(), "ENGLISH"), "");
+  EXPECT_EQ(ResolvePathIgnoringCase(folder / "MATH/PERIOD3.gp1"), folder / "Math/Period3.GP1");
+  // Parts that do not exist stay as typed, ready to be created.
+  EXPECT_EQ(ResolvePathIgnoringCase(folder / "MATH/NEW.GP1"), folder / "Math/NEW.GP1");
+  EXPECT_EQ(ResolvePathIgnoringCase(folder / "ART/X.GP1"), folder / "ART/X.GP1");
+}
+
+TEST(Files, JoinPath) {
+  EXPECT_EQ(JoinPath("/home/t", "@XMKT.CFG"), "/home/t/@XMKT.CFG");
+  EXPECT_EQ(JoinPath("/", "MATH"), "/MATH");
+  EXPECT_EQ(JoinPath("", "@XMKT.CFG"), "@XMKT.CFG");
+}
+
+}  // namespace
+}  // namespace mkt

@@ -1,0 +1,108 @@
+#include "printing/printer_setup.h"
+
+#include <gtest/gtest.h>
+
+#include "config/settings_file.h"
+#include "platform/headless_console.h"
+#include "printing/error_trap.h"
+#include "support/temp_folder.h"
+
+namespace mkt {
+namespace {
+
+using testing::Exists;
+using testing::ReadBytes;
+using testing::TempFolder;
+
+std::string Hex(const std::string& bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string text;
+  for (unsigned char byte : bytes) {
+    if (!text.empty()) text += ' ';
+    text += digits[byte >> 4];
+    text += digits[byte & 15];
+  }
+  return text;
+}
+
+class PrinterSetupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program.settings.startFolder = folder.Path();
+    InstallErrorTrap(program);
+  }
+  TempFolder folder;
+  HeadlessConsole console;
+  Program program{console};
+};
+
+TEST(PrinterSetup, PortSettingNamesTheDevice) {
+  struct Case {
+    std::string field;
+    std::string device;
+  };
+  const Case cases[] = {{"1", "LPT1:BIN"}, {"2", "LPT2:BIN"}, {"3", "LPT3:BIN"}, {"4", "COM2"},
+                        {"5", "COM3"},     {"0", ""},         {"6", ""},         {":", ""},
+                        {"", ""},          {"11", ""}};
+  for (const Case& c : cases) EXPECT_EQ(DeviceForPortSetting(c.field), c.device) << c.field;
+}
+
+TEST_F(PrinterSetupTest, EachPrinterTypeSetsItsControlBytesAndField3) {
+  struct Row {
+    const char* init;
+    const char* on;
+    const char* off;
+  };
+  const Row rows[] = {
+      {"", "0F", "12"},
+      {"1B 40", "0F", "12"},
+      {"1B 26 6C 30 4C 1B 26 6C 36 37 46 1B 26 6C 31 45", "1B 28 73 31 37 48", "1B 28 73 31 30 48"},
+      {"", "1B 51", "1B 4E"},
+      {"1B 5B 4B 04 00 24 04 00 00", "0F", "12"},
+      {"1B 12", "1D", "1E"},
+      {"", "1B 5B", "1B 5D"},
+  };
+  WriteConfigDefaults(program);
+  for (int entry = 1; entry <= kPrinterTypes; ++entry) {
+    const Row& row = rows[entry - 1];
+    SetPrinterType(program, entry);
+    EXPECT_EQ(Hex(program.settings.printerInit), row.init) << entry;
+    EXPECT_EQ(Hex(program.settings.condensedOn), row.on) << entry;
+    EXPECT_EQ(Hex(program.settings.condensedOff), row.off) << entry;
+    EXPECT_EQ(ReadConfigField(program, 3), "0" + std::to_string(entry));
+  }
+}
+
+TEST_F(PrinterSetupTest, AnEntryOutsideTheTableChangesAndWritesNothing) {
+  SetPrinterType(program, 3);
+  const std::string before = ReadBytes(folder / kConfigFileName);
+  for (int entry : {0, 8, -1, 99}) SetPrinterType(program, entry);
+  EXPECT_EQ(Hex(program.settings.condensedOn), "1B 28 73 31 37 48");
+  EXPECT_EQ(ReadBytes(folder / kConfigFileName), before);
+  SetPrinterPort(program, 6);
+  EXPECT_EQ(ReadBytes(folder / kConfigFileName), before);
+}
+
+TEST_F(PrinterSetupTest, ChoosingCom3StoresFiveAndEscKeepsTheEarlierChoice) {
+  WriteConfigDefaults(program);
+  for (int i = 0; i < 4; ++i) console.PressScan(scan::kDown);
+  console.Press("\r");
+  ChoosePrinterPort(program);
+  EXPECT_EQ(program.settings.printerDevice, "COM3");
+  EXPECT_EQ(ReadBytes(folder / kConfigFileName)[8], 5);
+  EXPECT_EQ(DeviceForPortSetting(ReadConfigField(program, 2)), "COM3");
+
+  console.PressScan(scan::kDown);
+  console.Press("\x1B");
+  ChoosePrinterPort(program);
+  EXPECT_EQ(program.settings.printerDevice, "COM3");
+
+  SetPrinterType(program, 3);
+  console.Press("\x1B");
+  ChoosePrinterType(program);
+  EXPECT_EQ(Hex(program.settings.condensedOn), "1B 28 73 31 37 48");
+  EXPECT_EQ(ReadConfigField(program, 3), "03");
+}
+
+}  // namespace
+}  // namespace mkt
