@@ -1,0 +1,327 @@
+#include "files/class_format.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "grading/grade_computation.h"
+
+namespace mkt {
+namespace {
+
+constexpr char kLineEnd[] = "\r\n";
+// DOS editors may leave this byte at the end of a text file; nothing after it is data.
+constexpr char kEndOfFileMark = '\x1A';
+constexpr int kSignificantDigits = 16;
+
+// A text value between double quotes. A quote, a line end or the end-of-file
+// mark inside the text would shift every later value, so they are left out.
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\r' || c == '\n' || c == kEndOfFileMark) continue;
+    out.push_back(c);
+  }
+  out.push_back('"');
+  return out;
+}
+
+std::string IntegerText(std::int16_t value) {
+  return std::to_string(value);
+}
+
+// Reads the values of one file, one after another, whatever the lines.
+class ValueReader {
+ public:
+  explicit ValueReader(const std::string& bytes) : bytes_(bytes), end_(bytes.find(kEndOfFileMark)) {
+    if (end_ == std::string::npos) end_ = bytes_.size();
+  }
+
+  bool pastEnd() const { return pastEnd_; }
+
+  // Back to the first byte, as if the file had been opened again.
+  void Restart() {
+    pos_ = 0;
+    pastEnd_ = false;
+  }
+
+  // Each read returns false, leaving the target unchanged, when no value is left.
+  bool ReadText(std::string& out) { return NextValue(out); }
+
+  bool ReadReal(double& out) {
+    std::string raw;
+    if (!NextValue(raw)) return false;
+    out = CellValue(raw);
+    return true;
+  }
+
+  // Out-of-range values are clamped to the 16-bit range rather than wrapped,
+  // so that a huge value stays huge instead of turning into a small one.
+  bool ReadInteger(std::int16_t& out) {
+    double value = 0;
+    if (!ReadReal(value)) return false;
+    value = std::nearbyint(value);
+    if (value > std::numeric_limits<std::int16_t>::max()) {
+      out = std::numeric_limits<std::int16_t>::max();
+    } else if (value < std::numeric_limits<std::int16_t>::min()) {
+      out = std::numeric_limits<std::int16_t>::min();
+    } else {
+      out = static_cast<std::int16_t>(value);
+    }
+    return true;
+  }
+
+ private:
+  bool AtLineEnd() const { return bytes_[pos_] == '\r' || bytes_[pos_] == '\n'; }
+
+  // Steps over the comma or line end (CR LF, CR or LF) that ends a value.
+  void SkipSeparator() {
+    if (pos_ >= end_) return;
+    if (bytes_[pos_] == ',') {
+      ++pos_;
+    } else if (bytes_[pos_] == '\r') {
+      ++pos_;
+      if (pos_ < end_ && bytes_[pos_] == '\n') ++pos_;
+    } else if (bytes_[pos_] == '\n') {
+      ++pos_;
+    }
+  }
+
+  bool NextValue(std::string& out) {
+    while (pos_ < end_ && bytes_[pos_] == ' ') ++pos_;
+    if (pos_ >= end_) {
+      pastEnd_ = true;
+      return false;
+    }
+    out.clear();
+    if (bytes_[pos_] == '"') {
+      // A text whose closing quote is missing ends with its line.
+      ++pos_;
+      const std::size_t start = pos_;
+      while (pos_ < end_ && bytes_[pos_] != '"' && !AtLineEnd()) ++pos_;
+      out.assign(bytes_, start, pos_ - start);
+      if (pos_ < end_ && bytes_[pos_] == '"') ++pos_;
+      // Whatever stands between the closing quote and the separator is not part of the value.
+      while (pos_ < end_ && bytes_[pos_] != ',' && !AtLineEnd()) ++pos_;
+    } else {
+      const std::size_t start = pos_;
+      while (pos_ < end_ && bytes_[pos_] != ',' && !AtLineEnd()) ++pos_;
+      std::size_t stop = pos_;
+      while (stop > start && bytes_[stop - 1] == ' ') --stop;
+      out.assign(bytes_, start, stop - start);
+    }
+    SkipSeparator();
+    return true;
+  }
+
+  const std::string& bytes_;
+  std::size_t end_;
+  std::size_t pos_ = 0;
+  bool pastEnd_ = false;
+};
+
+std::int16_t ScoreTypeFromName(const std::string& name) {
+  if (name == "Percentage Correct") return kPercentageCorrect;
+  if (name == "Points Correct") return kPointsCorrect;
+  if (name == "Letter Grade") return kLetterGrade;
+  return 99;
+}
+
+struct LayoutShape {
+  int gradeColumns;
+  int pages;
+  bool pointsCells;  // two values per cell; otherwise the points are rebuilt
+  bool integerScoreType;
+};
+
+LayoutShape ShapeOf(ClassLayout layout) {
+  switch (layout) {
+    case ClassLayout::kCurrent:
+      return {kGradeNumbers, kPages, true, true};
+    case ClassLayout::kOlder:
+      return {kGradeNumbers, kPages, true, false};
+    case ClassLayout::kOldest:
+      break;
+  }
+  return {24, 3, false, false};
+}
+
+// The oldest layout kept no points: they are the grade's share of the points
+// possible, written with a blank in the sign place when not negative.
+std::string RebuiltPoints(const std::string& grade, const std::string& pointsPossible) {
+  const double points = CellValue(grade) * CellValue(pointsPossible) / 100;
+  const std::string text = NumberText(points);
+  return points < 0 ? text : " " + text;
+}
+
+void ReadGradeColumns(ValueReader& reader, Gradebook& book, const LayoutShape& shape) {
+  for (int number = 1; number <= shape.gradeColumns; ++number) {
+    GradeColumn& column = book.gradeColumn[number];
+    reader.ReadReal(column.weight);
+    reader.ReadText(column.description);
+    if (shape.integerScoreType) {
+      reader.ReadInteger(column.scoreType);
+    } else {
+      std::string name;
+      if (reader.ReadText(name)) column.scoreType = ScoreTypeFromName(name);
+    }
+    reader.ReadText(column.pointsPossible);
+    reader.ReadInteger(column.statisticsOn);
+  }
+}
+
+void ReadRows(ValueReader& reader, Gradebook& book, const LayoutShape& shape) {
+  for (int row = 1; row <= kRows; ++row) {
+    reader.ReadText(book.roster.lastName[row]);
+    reader.ReadText(book.roster.firstName[row]);
+    for (int page = 1; page <= shape.pages; ++page) {
+      for (int column = 1; column <= kColumns; ++column) {
+        std::string& grade = book.gradeCell[page][row][column];
+        std::string& points = book.pointsCell[page][row][column];
+        grade.clear();
+        points.clear();
+        reader.ReadText(grade);
+        if (shape.pointsCells) {
+          reader.ReadText(points);
+        } else {
+          const GradeColumn& settings = book.gradeColumn[GradeNumber(page, column)];
+          // A cell without a grade gets no points, so it stays an empty cell.
+          if (settings.scoreType == kPointsCorrect && !grade.empty()) {
+            points = RebuiltPoints(grade, settings.pointsPossible);
+          }
+        }
+        if (book.pageFlag[page] == 0 && !grade.empty()) book.pageFlag[page] = 1;
+        if (row == kRows) UpdateClassAverage(book, page, column);
+      }
+    }
+    UpdateStudentAverage(book, row);
+  }
+}
+
+}  // namespace
+
+std::string NumberText(double value) {
+  if (std::isnan(value)) return "0";
+  if (std::isinf(value)) {
+    value = value < 0 ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
+  }
+  if (value == 0) return "0";
+  const bool negative = value < 0;
+
+  // The exact decimal expansion, so that the first dropped digit is the true one.
+  char buffer[1024];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                    std::chars_format::scientific, 800);
+  const std::string expansion(buffer, result.ptr);
+  const std::size_t exponentAt = expansion.find('e');
+  std::string digits = expansion.substr(0, 1) + expansion.substr(2, exponentAt - 2);
+  int exponent = std::stoi(expansion.substr(exponentAt + 1));
+
+  const bool roundUp = digits[kSignificantDigits] >= '5';
+  digits.resize(kSignificantDigits);
+  if (roundUp) {
+    int at = kSignificantDigits - 1;
+    while (at >= 0 && digits[at] == '9') digits[at--] = '0';
+    if (at >= 0) {
+      ++digits[at];
+    } else {
+      digits.insert(digits.begin(), '1');
+      digits.pop_back();
+      ++exponent;
+    }
+  }
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const int count = static_cast<int>(digits.size());
+
+  std::string text = negative ? "-" : "";
+  if (exponent >= kSignificantDigits || count - 1 - exponent > kSignificantDigits) {
+    text += digits[0];
+    if (count > 1) text += "." + digits.substr(1);
+    text += exponent < 0 ? "D-" : "D+";
+    const std::string power = std::to_string(exponent < 0 ? -exponent : exponent);
+    if (power.size() < 2) text += '0';
+    text += power;
+  } else if (exponent < 0) {
+    text += "." + std::string(-exponent - 1, '0') + digits;
+  } else if (count <= exponent + 1) {
+    text += digits + std::string(exponent + 1 - count, '0');
+  } else {
+    text += digits.substr(0, exponent + 1) + "." + digits.substr(exponent + 1);
+  }
+  return text;
+}
+
+std::string ClassFileText(const Gradebook& book) {
+  std::string out;
+  out.reserve(kRows * 400);
+  for (int row = 1; row <= kRows; ++row) {
+    out += Quoted(book.roster.lastName[row]) + "," + Quoted(book.roster.firstName[row]) + kLineEnd;
+    for (int page = 1; page <= kPages; ++page) {
+      for (int column = 1; column <= kColumns; ++column) {
+        out += Quoted(book.gradeCell[page][row][column]) + kLineEnd;
+        out += Quoted(book.pointsCell[page][row][column]) + kLineEnd;
+      }
+    }
+  }
+  return out;
+}
+
+std::string ColumnFileText(const Gradebook& book, const std::string& printerDevice) {
+  std::string out = Quoted(kColumnFileTag) + kLineEnd;
+  out += IntegerText(book.gradeDisplay) + kLineEnd;
+  out += Quoted(printerDevice) + kLineEnd;
+  for (int page = 1; page <= kPages; ++page) out += IntegerText(book.pageFlag[page]) + kLineEnd;
+  for (int number = 1; number <= kGradeNumbers; ++number) {
+    const GradeColumn& column = book.gradeColumn[number];
+    out += NumberText(column.weight) + "," + Quoted(column.description) + "," +
+           IntegerText(column.scoreType) + "," + Quoted(column.pointsPossible) + "," +
+           IntegerText(column.statisticsOn) + kLineEnd;
+  }
+  return out;
+}
+
+std::string CompanionName(const std::string& classFilePath, char period,
+                          const std::string& extension) {
+  // Only a "." in the file name itself counts, never one in a folder name.
+  const std::size_t slash = classFilePath.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t dot = classFilePath.rfind('.');
+  const std::size_t stemEnd =
+      dot == std::string::npos || dot < nameStart ? classFilePath.size() : dot;
+  return classFilePath.substr(0, stemEnd) + extension + period;
+}
+
+ClassReadResult ReadClassFiles(Gradebook& book, std::string& printerDevice,
+                               const std::string& columnBytes, const std::string& classBytes) {
+  ClassReadResult result;
+  ValueReader columnReader(columnBytes);
+  std::string tag;
+  columnReader.ReadText(tag);
+  if (tag == kColumnFileTag) {
+    result.layout = ClassLayout::kCurrent;
+    columnReader.ReadInteger(book.gradeDisplay);
+    std::string deviceInFile;
+    columnReader.ReadText(deviceInFile);  // the device in use stays
+    for (int page = 1; page <= kPages; ++page) columnReader.ReadInteger(book.pageFlag[page]);
+  } else if (tag == kOlderColumnFileTag) {
+    result.layout = ClassLayout::kOlder;
+    columnReader.ReadInteger(book.gradeDisplay);
+    columnReader.ReadText(printerDevice);
+    for (int page = 1; page <= kPages; ++page) book.pageFlag[page] = 0;
+  } else {
+    // No tag: the first value already belonged to the first grade column.
+    result.layout = ClassLayout::kOldest;
+    columnReader.Restart();
+    for (int page = 1; page <= kPages; ++page) book.pageFlag[page] = 0;
+  }
+  const LayoutShape shape = ShapeOf(result.layout);
+  ReadGradeColumns(columnReader, book, shape);
+
+  ValueReader classReader(classBytes);
+  ReadRows(classReader, book, shape);
+  result.readPastEnd = columnReader.pastEnd() || classReader.pastEnd();
+  return result;
+}
+
+}  // namespace mkt

@@ -1,0 +1,60 @@
+#pragma once
+// The bytes of the two class files, the ClassFile (roster and grade cells) and
+// the ColumnFile (tag, display, printer device, page flags, grade columns), in
+// memory: the load and save flows do the file access. The reader also accepts
+// the two older ColumnFile layouts.
+
+#include <string>
+
+#include "core/gradebook.h"
+
+namespace mkt {
+
+inline constexpr char kColumnFileTag[] = "MKT1.3";
+inline constexpr char kOlderColumnFileTag[] = "MKT1.1d";
+
+// A real value as the class files write it: at most 16 significant digits
+// (half up), no trailing zeros, no digit before the point below 1 (.25),
+// exponent form with D beyond 16 digits either side of the point (1D+20).
+std::string NumberText(double value);
+
+// The 3880 lines of the ClassFile, each ending in CR LF.
+std::string ClassFileText(const Gradebook& book);
+// The 57 lines of the ColumnFile in the current layout.
+std::string ColumnFileText(const Gradebook& book, const std::string& printerDevice);
+
+// The ClassFile path cut before the last "." of its file name (the whole path
+// when the name has none), then the extension and the period digit.
+std::string CompanionName(const std::string& classFilePath, char period,
+                          const std::string& extension);
+inline std::string ColumnFileName(const std::string& classFilePath, char period) {
+  return CompanionName(classFilePath, period, ".CF");
+}
+inline std::string ClassBackupName(const std::string& classFilePath, char period) {
+  return CompanionName(classFilePath, period, ".BK");
+}
+inline std::string ColumnBackupName(const std::string& classFilePath, char period) {
+  return CompanionName(classFilePath, period, ".CB");
+}
+
+enum class ClassLayout {
+  kCurrent,  // tag "MKT1.3"
+  kOlder,    // tag "MKT1.1d"
+  kOldest,   // no tag, 24 grade columns, 3 pages, one value per cell
+};
+
+struct ClassReadResult {
+  ClassLayout layout = ClassLayout::kOldest;
+  // At least one value could not be read because a file ended early. Every
+  // such value was left as it was; reading went on with the next step.
+  bool readPastEnd = false;
+};
+
+// Fills the Gradebook from the bytes of the ColumnFile and the ClassFile,
+// recomputing each row's StudentAverage and the ClassAverage of every column
+// the layout holds. The printer device changes only for the "MKT1.1d" layout.
+// Any input is safe to read.
+ClassReadResult ReadClassFiles(Gradebook& book, std::string& printerDevice,
+                               const std::string& columnBytes, const std::string& classBytes);
+
+}  // namespace mkt
