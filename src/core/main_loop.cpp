@@ -3,6 +3,7 @@
 #include "core/cell_entry.h"
 #include "core/main_screen.h"
 #include "core/menus.h"
+#include "printing/error_trap.h"
 
 namespace mkt {
 namespace {
@@ -187,7 +188,8 @@ void MainLoop(Program& program) {
     if (key.empty()) {
       program.console.IdleWait();  // nobody is typing: sleep until a key comes
     } else {
-      DispatchKey(program, key);
+      // Every key's action is one action for the error trap, which may end it.
+      RunAction(program, [&] { DispatchKey(program, key); });
     }
     Redraw(program);
   }

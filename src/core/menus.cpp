@@ -1,7 +1,15 @@
 #include "core/menus.h"
 
+#include "calendar/calendar.h"
+#include "config/settings_file.h"
+#include "core/main_screen.h"
+#include "core/start_up.h"
+#include "printing/error_trap.h"
+#include "printing/print_reports.h"
+#include "printing/printer_setup.h"
 #include "ui/line_editor.h"
 #include "ui/popup_menu.h"
+#include "ui/screen.h"
 
 namespace mkt {
 namespace {
@@ -15,6 +23,28 @@ int Choose(Program& program, const std::string* items, const char* title) {
   return PopupMenu(program.console, 30, 8, 4, items, title, program.settings.displayType);
 }
 
+std::string Ask(Program& program, const char* prompt, const char* title) {
+  return AskQuery(program.console, prompt, 1, "12", title, program.settings.displayType);
+}
+
+// A report runs as one action: a printer failure shows its box and ends it.
+void Print(Program& program, void (*report)(Program&, const DeviceErrorHandler&)) {
+  RunAction(program, [&] { report(program, [&](int code) { RaiseError(program, code); }); });
+}
+
+void ChooseDisplayType(Program& program) {
+  const std::string answer =
+      Ask(program, "1. Monochrome  -or-  2. Color (1/2)? ", "Select Display Type");
+  if (answer.empty()) return;
+  program.settings.displayType = answer == "2" ? kColor : kMonochrome;
+  RunAction(program, [&] { WriteConfigField(program, 5, answer == "2" ? "1" : "0"); });
+  ApplyColorScheme(program);
+  SelectNormal(program);
+  program.console.ClearScreen();
+  DrawMainScreen(program, program.grid.page, program.currentFileName, program.grid.topRow);
+  program.redrawCode = kRedrawGrid;
+}
+
 }  // namespace
 
 void FileMenu(Program& program) {
@@ -23,24 +53,37 @@ void FileMenu(Program& program) {
 }
 
 void PrintMenu(Program& program) {
-  Choose(program, program.settings.menus.print.data(), "Print Menu");
+  switch (Choose(program, program.settings.menus.print.data(), "Print Menu")) {
+    case 1: Print(program, PrintClassList); break;
+    case 2: Print(program, PrintGrades); break;
+    case 3: ChoosePrinterPort(program); break;
+    case 4: ChoosePrinterType(program); break;
+    default: break;
+  }
 }
 
 void OptionsMenu(Program& program) {
-  const int choice = Choose(program, program.settings.menus.options.data(), "Options Menu");
-  if (choice == 2) {
-    const std::string answer =
-        AskQuery(program.console, "1. Percentage  -or-  2. Letter (1/2)? ", 1, "12",
-                 "Select Grade Display", program.settings.displayType);
-    if (!answer.empty()) {
-      program.book.gradeDisplay = static_cast<std::int16_t>(answer[0] - '1');
-      program.redrawCode = kRedrawPage;
+  switch (Choose(program, program.settings.menus.options.data(), "Options Menu")) {
+    case 2: {
+      const std::string answer =
+          Ask(program, "1. Percentage  -or-  2. Letter (1/2)? ", "Select Grade Display");
+      if (!answer.empty()) {
+        program.book.gradeDisplay = static_cast<std::int16_t>(answer[0] - '1');
+        program.redrawCode = kRedrawPage;
+      }
+      break;
     }
+    case 4: ChooseDisplayType(program); break;
+    default: break;
   }
   SelectNormal(program);
 }
 
-void CalendarKey(Program&) {}
+void CalendarKey(Program& program) {
+  SaveScreen(program.console, program.mainScreenSave);
+  ShowCalendar(program);
+  RestoreScreen(program.console, program.mainScreenSave);
+}
 
 void QuitKey(Program& program) { program.quitRequested = true; }
 

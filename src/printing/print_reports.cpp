@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/printer_device.h"
+#include "printing/printer_setup.h"
 #include "printing/reports.h"
 #include "ui/problem_box.h"
 
@@ -18,8 +19,8 @@ bool ReadyToPrint(Program& program) {
     return false;
   }
   if (program.settings.printerDevice.empty()) {
-    // LEAD: call ChoosePrinterPort(program) from printing/printer_setup.h here.
-    // Nothing is printed this time either way; the user chooses the report again.
+    // Nothing is printed this time; the user chooses the report again.
+    ChoosePrinterPort(program);
     return false;
   }
   return true;
