@@ -53,10 +53,6 @@ void PaintCell(Program& program, int cursorColumn, int cursorRow, int gradeColum
 
 }  // namespace
 
-std::string FileStatusText(const std::string& fileName) {
-  return fileName.empty() ? "File: <new file> " : "File: " + fileName;
-}
-
 std::string StatisticsText(double value) {
   // Round on the decimal digits, as the value reads, not on its binary form:
   // 85.25 shows 85.3.
@@ -109,7 +105,7 @@ void DrawMainScreen(Program& program, int page, const std::string& fileName, int
   DrawPageHeader(program, page);
 
   Write(program, 25, 1, std::string(80, ' '), kReverse);
-  ShowStatus(program.console, FileStatusText(fileName));
+  ShowStatus(program.console, FileStatusText(fileName, "File: <new file> "));
   for (int i = 1; i <= 20; ++i) Write(program, i + 4, 1, RowNumberText(topRow + i), kReverse);
   SelectNormal(program);
 }

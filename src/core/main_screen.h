@@ -26,8 +26,6 @@ void UnhighlightCell(Program& program, int cursorColumn, int cursorRow, int grad
 void HighlightCursorCell(Program& program);
 void UnhighlightCursorCell(Program& program);
 
-// "File: " and the path, or "File: <new file> " for a class never saved.
-std::string FileStatusText(const std::string& fileName);
 // A statistics value right-aligned in five characters with one decimal,
 // rounded half up on its decimal digits; "*****" when it does not fit.
 std::string StatisticsText(double value);

@@ -208,7 +208,7 @@ int ReadWholeFile(const std::string& path, std::string& bytes) {
   return kFileOk;
 }
 
-int WriteFileAtomically(const std::string& path, const std::string& bytes) {
+int StageFile(const std::string& path, const std::string& bytes, std::string& staged) {
   const std::string folder = FolderOf(path);
   // A hidden name, so the half-written file never passes for a class file.
   std::string temp = JoinPath(folder, "." + BaseNameOf(path) + ".XXXXXX");
@@ -228,11 +228,30 @@ int WriteFileAtomically(const std::string& path, const std::string& bytes) {
   }
   if (::fsync(file.Get()) != 0) return fail(errno, FileOperation::kWrite);
   if (file.Close() != 0) return fail(errno, FileOperation::kClose);
-  if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno, FileOperation::kRename);
+  staged = temp;
+  return kFileOk;
+}
+
+int CommitStagedFile(const std::string& staged, const std::string& path) {
+  if (::rename(staged.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(staged.c_str());
+    return CodeForErrno(error, FileOperation::kRename, path);
+  }
   // Make the rename itself durable; a folder that cannot be synced is no failure.
-  Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  Descriptor dir(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.Get() >= 0) ::fsync(dir.Get());
   return kFileOk;
+}
+
+void DiscardStagedFile(const std::string& staged) {
+  if (!staged.empty()) ::unlink(staged.c_str());
+}
+
+int WriteFileAtomically(const std::string& path, const std::string& bytes) {
+  std::string staged;
+  if (int code = StageFile(path, bytes, staged); code != kFileOk) return code;
+  return CommitStagedFile(staged, path);
 }
 
 int CopyFile(const std::string& from, const std::string& to) {

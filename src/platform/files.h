@@ -81,6 +81,13 @@ int ReadBytesAt(const std::string& path, std::int64_t offset, std::size_t count,
 // folder is written, flushed to the disk and renamed over the old one. On any
 // failure the temporary file is removed and the old file is untouched.
 int WriteFileAtomically(const std::string& path, const std::string& bytes);
+// The same in two steps, so several files can be written in full before any
+// of them replaces its old version: StageFile writes and flushes a temporary
+// file beside path and names it in staged; CommitStagedFile renames it over
+// path; DiscardStagedFile removes one that is not wanted after all.
+int StageFile(const std::string& path, const std::string& bytes, std::string& staged);
+int CommitStagedFile(const std::string& staged, const std::string& path);
+void DiscardStagedFile(const std::string& staged);
 // An exact copy of from at to, replacing to (atomically, as above).
 int CopyFile(const std::string& from, const std::string& to);
 // Creates the folder. A folder that already exists is no failure; a file of

@@ -74,22 +74,18 @@ void RaiseError(Program& program, int code) {
   ShowOnce(program, code);
   // A failure met while the action is already being closed must not close it again.
   if (std::uncaught_exceptions() > 0) return;
-  Afterwards kind = AfterwardsFor(code);
-  switch (kind) {
-    case Afterwards::kEndPrinting: {
-      const std::string& name = program.currentFileName;
-      ShowStatus(program.console, "File: " + (name.empty() ? std::string("<New File>") : name));
-      throw ActionEnded(code, kind);
-    }
-    case Afterwards::kCloseMessageWindow:
-      if (program.windowOpen == 1) {
-        RestoreScreen(program.console, program.mainScreenSave);
-        program.windowOpen = 0;
-      }
-      throw ActionEnded(code, kind);
-    case Afterwards::kGoOn:
-      return;
+  const Afterwards kind = AfterwardsFor(code);
+  if (kind != Afterwards::kGoOn) EndAction(program, code, kind);
+}
+
+void EndAction(Program& program, int code, Afterwards kind) {
+  if (kind == Afterwards::kEndPrinting) {
+    ShowStatus(program.console, FileStatusText(program.currentFileName, "File: <New File>"));
+  } else if (program.windowOpen == 1) {
+    RestoreScreen(program.console, program.mainScreenSave);
+    program.windowOpen = 0;
   }
+  throw ActionEnded(code, kind);
 }
 
 void ReportClosingFailure(Program& program, int code) {

@@ -40,6 +40,10 @@ void InstallErrorTrap(Program& program);
 // closing step that fails) the box is shown but nothing is closed or thrown.
 void RaiseError(Program& program, int code);
 
+// The closing step of an ending kind (the "File: " status line again, or the
+// Loading or Saving window off the screen), then ActionEnded.
+[[noreturn]] void EndAction(Program& program, int code, Afterwards kind);
+
 // For destructors and other closing steps that must not throw: shows the box
 // (with the same once-per-action rule) and nothing more.
 void ReportClosingFailure(Program& program, int code);

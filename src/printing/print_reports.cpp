@@ -42,7 +42,7 @@ void PrintClassList(Program& program, const DeviceErrorHandler& onDeviceError) {
   int code = device.Open(program.printerDevices, program.settings.printerDevice);
   if (code == 0) code = device.Write(ClassListReport(program));
   if (code != 0) return Fail(device, code, onDeviceError);
-  ShowStatus(program.console, FileStatusText(program));
+  ShowStatus(program.console, FileStatusText(program.currentFileName, "File: <New File>"));
   code = device.Close();
   if (code != 0) return Fail(device, code, onDeviceError);
 }
@@ -59,7 +59,7 @@ void PrintGrades(Program& program, const DeviceErrorHandler& onDeviceError) {
   const std::size_t endLength = GradesReportEnd(program).size();
   code = device.Write(std::string_view(report).substr(0, report.size() - endLength));
   if (code != 0) return Fail(device, code, onDeviceError);
-  ShowStatus(program.console, FileStatusText(program));
+  ShowStatus(program.console, FileStatusText(program.currentFileName, "File: <New File>"));
   code = device.Write(std::string_view(report).substr(report.size() - endLength));
   if (code == 0) code = device.Close();
   if (code != 0) return Fail(device, code, onDeviceError);

@@ -123,10 +123,6 @@ std::string GradesStatusText(const Program& program) {
   return "Printing Grades to " + program.settings.printerDevice.substr(0, 5);
 }
 
-std::string FileStatusText(const Program& program) {
-  return "File: " +
-         (program.currentFileName.empty() ? std::string("<New File>") : program.currentFileName);
-}
 
 std::string ClassListReport(const Program& program) {
   const Settings& settings = program.settings;

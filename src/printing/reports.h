@@ -22,8 +22,6 @@ std::string SingleNumberText(float value);
 // of the printer device name.
 std::string ClassListStatusText(const Program& program);
 std::string GradesStatusText(const Program& program);
-// "File: " + the current file name, or "File: <New File>" for a class never saved.
-std::string FileStatusText(const Program& program);
 
 // The class list: one underlined line per named row, dated with today's date.
 std::string ClassListReport(const Program& program);

@@ -23,6 +23,15 @@ void ShowProblem(Program& program, const std::string& message, int code) {
   RestoreScreen(console, save);
 }
 
+std::string FileStatusText(const std::string& fileName, const std::string& whenEmpty) {
+  if (fileName.empty()) return whenEmpty;
+  constexpr std::size_t kStatusWidth = 38;
+  const std::string label = "File: ";
+  if (label.size() + fileName.size() <= kStatusWidth) return label + fileName;
+  const std::size_t keep = kStatusWidth - label.size() - 3;
+  return label + "..." + fileName.substr(fileName.size() - keep);
+}
+
 void ShowStatus(Console& console, const std::string& text) {
   console.SetColors(0, 7, 1);
   console.MoveCursor(25, 1, 0);

@@ -15,4 +15,9 @@ void ShowProblem(Program& program, const std::string& message, int code);
 // the text, black on light grey. Leaves the colours at 7 on 1.
 void ShowStatus(Console& console, const std::string& text);
 
+// "File: " and the path for the status line; a path too long for its 38
+// characters keeps its end (subject, class and period) behind "...". A class
+// never saved shows whenEmpty.
+std::string FileStatusText(const std::string& fileName, const std::string& whenEmpty);
+
 }  // namespace mkt

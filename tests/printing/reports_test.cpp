@@ -1,4 +1,5 @@
 #include "printing/reports.h"
+#include "ui/problem_box.h"
 
 #include <gtest/gtest.h>
 
@@ -157,9 +158,10 @@ TEST_F(ReportTest, StatusTexts) {
   EXPECT_EQ(ClassListStatusText(program), "Printing Class List to LPT1:");
   program.settings.printerDevice = "COM2";
   EXPECT_EQ(GradesStatusText(program), "Printing Grades to COM2");
-  EXPECT_EQ(FileStatusText(program), "File: /home/teacher/MATH/ALGEBRA.GP1");
+  EXPECT_EQ(FileStatusText(program.currentFileName, "File: <New File>"),
+            "File: /home/teacher/MATH/ALGEBRA.GP1");
   program.currentFileName.clear();
-  EXPECT_EQ(FileStatusText(program), "File: <New File>");
+  EXPECT_EQ(FileStatusText(program.currentFileName, "File: <New File>"), "File: <New File>");
 }
 
 TEST_F(ReportTest, NothingToPrintUntilANameIsTypedOrTheClassSaved) {

@@ -214,6 +214,16 @@ TEST(ShowProblemTest, BoxTitleAndRestore) {
   }
 }
 
+TEST(ShowStatusTest, LongPathKeepsItsEnd) {
+  EXPECT_EQ(FileStatusText("/home/t/grades/MATH/ALG1.GP3", "x"),
+            "File: /home/t/grades/MATH/ALG1.GP3");
+  const std::string shown =
+      FileStatusText("/home/teacher/schoolyear-2026/grades/MATH/ALG1.GP3", "x");
+  EXPECT_EQ(shown, "File: ...ear-2026/grades/MATH/ALG1.GP3");
+  EXPECT_EQ(shown.size(), 38u);
+  EXPECT_EQ(FileStatusText("", "File: <New File>"), "File: <New File>");
+}
+
 TEST(ShowStatusTest, CutsAndBlanks) {
   HeadlessConsole console;
   PutText(console, 25, 1, std::string(80, 'x'), 7);
