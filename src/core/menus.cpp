@@ -4,6 +4,7 @@
 #include "config/settings_file.h"
 #include "core/main_screen.h"
 #include "core/start_up.h"
+#include "files/load_save.h"
 #include "printing/error_trap.h"
 #include "printing/print_reports.h"
 #include "printing/printer_setup.h"
@@ -48,7 +49,15 @@ void ChooseDisplayType(Program& program) {
 }  // namespace
 
 void FileMenu(Program& program) {
-  Choose(program, program.settings.menus.file.data(), "File Menu");
+  switch (Choose(program, program.settings.menus.file.data(), "File Menu")) {
+    case 2:
+      LoadFile(program);
+      program.redrawCode = kRedrawGrid;
+      break;
+    case 3: SaveFile(program); break;
+    case 4: SaveAs(program); break;
+    default: break;
+  }
   SelectNormal(program);
 }
 
@@ -85,6 +94,6 @@ void CalendarKey(Program& program) {
   RestoreScreen(program.console, program.mainScreenSave);
 }
 
-void QuitKey(Program& program) { program.quitRequested = true; }
+void QuitKey(Program& program) { Quit(program); }
 
 }  // namespace mkt

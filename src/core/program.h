@@ -100,6 +100,14 @@ struct ErrorTrapState {
   int lastReportedCode = 0;  // failure last shown in the running action, 0 for none
 };
 
+// The answers last given at the subject, period and class prompts, shared by
+// Load File and Save As.
+struct FileAnswers {
+  std::string subject;
+  std::string period;
+  std::string className;
+};
+
 struct Program {
   explicit Program(Console& consoleToUse) : console(consoleToUse) {}
   Program(const Program&) = delete;
@@ -116,6 +124,8 @@ struct Program {
   std::string currentFileName;  // full path of the class file last loaded or saved
 
   PrinterDeviceTable printerDevices = DefaultPrinterDevices();  // where each port's bytes go
+
+  FileAnswers remembered;
 
   ScreenSave mainScreenSave{};  // the main screen while a full-screen window covers it
   std::int16_t windowOpen = 0;  // 1 while the Loading or Saving window is up

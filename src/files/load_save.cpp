@@ -1,0 +1,177 @@
+#include "files/load_save.h"
+
+#include "files/class_files.h"
+#include "platform/files.h"
+#include "printing/error_trap.h"
+#include "system/dos_services.h"
+#include "ui/line_editor.h"
+#include "ui/problem_box.h"
+#include "ui/screen.h"
+
+namespace mkt {
+namespace {
+
+constexpr int kBadNameCode = 64;
+
+std::string Ask(Program& program, const std::string& prompt, std::string& answer, int maxLength,
+                const std::string& allowed, const std::string& title) {
+  return AskQuery(program.console, prompt, answer, maxLength, allowed, title,
+                  program.settings.displayType);
+}
+
+std::string AskYesNo(Program& program, const std::string& prompt, const std::string& allowed,
+                     const std::string& title) {
+  std::string answer;
+  return Ask(program, prompt, answer, 1, allowed, title);
+}
+
+bool IsYes(const std::string& answer) { return answer == "y" || answer == "Y"; }
+
+// A subject or class that could reach outside its folder is refused before
+// anything is looked up, created, read or written.
+bool AcceptName(Program& program, const std::string& name) {
+  if (IsPlainName(name)) return true;
+  ShowProblem(program, "Invalid name: " + name, kBadNameCode);
+  return false;
+}
+
+// The Loading or Saving window over the main screen. A long path is shown by
+// its end, so the window still fits the screen.
+void OpenMessageWindow(Program& program, const std::string& verb, const std::string& path) {
+  constexpr std::size_t kMaxShown = 80 - 20 + 1 - 12;
+  const std::string shown =
+      path.size() <= kMaxShown ? path : "..." + path.substr(path.size() - (kMaxShown - 3));
+  SaveScreen(program.console, program.mainScreenSave);
+  program.windowOpen = 1;
+  DrawWindow(program.console, 10, 20, 4, static_cast<int>(shown.size()) + 12, 14, kFrameDouble,
+             4, "Message", 0);
+  const ColorPair& message = program.settings.colors.message;
+  WriteAt(program.console, 12, 22, verb + shown, message.foreground, message.background);
+}
+
+void CloseMessageWindow(Program& program) {
+  RestoreScreen(program.console, program.mainScreenSave);
+  program.windowOpen = 0;
+}
+
+void ShowFileStatus(Program& program) {
+  ShowStatus(program.console, FileStatusText(program.currentFileName, "File: <New File>"));
+}
+
+// The subject, period and class prompts shared by Load File and Save As.
+// Empty when abandoned or refused.
+struct ClassChoice {
+  std::string subject, period, className;
+};
+
+bool AskPeriodAndClass(Program& program, const std::string& title, ClassChoice& choice) {
+  FileAnswers& remembered = program.remembered;
+  choice.period =
+      Ask(program, "Enter Grading Period (1-8): ", remembered.period, 1, "12345678", title);
+  if (choice.period.empty()) return false;
+  choice.className =
+      Ask(program, "Enter Class (8 chars max): ", remembered.className, 8, "", title);
+  if (choice.className.empty()) return false;
+  return AcceptName(program, choice.className);
+}
+
+}  // namespace
+
+bool IsPlainName(const std::string& name) {
+  if (name.empty() || name == "." || name == ".." || name[0] == '.') return false;
+  return name.find_first_of("/\\*?<>|:\"") == std::string::npos;
+}
+
+std::string ClassPath(const Program& program, const std::string& subject,
+                      const std::string& className, const std::string& period) {
+  return JoinPath(JoinPath(program.settings.startFolder, subject), className + ".GP" + period);
+}
+
+bool SubjectPresent(const Program& program, const std::string& subject) {
+  const std::string found = FindIgnoringCase(program.settings.startFolder, subject);
+  return !found.empty() && StatusOf(JoinPath(program.settings.startFolder, found)).isFolder;
+}
+
+bool Save(Program& program, const std::string& path) {
+  return RunAction(program, [&] {
+    OpenMessageWindow(program, "Saving ", path);
+    WriteClassFiles(program, path, path.back());
+    program.notSaved = 0;
+    program.rosterChanged = 0;
+    program.currentFileName = path;
+    CloseMessageWindow(program);
+    ShowFileStatus(program);
+  });
+}
+
+bool SaveAs(Program& program) {
+  FileAnswers& remembered = program.remembered;
+  ClassChoice choice;
+  choice.subject = Ask(program, "Enter Subject: ", remembered.subject, 8, "", "Save File");
+  if (choice.subject.empty() || !AcceptName(program, choice.subject)) return false;
+  if (!SubjectPresent(program, choice.subject)) {
+    const int code = MakeFolder(JoinPath(program.settings.startFolder, choice.subject));
+    if (code != kFileOk && !RunAction(program, [&] { RaiseError(program, code); })) return false;
+  }
+  if (!AskPeriodAndClass(program, "Save File", choice)) return false;
+  const std::string path = ClassPath(program, choice.subject, choice.className, choice.period);
+  if (FileSizeOf(path) > 0) {
+    if (!IsYes(AskYesNo(program, "File Exists, Overwrite? (y/n) ", "YyNn", "Save File"))) {
+      return false;
+    }
+  }
+  return Save(program, path);
+}
+
+bool SaveFile(Program& program) {
+  if (program.currentFileName.empty()) return SaveAs(program);
+  return Save(program, program.currentFileName);
+}
+
+void LoadFile(Program& program) {
+  if (program.notSaved == 1) {
+    const std::string answer =
+        AskYesNo(program, "Changes Not Saved, Save (y/n)? ", "YNyn", "Query");
+    if (answer.empty()) return;
+    // Unsaved work is never replaced: a save that fails or is abandoned
+    // abandons the load too.
+    if (IsYes(answer) && !SaveFile(program)) return;
+  }
+  FileAnswers& remembered = program.remembered;
+  ClassChoice choice;
+  choice.subject = Ask(program, "Enter Subject: ", remembered.subject, 8, "", "Load File");
+  if (choice.subject.empty() || !AcceptName(program, choice.subject)) return;
+  if (!SubjectPresent(program, choice.subject)) {
+    ShowProblem(program, choice.subject + " does not exist", 99);
+    return;
+  }
+  if (!AskPeriodAndClass(program, "Load File", choice)) return;
+  const std::string path = ClassPath(program, choice.subject, choice.className, choice.period);
+  if (FileSizeOf(path) == 0) {
+    ShowProblem(program, choice.className + " does not exist", 97);
+    return;
+  }
+  RunAction(program, [&] {
+    OpenMessageWindow(program, "Loading ", path);
+    ReadClassFilesFrom(program, path, path.back());
+    CloseMessageWindow(program);
+    program.currentFileName = path;
+    ShowFileStatus(program);
+    program.notSaved = 0;
+  });
+}
+
+void Quit(Program& program) {
+  if (program.notSaved == 1) {
+    const std::string answer =
+        AskYesNo(program, "Changes Not Saved, Save? (y/n) ", "YNyn", "Quit MKT");
+    if (answer.empty()) return;
+    // A save that fails or is abandoned keeps the program, and the class, open.
+    if (IsYes(answer) && !SaveFile(program)) return;
+  }
+  program.console.SetColors(7, 0);
+  program.console.ClearScreen();
+  program.quitRequested = true;
+}
+
+}  // namespace mkt
