@@ -1,5 +1,6 @@
 #include "core/main_screen.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -56,6 +57,7 @@ void PaintCell(Program& program, int cursorColumn, int cursorRow, int gradeColum
 std::string StatisticsText(double value) {
   // Round on the decimal digits, as the value reads, not on its binary form:
   // 85.25 shows 85.3.
+  if (!std::isfinite(value) || std::abs(value) >= 1e6) return "*****";
   char digits[64];
   std::snprintf(digits, sizeof digits, "%.6f", std::abs(value));
   std::string text = digits;

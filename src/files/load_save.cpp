@@ -84,7 +84,9 @@ bool IsPlainName(const std::string& name) {
 
 std::string ClassPath(const Program& program, const std::string& subject,
                       const std::string& className, const std::string& period) {
-  return JoinPath(JoinPath(program.settings.startFolder, subject), className + ".GP" + period);
+  // An existing folder or file whose name differs only in letter case is the one used.
+  return ResolvePathIgnoringCase(
+      JoinPath(JoinPath(program.settings.startFolder, subject), className + ".GP" + period));
 }
 
 bool SubjectPresent(const Program& program, const std::string& subject) {

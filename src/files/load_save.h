@@ -23,7 +23,8 @@ void Quit(Program& program);
 bool SubjectPresent(const Program& program, const std::string& subject);
 // Subject and class names must be plain names inside the start folder.
 bool IsPlainName(const std::string& name);
-// start folder + "/" + subject + "/" + class + ".GP" + period
+// start folder + "/" + subject + "/" + class + ".GP" + period, taking the
+// letter case of the folder and file that exist.
 std::string ClassPath(const Program& program, const std::string& subject,
                       const std::string& className, const std::string& period);
 

@@ -1,0 +1,219 @@
+#include "files/load_save.h"
+
+#include <filesystem>
+
+#include "files/class_format.h"
+#include "support/file_size_limit.h"
+#include "support/program_fixture.h"
+#include "support/temp_folder.h"
+
+namespace mkt {
+namespace {
+
+class LoadSaveTest : public testing::ProgramTest {
+ protected:
+  void SetUp() override {
+    UseColor();
+    program.settings.startFolder = folder.Path();
+    program.settings.printerDevice = "LPT1:BIN";
+  }
+  // A class with a name and a grade, changed since it was last saved.
+  void TypeClass(const std::string& grade = "85") {
+    program.book.roster.lastName[1] = "Smith";
+    program.book.roster.firstName[1] = "Bob";
+    program.book.gradeCell[1][1][1] = grade;
+    program.book.pageFlag[1] = 1;
+    program.notSaved = 1;
+    program.rosterChanged = 1;
+  }
+  // The prompts start with the answers last given; these tests type them anew.
+  void Forget() { program.remembered = {}; }
+  std::string Path(const std::string& relative) const { return folder / relative; }
+
+  testing::TempFolder folder;
+};
+
+TEST_F(LoadSaveTest, SaveAsThroughEveryPromptThenSaveFileMakesBackups) {
+  TypeClass();
+  Type("MATH\r3\rALG1\r");
+  EXPECT_TRUE(SaveFile(program));
+  const std::string path = Path("MATH/ALG1.GP3");
+  EXPECT_EQ(program.currentFileName, path);
+  EXPECT_EQ(program.notSaved, 0);
+  EXPECT_EQ(program.rosterChanged, 0);
+  EXPECT_EQ(testing::ReadBytes(path), ClassFileText(program.book));
+  EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.CF3")), ColumnFileText(program.book, "LPT1:BIN"));
+  EXPECT_FALSE(testing::Exists(Path("MATH/ALG1.BK3")));
+  EXPECT_FALSE(testing::Exists(Path("MATH/ALG1.CB3")));
+  EXPECT_EQ(Text(25, 1, 7), " File: ");
+  EXPECT_EQ(program.windowOpen, 0);
+
+  const std::string oldClass = testing::ReadBytes(path);
+  const std::string oldColumns = testing::ReadBytes(Path("MATH/ALG1.CF3"));
+  TypeClass("70");
+  EXPECT_TRUE(SaveFile(program));  // no prompt: the script is empty
+  EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.BK3")), oldClass);
+  EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.CB3")), oldColumns);
+  EXPECT_NE(testing::ReadBytes(path), oldClass);
+  EXPECT_EQ(program.remembered.subject, "MATH");
+}
+
+TEST_F(LoadSaveTest, RoundTripThroughLoadFile) {
+  TypeClass();
+  program.book.gradeColumn[1].description = "Quiz, first";
+  Type("math\r2\rbio\r");
+  ASSERT_TRUE(SaveAs(program));
+  Gradebook saved = program.book;
+  program.book = Gradebook();
+  program.notSaved = 0;
+  program.remembered = {};
+  Type("MATH\r2\rBIO\r");  // other letter case finds the same files
+  LoadFile(program);
+  EXPECT_EQ(program.book.roster.lastName[1], "Smith");
+  EXPECT_EQ(program.book.gradeColumn[1].description, "Quiz, first");
+  EXPECT_FLOAT_EQ(program.book.studentAverage[1], 85);
+  EXPECT_EQ(program.currentFileName, Path("math/bio.GP2"));  // the files as they were made
+  EXPECT_EQ(program.notSaved, 0);
+}
+
+TEST_F(LoadSaveTest, DiskFullKeepsThePreviousFilesAndTheFlags) {
+  TypeClass();
+  Type("MATH\r1\rALG1\r");
+  ASSERT_TRUE(SaveAs(program));
+  const std::string oldClass = testing::ReadBytes(Path("MATH/ALG1.GP1"));
+  const std::string oldColumns = testing::ReadBytes(Path("MATH/ALG1.CF1"));
+  TypeClass("60");
+  Type(" ");  // closes the problem box
+  {
+    testing::FileSizeLimit limit(oldColumns.size() + 100);  // backups fit, the class does not
+    EXPECT_FALSE(SaveFile(program));
+  }
+  EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.GP1")), oldClass);
+  EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.CF1")), oldColumns);
+  EXPECT_EQ(program.notSaved, 1);
+  EXPECT_EQ(program.rosterChanged, 1);
+  EXPECT_EQ(program.windowOpen, 0);
+  EXPECT_EQ(console.Beeps().back().hertz, 1800);
+  for (const auto& entry : std::filesystem::directory_iterator(Path("MATH"))) {
+    EXPECT_NE(entry.path().filename().string()[0], '.') << "a staged file was left behind";
+  }
+}
+
+TEST_F(LoadSaveTest, MissingColumnFileChangesNothing) {
+  TypeClass();
+  Type("MATH\r1\rALG1\r");
+  ASSERT_TRUE(SaveAs(program));
+  std::filesystem::remove(Path("MATH/ALG1.CF1"));
+  program.book.roster.lastName[1] = "Jones";
+  program.notSaved = 0;
+  Forget();
+  Type("MATH\r1\rALG1\r ");
+  LoadFile(program);
+  EXPECT_EQ(program.book.roster.lastName[1], "Jones");
+  EXPECT_EQ(console.Beeps().back().hertz, 1800);
+  EXPECT_EQ(program.windowOpen, 0);
+  EXPECT_EQ(console.KeysLeft(), 0u);
+}
+
+TEST_F(LoadSaveTest, TruncatedClassFileKeepsWhatWasReadAndTellsOnce) {
+  TypeClass();
+  program.book.roster.lastName[2] = "Adams";
+  Type("MATH\r1\rALG1\r");
+  ASSERT_TRUE(SaveAs(program));
+  const std::string bytes = testing::ReadBytes(Path("MATH/ALG1.GP1"));
+  testing::WriteBytes(Path("MATH/ALG1.GP1"), bytes.substr(0, 200));  // row 1 and a little
+  program.book = Gradebook();
+  program.notSaved = 0;
+  console.ClearBeeps();
+  Forget();
+  Type("MATH\r1\rALG1\r ");
+  LoadFile(program);
+  EXPECT_EQ(program.book.roster.lastName[1], "Smith");
+  EXPECT_EQ(program.book.roster.lastName[2], "");
+  int boxes = 0;
+  for (const BeepRecord& beep : console.Beeps()) boxes += beep.hertz == 1800;
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(console.KeysLeft(), 0u);
+}
+
+TEST_F(LoadSaveTest, SubjectMustBeAWholeFolderName) {
+  std::filesystem::create_directory(Path("MATH"));
+  Type("MAT\r ");
+  LoadFile(program);
+  EXPECT_EQ(console.KeysLeft(), 0u);
+  EXPECT_EQ(console.Beeps().back().hertz, 1800);
+  TypeClass();
+  Forget();
+  Type("MAT\r1\rALG1\r");
+  EXPECT_TRUE(SaveAs(program));
+  EXPECT_TRUE(testing::Exists(Path("MAT/ALG1.GP1")));
+}
+
+TEST_F(LoadSaveTest, NamesThatLeaveTheFolderAreRefused) {
+  struct Case {
+    std::string keys;
+  } cases[] = {{"..\r "}, {"../x\r "}, {"a/b\r "}, {".hid\r "}, {"MATH\r1\r..\r "},
+               {"MATH\r1\rx:y\r "}};
+  TypeClass();
+  for (const Case& c : cases) {
+    Forget();
+    Type(c.keys);
+    EXPECT_FALSE(SaveAs(program)) << c.keys;
+    EXPECT_EQ(console.KeysLeft(), 0u) << c.keys;
+  }
+  std::vector<std::string> made;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    made.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(made, std::vector<std::string>{"MATH"});
+  EXPECT_TRUE(std::filesystem::is_empty(Path("MATH")));
+  EXPECT_FALSE(testing::Exists(folder.Path() + "/../x"));
+}
+
+TEST_F(LoadSaveTest, OverwriteQuestion) {
+  TypeClass();
+  Type("MATH\r1\rALG1\r");
+  ASSERT_TRUE(SaveAs(program));
+  const std::string before = testing::ReadBytes(Path("MATH/ALG1.GP1"));
+  TypeClass("40");
+  Type("\r\r\rN\r");  // the remembered answers come back at each prompt
+  EXPECT_FALSE(SaveAs(program));
+  EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.GP1")), before);
+  Type("\r\r\ry\r");
+  EXPECT_TRUE(SaveAs(program));
+  EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.BK1")), before);
+}
+
+TEST_F(LoadSaveTest, QuitAndLoadNeverLoseUnsavedWork) {
+  TypeClass();
+  Type("\x1b");
+  Quit(program);
+  EXPECT_FALSE(program.quitRequested);
+
+  // Save chosen, then abandoned at the subject prompt: the program stays.
+  Type("y\r\x1b");
+  Quit(program);
+  EXPECT_FALSE(program.quitRequested);
+  EXPECT_EQ(program.notSaved, 1);
+
+  // The same at the load question: the load is abandoned, the class stays.
+  Type("y\r\x1b");
+  LoadFile(program);
+  EXPECT_EQ(program.book.roster.lastName[1], "Smith");
+  EXPECT_EQ(console.KeysLeft(), 0u);
+
+  Type("n\r");
+  Quit(program);
+  EXPECT_TRUE(program.quitRequested);
+  EXPECT_EQ(Text(1, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(Attr(1, 1), 0x07);
+}
+
+TEST_F(LoadSaveTest, QuitWithoutChangesEndsAtOnce) {
+  Quit(program);
+  EXPECT_TRUE(program.quitRequested);
+  EXPECT_TRUE(console.Beeps().empty());
+}
+
+}  // namespace
+}  // namespace mkt
