@@ -18,8 +18,7 @@ constexpr int kStatisticsRow = 10;
 constexpr int kScoreTypeRow = 12;
 constexpr int kPointsRow = 14;
 
-constexpr char kDoneLine[] =
-    "      Press Esc when done - Changes are recorded automatically      ";
+constexpr char kDoneLine[] = "      Press Esc when done - Changes are recorded automatically      ";
 
 bool SameSettings(const GradeColumn& a, const GradeColumn& b) {
   return a.weight == b.weight && a.description == b.description && a.scoreType == b.scoreType &&
@@ -28,10 +27,14 @@ bool SameSettings(const GradeColumn& a, const GradeColumn& b) {
 
 const char* ScoreTypeText(int scoreType) {
   switch (scoreType) {
-    case kPercentageCorrect: return "Percentage Correct";
-    case kPointsCorrect: return "Points Correct";
-    case kLetterGrade: return "Letter Grade";
-    default: return "";
+    case kPercentageCorrect:
+      return "Percentage Correct";
+    case kPointsCorrect:
+      return "Points Correct";
+    case kLetterGrade:
+      return "Letter Grade";
+    default:
+      return "";
   }
 }
 
@@ -41,18 +44,22 @@ const char* HelpText(int row, int column) {
       return column == kGradeNumberColumn
                  ? " Selects a grade number - Use the space bar to change "
                  : " Selects a class grade weighting - Use space bar to change ";
-    case kDescriptionRow: return " Description of grade entry - Type in using keyboard ";
-    case kStatisticsRow: return " Turn Std. deviation ON or OFF - Use the space bar ";
-    case kScoreTypeRow: return " Change input score type - Use space bar to change ";
-    default: return " Enter total number of problems - Use the number keys ";
+    case kDescriptionRow:
+      return " Description of grade entry - Type in using keyboard ";
+    case kStatisticsRow:
+      return " Turn Std. deviation ON or OFF - Use the space bar ";
+    case kScoreTypeRow:
+      return " Change input score type - Use space bar to change ";
+    default:
+      return " Enter total number of problems - Use the number keys ";
   }
 }
 
 // Compares texts by character code, as the points possible rule needs.
 bool TextBefore(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(
-      a.begin(), a.end(), b.begin(), b.end(),
-      [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+  });
 }
 
 class Editor {
@@ -133,11 +140,20 @@ class Editor {
   bool Move(char scanCode) {
     int (*move)(Console&, int&, int&, int, int&, int&, int&) = nullptr;
     switch (scanCode) {
-      case scan::kUp: move = MoveUp; break;
-      case scan::kDown: move = MoveDown; break;
-      case scan::kLeft: move = MoveLeft; break;
-      case scan::kRight: move = MoveRight; break;
-      default: return false;
+      case scan::kUp:
+        move = MoveUp;
+        break;
+      case scan::kDown:
+        move = MoveDown;
+        break;
+      case scan::kLeft:
+        move = MoveLeft;
+        break;
+      case scan::kRight:
+        move = MoveRight;
+        break;
+      default:
+        return false;
     }
     int unusedGradeColumn = 0, unusedPage = 0, unusedTopRow = 0;
     move(console_, column_, row_, kMoveOptions, unusedGradeColumn, unusedPage, unusedTopRow);
@@ -181,7 +197,8 @@ class Editor {
           StartFieldEdit(console_, 38, 14, column.pointsPossible, key, 3, 1,
                          program_.settings.displayType);
           // Only 1 to 999 are kept, leading zeros and all; 0, 000 and I go.
-          if (!TextBefore("000", column.pointsPossible) || TextBefore("999", column.pointsPossible)) {
+          if (!TextBefore("000", column.pointsPossible) ||
+              TextBefore("999", column.pointsPossible)) {
             column.pointsPossible.clear();
           }
         }
@@ -223,6 +240,8 @@ std::string WeightText(double weight) {
   return (weight < 0 ? "-" : " ") + number + " ";
 }
 
-void GradeOptionsEditor(Program& program) { Editor(program).Run(); }
+void GradeOptionsEditor(Program& program) {
+  Editor(program).Run();
+}
 
 }  // namespace mkt
