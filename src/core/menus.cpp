@@ -57,8 +57,6 @@ void OptionsMenu(Program& program) {
 
 void CalendarKey(Program&) {}
 
-void QuitKey(Program& program) {
-  program.quitRequested = true;
-}
+void QuitKey(Program& program) { program.quitRequested = true; }
 
 }  // namespace mkt
