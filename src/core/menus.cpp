@@ -5,6 +5,9 @@
 #include "core/main_screen.h"
 #include "core/start_up.h"
 #include "files/load_save.h"
+#include "grading/class_maintenance.h"
+#include "grading/grade_computation.h"
+#include "grading/grade_options_editor.h"
 #include "printing/error_trap.h"
 #include "printing/print_reports.h"
 #include "printing/printer_setup.h"
@@ -50,6 +53,7 @@ void ChooseDisplayType(Program& program) {
 
 void FileMenu(Program& program) {
   switch (Choose(program, program.settings.menus.file.data(), "File Menu")) {
+    case 1: NewFile(program); break;
     case 2:
       LoadFile(program);
       program.redrawCode = kRedrawGrid;
@@ -73,6 +77,14 @@ void PrintMenu(Program& program) {
 
 void OptionsMenu(Program& program) {
   switch (Choose(program, program.settings.menus.options.data(), "Options Menu")) {
+    case 1:
+      SaveScreen(program.console, program.mainScreenSave);
+      GradeOptionsEditor(program);
+      RestoreScreen(program.console, program.mainScreenSave);
+      // Student averages follow new weights at once; class averages have none.
+      for (int row = 1; row <= kRows; ++row) UpdateStudentAverage(program.book, row);
+      program.redrawCode = kRedrawPage;
+      break;
     case 2: {
       const std::string answer =
           Ask(program, "1. Percentage  -or-  2. Letter (1/2)? ", "Select Grade Display");
@@ -82,6 +94,10 @@ void OptionsMenu(Program& program) {
       }
       break;
     }
+    case 3:
+      AlphabetizeRoster(program);
+      program.redrawCode = kRedrawGrid;
+      break;
     case 4: ChooseDisplayType(program); break;
     default: break;
   }

@@ -1,0 +1,136 @@
+#include "grading/class_maintenance.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "core/main_screen.h"
+#include "grading/grade_computation.h"
+#include "ui/line_editor.h"
+#include "ui/problem_box.h"
+
+namespace mkt {
+namespace {
+
+constexpr char kNewFileStatus[] = "File: <New File>";
+
+void RedrawGridAsNewFile(Program& program) {
+  program.redrawCode = kRedrawGrid;
+  Redraw(program);
+  program.currentFileName.clear();
+  ShowStatus(program.console, kNewFileStatus);
+}
+
+// Only a to z change case, so names compare the same whatever the code page.
+std::string UpperCased(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+// By character code, character by character; a prefix sorts first.
+bool SortsBefore(const std::string& a, const std::string& b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t k = 0; k < common; ++k) {
+    const auto x = static_cast<unsigned char>(a[k]);
+    const auto y = static_cast<unsigned char>(b[k]);
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
+}
+
+// A student row is the names, the average and the row's cells on every page.
+void ExchangeRows(Gradebook& book, int i, int j) {
+  std::swap(book.roster.lastName[i], book.roster.lastName[j]);
+  std::swap(book.roster.firstName[i], book.roster.firstName[j]);
+  std::swap(book.studentAverage[i], book.studentAverage[j]);
+  for (int page = 1; page <= kPages; ++page) {
+    for (int column = 1; column <= kColumns; ++column) {
+      std::swap(book.gradeCell[page][i][column], book.gradeCell[page][j][column]);
+      std::swap(book.pointsCell[page][i][column], book.pointsCell[page][j][column]);
+    }
+  }
+}
+
+// Every pair of rows in use, exchanged whenever the row at i sorts before the
+// row at j. Rows without a last name never move.
+void SortRows(Gradebook& book) {
+  const Roster& roster = book.roster;
+  for (int i = 1; i <= kRows; ++i) {
+    if (roster.lastName[i].empty()) continue;
+    for (int j = 1; j <= kRows; ++j) {
+      if (roster.lastName[j].empty()) continue;
+      if (SortsBefore(UpperCased(roster.lastName[i]), UpperCased(roster.lastName[j]))) {
+        ExchangeRows(book, i, j);
+      } else if (roster.lastName[i] == roster.lastName[j] &&
+                 SortsBefore(UpperCased(roster.firstName[i]), UpperCased(roster.firstName[j]))) {
+        ExchangeRows(book, i, j);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void NewFile(Program& program) {
+  if (program.currentFileName.empty() && program.rosterChanged == 0) {
+    ClearEntries(program);
+    return;
+  }
+  const std::string answer = AskQuery(program.console, "Keep the Current Class List (y/n)? ", 1,
+                                      "YyNn", "New File ", program.settings.displayType);
+  if (answer == "N" || answer == "n") {
+    ClearEntries(program);
+  } else if (answer == "Y" || answer == "y") {
+    ClearGrades(program);
+    program.notSaved = 1;
+  }
+}
+
+void ClearEntries(Program& program) {
+  ShowStatus(program.console, "Clearing Entries...");
+  Gradebook& book = program.book;
+  book.gradeDisplay = kDisplayPercentage;
+  program.grid.topRow = 0;
+  for (int row = 1; row <= kRows; ++row) {
+    book.roster.lastName[row].clear();
+    book.roster.firstName[row].clear();
+    UpdateStudentAverage(book, row);
+  }
+  ClearGrades(program);
+  RedrawGridAsNewFile(program);
+}
+
+void ClearGrades(Program& program) {
+  ShowStatus(program.console, "Clearing Grades...");
+  Gradebook& book = program.book;
+  for (int row = 1; row <= kRows; ++row) {
+    for (int page = 1; page <= kPages; ++page) {
+      for (int column = 1; column <= kColumns; ++column) {
+        book.gradeCell[page][row][column].clear();
+        book.pointsCell[page][row][column].clear();
+      }
+      for (int column = 1; column <= kColumns; ++column) UpdateClassAverage(book, page, column);
+    }
+    UpdateStudentAverage(book, row);
+  }
+  for (int n = 1; n <= kGradeNumbers; ++n) {
+    GradeColumn& column = book.gradeColumn[n];
+    column.weight = 1;
+    column.statisticsOn = 0;
+    column.scoreType = kPercentageCorrect;
+    column.description.clear();
+  }
+  RedrawGridAsNewFile(program);
+}
+
+void AlphabetizeRoster(Program& program) {
+  const std::string answer = AskQuery(program.console, "Alphabetize the class list? (y/n)", 1,
+                                      "YNyn", "Query", program.settings.displayType);
+  if (answer != "y" && answer != "Y") return;
+  SortRows(program.book);
+  program.notSaved = 1;
+}
+
+}  // namespace mkt

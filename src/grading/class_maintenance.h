@@ -1,0 +1,20 @@
+#pragma once
+// Whole-class operations of the menus: starting a new class (with or without
+// the class list) and sorting the roster by name. All work in memory.
+
+#include "core/program.h"
+
+namespace mkt {
+
+// Clears the class; asks whether to keep the class list when the class has a
+// file or typed names.
+void NewFile(Program& program);
+// Empties names, grades and grade-number settings; the points possible stay.
+void ClearEntries(Program& program);
+// Empties grades and grade-number settings, keeps the names and points possible.
+void ClearGrades(Program& program);
+// Asks, then sorts the student rows by last name and first name. The caller
+// redraws the grid.
+void AlphabetizeRoster(Program& program);
+
+}  // namespace mkt

@@ -1,0 +1,247 @@
+#include "grading/grade_options_editor.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/main_loop.h"
+#include "ui/line_editor.h"
+#include "ui/screen.h"
+
+namespace mkt {
+namespace {
+
+// Field positions (row, column) of the cursor.
+constexpr int kGradeNumberRow = 6, kGradeNumberColumn = 25;
+constexpr int kWeightColumn = 49;
+constexpr int kDescriptionRow = 8;
+constexpr int kStatisticsRow = 10;
+constexpr int kScoreTypeRow = 12;
+constexpr int kPointsRow = 14;
+
+constexpr char kDoneLine[] = "      Press Esc when done - Changes are recorded automatically      ";
+
+bool SameSettings(const GradeColumn& a, const GradeColumn& b) {
+  return a.weight == b.weight && a.description == b.description && a.scoreType == b.scoreType &&
+         a.statisticsOn == b.statisticsOn && a.pointsPossible == b.pointsPossible;
+}
+
+const char* ScoreTypeText(int scoreType) {
+  switch (scoreType) {
+    case kPercentageCorrect:
+      return "Percentage Correct";
+    case kPointsCorrect:
+      return "Points Correct";
+    case kLetterGrade:
+      return "Letter Grade";
+    default:
+      return "";
+  }
+}
+
+const char* HelpText(int row, int column) {
+  switch (row) {
+    case kGradeNumberRow:
+      return column == kGradeNumberColumn
+                 ? " Selects a grade number - Use the space bar to change "
+                 : " Selects a class grade weighting - Use space bar to change ";
+    case kDescriptionRow:
+      return " Description of grade entry - Type in using keyboard ";
+    case kStatisticsRow:
+      return " Turn Std. deviation ON or OFF - Use the space bar ";
+    case kScoreTypeRow:
+      return " Change input score type - Use space bar to change ";
+    default:
+      return " Enter total number of problems - Use the number keys ";
+  }
+}
+
+// Compares texts by character code, as the points possible rule needs.
+bool TextBefore(const std::string& a, const std::string& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+  });
+}
+
+class Editor {
+ public:
+  explicit Editor(Program& program)
+      : program_(program),
+        console_(program.console),
+        editor_(program.settings.colors.editor),
+        normal_(program.settings.colors.normal) {
+    const GridPosition& grid = program.grid;
+    gradeNumber_ = (grid.page - 1) * kColumns + grid.gradeColumn;
+    if (gradeNumber_ < 1 || gradeNumber_ > kGradeNumbers) gradeNumber_ = 1;
+  }
+
+  void Run() {
+    DrawWindow(console_, 3, 5, 21, 70, editor_.background * 16 + editor_.foreground,
+               kFrameDoubleVertical, 6, "Marktally Options", 0);
+    Write(22, 6, kDoneLine, editor_);
+    Write(5, 6, std::string(68, kBoxHorizontal), editor_);
+    bool redraw = true;
+    bool help = true;
+    for (;;) {
+      if (redraw) {
+        DrawFields();
+        redraw = false;
+      }
+      if (help) {
+        Write(21, 6, std::string(68, ' '), normal_);
+        Write(21, 12, HelpText(row_, column_), normal_);
+        help = false;
+      }
+      console_.MoveCursor(row_, column_, 1, 16, 15);
+      const std::string key = console_.PollKey();
+      if (key.empty()) {
+        console_.IdleWait();
+        continue;
+      }
+      if (key[0] == '\0') {
+        if (key.size() == 2 && Move(key[1])) help = true;
+        continue;
+      }
+      if (key[0] == 27) break;
+      HandleKey(key);
+      redraw = true;
+    }
+    RevertPointsWithoutPossible();
+  }
+
+ private:
+  GradeColumn& Current() { return program_.book.gradeColumn[gradeNumber_]; }
+
+  void Write(int row, int column, const std::string& text, ColorPair pair) {
+    WriteAt(console_, row, column, text, pair.foreground, pair.background);
+  }
+
+  void DrawFields() {
+    const GradeColumn& column = Current();
+    console_.SetColors(editor_.foreground, editor_.background);
+    Write(6, 12, "Grade Number g  ", editor_);
+    console_.MoveCursor(6, 26);
+    console_.PrintText(std::to_string(gradeNumber_));
+    Write(6, 40, "Weight:        ", editor_);
+    console_.MoveCursor(6, 48);
+    console_.PrintText(WeightText(column.weight));
+    Write(8, 12, "Description:                              ", editor_);
+    Write(8, 25, column.description, editor_);
+    Write(10, 12, "Statistical Analysis:     ", editor_);
+    Write(10, 34, column.statisticsOn == 1 ? "On" : "Off", editor_);
+    Write(12, 12, "Score Type:                     ", editor_);
+    Write(12, 24, ScoreTypeText(column.scoreType), editor_);
+    Write(14, 12, "Points Possible (1-999) :                    ", editor_);
+    Write(14, 38, column.scoreType == kPointsCorrect ? column.pointsPossible : "Not Applicable",
+          editor_);
+    console_.SetColors(normal_.foreground, normal_.background);
+  }
+
+  // The arrows move between the fields; true when the key was an arrow.
+  bool Move(char scanCode) {
+    int (*move)(Console&, int&, int&, int, int&, int&, int&) = nullptr;
+    switch (scanCode) {
+      case scan::kUp:
+        move = MoveUp;
+        break;
+      case scan::kDown:
+        move = MoveDown;
+        break;
+      case scan::kLeft:
+        move = MoveLeft;
+        break;
+      case scan::kRight:
+        move = MoveRight;
+        break;
+      default:
+        return false;
+    }
+    int unusedGradeColumn = 0, unusedPage = 0, unusedTopRow = 0;
+    move(console_, column_, row_, kMoveOptions, unusedGradeColumn, unusedPage, unusedTopRow);
+    return true;
+  }
+
+  void HandleKey(const std::string& key) {
+    const bool space = key == " ";
+    const auto code = static_cast<unsigned char>(key[0]);
+    const bool typed = code == 13 || code >= 32;
+    const GradeColumn before = Current();
+    GradeColumn& column = Current();
+    switch (row_) {
+      case kGradeNumberRow:
+        if (!space) break;
+        if (column_ == kGradeNumberColumn) {
+          gradeNumber_ = gradeNumber_ == kGradeNumbers ? 1 : gradeNumber_ + 1;
+          return;  // another grade number on show is no change to the class
+        }
+        column.weight /= 2;
+        if (!(column.weight >= 0.25)) column.weight = 8;
+        break;
+      case kDescriptionRow:
+        if (typed) {
+          StartFieldEdit(console_, 25, 8, column.description, key, 20, 0,
+                         program_.settings.displayType, kRefusedInFileTexts);
+        }
+        break;
+      case kStatisticsRow:
+        if (space) column.statisticsOn = column.statisticsOn == 1 ? 0 : 1;
+        break;
+      case kScoreTypeRow:
+        if (space) {
+          column.scoreType = column.scoreType == kPercentageCorrect ? kPointsCorrect
+                             : column.scoreType == kPointsCorrect   ? kLetterGrade
+                                                                    : kPercentageCorrect;
+        }
+        break;
+      case kPointsRow:
+        if (typed && column.scoreType == kPointsCorrect) {
+          StartFieldEdit(console_, 38, 14, column.pointsPossible, key, 3, 1,
+                         program_.settings.displayType);
+          // Only 1 to 999 are kept, leading zeros and all; 0, 000 and I go.
+          if (!TextBefore("000", column.pointsPossible) ||
+              TextBefore("999", column.pointsPossible)) {
+            column.pointsPossible.clear();
+          }
+        }
+        break;
+      default:
+        break;
+    }
+    if (!SameSettings(before, column)) program_.notSaved = 1;
+  }
+
+  // A Points Correct column needs its points possible; without them it is
+  // typed in as percentages again.
+  void RevertPointsWithoutPossible() {
+    for (int n = 1; n <= kGradeNumbers; ++n) {
+      GradeColumn& column = program_.book.gradeColumn[n];
+      if (column.scoreType == kPointsCorrect && column.pointsPossible.empty()) {
+        column.scoreType = kPercentageCorrect;
+        program_.notSaved = 1;
+      }
+    }
+  }
+
+  Program& program_;
+  Console& console_;
+  const ColorPair editor_;
+  const ColorPair normal_;
+  int gradeNumber_ = 1;
+  int row_ = kGradeNumberRow;
+  int column_ = kGradeNumberColumn;
+};
+
+}  // namespace
+
+std::string WeightText(double weight) {
+  char digits[40];
+  std::snprintf(digits, sizeof digits, "%.15g", std::fabs(weight));
+  std::string number = digits;
+  if (number.size() > 1 && number[0] == '0' && number[1] == '.') number.erase(0, 1);
+  return (weight < 0 ? "-" : " ") + number + " ";
+}
+
+void GradeOptionsEditor(Program& program) {
+  Editor(program).Run();
+}
+
+}  // namespace mkt

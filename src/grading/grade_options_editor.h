@@ -1,0 +1,21 @@
+#pragma once
+// The window in which the teacher sets up the 48 grade numbers: weight,
+// description, statistics, score type and points possible, one grade number
+// at a time. Every change goes into the Gradebook as the key is handled.
+
+#include <string>
+
+#include "core/program.h"
+
+namespace mkt {
+
+// Runs the editor until Esc, starting on the grade number under the main
+// cursor. Leaves the window on the screen: the caller restores what it saved.
+// Sets program.notSaved when a grade number's settings changed.
+void GradeOptionsEditor(Program& program);
+
+// The weight as the editor shows it: sign place, the number without a 0
+// before the point, and a trailing blank (" .25 ", " 8 ").
+std::string WeightText(double weight);
+
+}  // namespace mkt

@@ -1,0 +1,264 @@
+#include "grading/class_maintenance.h"
+
+#include <string>
+
+#include "grading/grade_computation.h"
+#include "support/program_fixture.h"
+
+namespace mkt {
+namespace {
+
+class ClassMaintenanceTest : public testing::ProgramTest {
+ protected:
+  void SetUp() override { UseColor(); }
+
+  // A class with names, grades on two pages, raw points, settings and flags.
+  void FillClass() {
+    Gradebook& book = program.book;
+    book.roster.lastName[1] = "Smith";
+    book.roster.firstName[1] = "Bob";
+    book.roster.lastName[3] = "Jones";
+    book.gradeCell[1][1][1] = "80";
+    book.gradeCell[2][3][4] = "90";
+    book.pointsCell[2][3][4] = "45";
+    for (int page = 1; page <= 2; ++page) {
+      for (int c = 1; c <= kColumns; ++c) UpdateClassAverage(book, page, c);
+    }
+    UpdateStudentAverage(book, 1);
+    UpdateStudentAverage(book, 3);
+    book.gradeColumn[12] = {4, "Test 1", kPointsCorrect, 1, "50"};
+    book.gradeColumn[3] = {0.5, "Quiz", kLetterGrade, 0, "20"};
+    book.stdDeviation[12] = 7.5;
+    book.pageFlag[1] = 1;
+    book.pageFlag[2] = 1;
+    book.gradeDisplay = kDisplayLetter;
+    program.grid = {2, 12, 9, 55, 4};
+  }
+
+  void ExpectGradesAndSettingsCleared() {
+    const Gradebook& book = program.book;
+    for (int page = 1; page <= kPages; ++page) {
+      for (int row = 1; row <= kRows; ++row) {
+        for (int c = 1; c <= kColumns; ++c) {
+          EXPECT_EQ(book.gradeCell[page][row][c], "");
+          EXPECT_EQ(book.pointsCell[page][row][c], "");
+        }
+      }
+    }
+    for (int row = 1; row <= kRows; ++row) EXPECT_EQ(book.studentAverage[row], 0);
+    for (int n = 1; n <= kGradeNumbers; ++n) {
+      EXPECT_EQ(book.classAverage[n], 0) << n;
+      EXPECT_EQ(book.gradeColumn[n].weight, 1) << n;
+      EXPECT_EQ(book.gradeColumn[n].description, "") << n;
+      EXPECT_EQ(book.gradeColumn[n].scoreType, kPercentageCorrect) << n;
+      EXPECT_EQ(book.gradeColumn[n].statisticsOn, 0) << n;
+    }
+    // What neither clear touches.
+    EXPECT_EQ(book.gradeColumn[12].pointsPossible, "50");
+    EXPECT_EQ(book.gradeColumn[3].pointsPossible, "20");
+    EXPECT_EQ(book.stdDeviation[12], 7.5);
+    EXPECT_EQ(book.pageFlag[1], 1);
+    EXPECT_EQ(book.pageFlag[2], 1);
+    EXPECT_EQ(program.grid.page, 2);
+    EXPECT_EQ(program.grid.cursorRow, 9);
+    EXPECT_EQ(program.grid.cursorColumn, 55);
+    EXPECT_EQ(program.grid.gradeColumn, 4);
+    EXPECT_EQ(program.currentFileName, "");
+    EXPECT_EQ(Text(25, 1, 39), " File: <New File>" + std::string(22, ' '));
+  }
+};
+
+TEST_F(ClassMaintenanceTest, NewFileClearsAllOrKeepsTheClassList) {
+  enum Outcome { kEverything, kGradesOnly, kNothing };
+  struct Case {
+    const char* name;
+    const char* fileName;
+    std::int16_t rosterChanged;
+    const char* keys;
+    Outcome outcome;
+  } cases[] = {
+      {"fresh class, no question", "", 0, "", kEverything},
+      {"loaded class, n", "/class/MATH/ALG.GP1", 0, "n\r", kEverything},
+      {"loaded class, N", "/class/MATH/ALG.GP1", 0, "N\r", kEverything},
+      {"loaded class, y", "/class/MATH/ALG.GP1", 0, "y\r", kGradesOnly},
+      {"typed names, Y", "", 1, "Y\r", kGradesOnly},
+      {"typed names, Esc", "", 1, "\x1b", kNothing},
+      {"loaded class, Esc", "/class/MATH/ALG.GP1", 0, "\x1b", kNothing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    program.book = Gradebook{};
+    FillClass();
+    program.currentFileName = c.fileName;
+    program.rosterChanged = c.rosterChanged;
+    program.notSaved = 0;
+    console.ClearBeeps();
+    Type(c.keys);
+    NewFile(program);
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    EXPECT_EQ(console.Beeps().empty(), c.keys[0] == '\0');  // the question beeps
+    const Gradebook& book = program.book;
+    if (c.outcome == kNothing) {
+      EXPECT_EQ(book.roster.lastName[1], "Smith");
+      EXPECT_EQ(book.gradeCell[2][3][4], "90");
+      EXPECT_EQ(book.gradeColumn[12].weight, 4);
+      EXPECT_EQ(program.currentFileName, c.fileName);
+      EXPECT_EQ(program.notSaved, 0);
+      continue;
+    }
+    ExpectGradesAndSettingsCleared();
+    EXPECT_EQ(program.rosterChanged, c.rosterChanged);
+    if (c.outcome == kEverything) {
+      for (int row = 1; row <= kRows; ++row) {
+        EXPECT_EQ(book.roster.lastName[row], "");
+        EXPECT_EQ(book.roster.firstName[row], "");
+      }
+      EXPECT_EQ(book.gradeDisplay, kDisplayPercentage);
+      EXPECT_EQ(program.grid.topRow, 0);
+      EXPECT_EQ(program.notSaved, 0);
+      EXPECT_EQ(Text(5, 5, 19), std::string(15, ' '));
+    } else {
+      EXPECT_EQ(book.roster.lastName[1], "Smith");
+      EXPECT_EQ(book.roster.firstName[1], "Bob");
+      EXPECT_EQ(book.roster.lastName[3], "Jones");
+      EXPECT_EQ(book.gradeDisplay, kDisplayLetter);
+      EXPECT_EQ(program.grid.topRow, 12);
+      EXPECT_EQ(program.notSaved, 1);
+    }
+  }
+}
+
+TEST_F(ClassMaintenanceTest, KeptClassListShowsOnTheRedrawnGrid) {
+  FillClass();
+  program.grid = {};
+  program.rosterChanged = 1;
+  Type("y\r");
+  NewFile(program);
+  EXPECT_EQ(Text(5, 5, 9), "Smith");
+  EXPECT_EQ(Text(5, 20, 22), "Bob");
+  EXPECT_EQ(Text(5, 35, 44), std::string(10, ' '));  // no average, no grade
+}
+
+class AlphabetizeTest : public ClassMaintenanceTest {
+ protected:
+  // Gives the row a last and first name and cells that name the student, on
+  // the first and last page, with raw points and its average.
+  void Student(int row, const std::string& last, const std::string& first) {
+    Gradebook& book = program.book;
+    book.roster.lastName[row] = last;
+    book.roster.firstName[row] = first;
+    book.gradeCell[1][row][1] = last + first;
+    book.gradeCell[6][row][8] = first + last;
+    book.pointsCell[3][row][5] = "p" + last + first;
+    book.studentAverage[row] = static_cast<float>(row);
+  }
+  // The row holds the student who was first put in at fromRow.
+  void ExpectStudent(int row, const std::string& last, const std::string& first, int fromRow) {
+    const Gradebook& book = program.book;
+    EXPECT_EQ(book.roster.lastName[row], last) << row;
+    EXPECT_EQ(book.roster.firstName[row], first) << row;
+    EXPECT_EQ(book.gradeCell[1][row][1], last + first) << row;
+    EXPECT_EQ(book.gradeCell[6][row][8], first + last) << row;
+    EXPECT_EQ(book.pointsCell[3][row][5], "p" + last + first) << row;
+    EXPECT_EQ(book.studentAverage[row], static_cast<float>(fromRow)) << row;
+  }
+  void Alphabetize(const std::string& answer) {
+    Type(answer);
+    AlphabetizeRoster(program);
+    EXPECT_EQ(console.KeysLeft(), 0u);
+  }
+};
+
+TEST_F(AlphabetizeTest, SortsRowsInUseInTheirOwnPlaces) {
+  Student(2, "Smith", "Ann");
+  Student(5, "adams", "Cy");
+  Student(9, "Brown", "Di");
+  Student(7, "", "Ghost");  // a row without a last name stays where it is
+  Alphabetize("y\r");
+  ExpectStudent(2, "adams", "Cy", 5);
+  ExpectStudent(5, "Brown", "Di", 9);
+  ExpectStudent(9, "Smith", "Ann", 2);
+  ExpectStudent(7, "", "Ghost", 7);
+  for (int row : {1, 3, 4, 6, 8, 10, 40}) EXPECT_EQ(program.book.roster.lastName[row], "") << row;
+  EXPECT_EQ(program.notSaved, 1);
+}
+
+TEST_F(AlphabetizeTest, EqualLastNamesGoByFirstName) {
+  Student(1, "Smith", "Bob");
+  Student(2, "Smith", "al");
+  Student(3, "Baker", "Zed");
+  Alphabetize("Y\r");
+  ExpectStudent(1, "Baker", "Zed", 3);
+  ExpectStudent(2, "Smith", "al", 2);
+  ExpectStudent(3, "Smith", "Bob", 1);
+}
+
+// Last names that differ only in case are equal for the order and are not
+// ordered by first name: their order is what the exchanges leave (a stable
+// sort would keep Smith before SMITH).
+TEST_F(AlphabetizeTest, CaseOnlyDifferencesEndWhereTheExchangesLeaveThem) {
+  Student(1, "Smith", "B");
+  Student(2, "SMITH", "A");
+  Student(3, "adams", "C");
+  Student(4, "Zorn\x81", "D");  // a code-page character sorts by its code, after a to z
+  Student(5, "Zornz", "E");
+  Alphabetize("y\r");
+  ExpectStudent(1, "adams", "C", 3);
+  ExpectStudent(2, "SMITH", "A", 2);
+  ExpectStudent(3, "Smith", "B", 1);
+  ExpectStudent(4, "Zornz", "E", 5);
+  ExpectStudent(5, "Zorn\x81", "D", 4);
+}
+
+TEST_F(AlphabetizeTest, AnythingButYesChangesNothing) {
+  for (const char* answer : {"n\r", "N\r", "\x1b"}) {
+    program.book = Gradebook{};
+    Student(1, "Smith", "Bob");
+    Student(2, "adams", "Al");
+    program.notSaved = 0;
+    Alphabetize(answer);
+    ExpectStudent(1, "Smith", "Bob", 1);
+    ExpectStudent(2, "adams", "Al", 2);
+    EXPECT_EQ(program.notSaved, 0);
+  }
+}
+
+// Through the Options menu the grid is redrawn whatever the answer: names
+// only reach the screen with a grid redraw.
+TEST_F(AlphabetizeTest, OptionsMenuRedrawsTheGridEitherWay) {
+  Student(1, "Smith", "Bob");
+  Student(2, "adams", "Al");
+  Key(scan::kF3);
+  Key(scan::kDown);
+  Key(scan::kDown);
+  Type("\rn\r");
+  RunMainLoop();
+  EXPECT_EQ(Text(5, 5, 9), "Smith");
+  EXPECT_EQ(Text(6, 5, 9), "adams");
+  EXPECT_EQ(program.notSaved, 0);
+  Key(scan::kF3);
+  Key(scan::kDown);
+  Key(scan::kDown);
+  Type("\ry\r");
+  RunMainLoop();
+  EXPECT_EQ(Text(5, 5, 9), "adams");
+  EXPECT_EQ(Text(5, 20, 21), "Al");
+  EXPECT_EQ(Text(6, 5, 9), "Smith");
+  EXPECT_EQ(Text(6, 40, 47), "SmithBob");
+  EXPECT_EQ(Attr(5, 5), 0x70);  // the cursor stays on screen row 5, now adams
+  EXPECT_EQ(program.notSaved, 1);
+}
+
+TEST_F(ClassMaintenanceTest, NewFileFromTheFileMenu) {
+  FillClass();
+  program.grid = {};
+  program.currentFileName = "/class/MATH/ALG.GP1";
+  Key(scan::kF1);
+  Type("\rn\r");
+  RunMainLoop();
+  EXPECT_EQ(program.book.roster.lastName[1], "");
+  EXPECT_EQ(Text(25, 1, 18), " File: <New File> ");
+}
+
+}  // namespace
+}  // namespace mkt

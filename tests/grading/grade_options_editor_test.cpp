@@ -1,0 +1,353 @@
+#include "grading/grade_options_editor.h"
+
+#include <vector>
+
+#include "grading/grade_computation.h"
+#include "support/program_fixture.h"
+
+namespace mkt {
+namespace {
+
+constexpr char kEsc[] = "\x1b";
+
+std::string Pad(const std::string& text, std::size_t width) {
+  return text + std::string(width - text.size(), ' ');
+}
+
+class GradeOptionsEditorTest : public testing::ProgramTest {
+ protected:
+  void SetUp() override { UseColor(); }
+
+  // Runs the editor on the queued keys and leaves it open when they run out,
+  // so the screen shows the window as the teacher sees it.
+  void RunOpen() { EXPECT_THROW(GradeOptionsEditor(program), ScriptExhausted); }
+  // Runs the editor on the queued keys, which end with Esc.
+  void RunClosed() {
+    Type(kEsc);
+    GradeOptionsEditor(program);
+    EXPECT_EQ(console.KeysLeft(), 0u);
+  }
+  void Keys(const std::vector<char>& scanCodes) {
+    for (char code : scanCodes) Key(code);
+  }
+  GradeColumn& Column(int n) { return program.book.gradeColumn[n]; }
+};
+
+TEST_F(GradeOptionsEditorTest, OpensOnTheGradeNumberUnderTheCursor) {
+  struct Case {
+    int page, gradeColumn;
+    const char* shown;
+  } cases[] = {{1, 0, "Grade Number g1 "}, {3, 5, "Grade Number g21"}, {6, 8, "Grade Number g48"}};
+  for (const Case& c : cases) {
+    program.grid.page = c.page;
+    program.grid.gradeColumn = c.gradeColumn;
+    RunOpen();
+    EXPECT_EQ(Text(6, 12, 27), c.shown) << c.page << "/" << c.gradeColumn;
+  }
+}
+
+TEST_F(GradeOptionsEditorTest, WindowLabelsValuesAndHelpLine) {
+  program.grid.gradeColumn = 2;
+  Column(2) = {0.5, "Quiz 3", kPointsCorrect, 1, "50"};
+  RunOpen();
+  EXPECT_EQ(Text(3, 5, 5), "╓");
+  EXPECT_EQ(Text(3, 31, 49), " Marktally Options ");
+  EXPECT_EQ(Text(3, 74, 74), "╖");
+  EXPECT_EQ(Text(23, 5, 5), "╙");
+  EXPECT_EQ(Attr(10, 75), 0x07);  // the see-through shadow on the right
+  std::string line;
+  for (int i = 0; i < 68; ++i) line += "─";
+  EXPECT_EQ(Text(5, 6, 73), line);
+  EXPECT_EQ(Text(6, 12, 56), Pad("Grade Number g2", 28) + Pad("Weight:  .5", 17));
+  EXPECT_EQ(Text(8, 12, 54), Pad("Description: Quiz 3", 43));
+  EXPECT_EQ(Text(10, 12, 37), Pad("Statistical Analysis: On", 26));
+  EXPECT_EQ(Text(12, 12, 43), Pad("Score Type: Points Correct", 32));
+  EXPECT_EQ(Text(14, 12, 56), Pad("Points Possible (1-999) : 50", 45));
+  EXPECT_EQ(
+      Text(21, 6, 73),
+      Pad(std::string(6, ' ') + " Selects a grade number - Use the space bar to change ", 68));
+  EXPECT_EQ(Text(22, 6, 73),
+            "      Press Esc when done - Changes are recorded automatically      ");
+  EXPECT_EQ(Attr(6, 12), 0x30);  // the editor pair
+  EXPECT_EQ(Attr(6, 26), 0x30);
+  EXPECT_EQ(Attr(21, 6), 0x17);  // the help line is in the normal pair
+  EXPECT_EQ(Attr(22, 6), 0x30);
+  EXPECT_EQ(console.CursorRow(), 6);
+  EXPECT_EQ(console.CursorColumn(), 25);
+  EXPECT_TRUE(console.CursorVisible());
+}
+
+TEST_F(GradeOptionsEditorTest, ArrowsMoveBetweenFieldsWithTheirHelp) {
+  struct Case {
+    std::vector<char> keys;
+    int row, column;
+    const char* help;
+  } cases[] = {
+      {{}, 6, 25, " Selects a grade number - Use the space bar to change "},
+      {{scan::kUp}, 6, 25, " Selects a grade number - Use the space bar to change "},
+      {{scan::kRight}, 6, 49, " Selects a class grade weighting - Use space bar to change "},
+      {{scan::kRight, scan::kLeft},
+       6,
+       25,
+       " Selects a grade number - Use the space bar to change "},
+      {{scan::kRight, scan::kDown}, 8, 25, " Description of grade entry - Type in using keyboard "},
+      {{scan::kDown, scan::kDown}, 10, 34, " Turn Std. deviation ON or OFF - Use the space bar "},
+      {{scan::kDown, scan::kDown, scan::kDown},
+       12,
+       24,
+       " Change input score type - Use space bar to change "},
+      {{scan::kDown, scan::kDown, scan::kDown, scan::kDown},
+       14,
+       38,
+       " Enter total number of problems - Use the number keys "},
+      {{scan::kDown, scan::kDown, scan::kDown, scan::kDown, scan::kDown},
+       14,
+       38,
+       " Enter total number of problems - Use the number keys "},
+      {{scan::kDown, scan::kDown, scan::kDown, scan::kDown, scan::kDown, scan::kUp},
+       12,
+       24,
+       " Change input score type - Use space bar to change "},
+  };
+  for (const Case& c : cases) {
+    Keys(c.keys);
+    RunOpen();
+    EXPECT_EQ(console.CursorRow(), c.row) << c.help;
+    EXPECT_EQ(console.CursorColumn(), c.column) << c.help;
+    const std::string help = c.help;
+    EXPECT_EQ(Text(21, 12, 11 + static_cast<int>(help.size())), help);
+    EXPECT_EQ(Text(21, 12 + static_cast<int>(help.size()), 73), std::string(62 - help.size(), ' '));
+  }
+}
+
+TEST_F(GradeOptionsEditorTest, SpaceBarOnGradeNumberCyclesThroughAll48) {
+  program.grid.page = 6;
+  program.grid.gradeColumn = 7;
+  Column(47).description = "Final";
+  Column(48).description = "Project";
+  Column(1).description = "Quiz";
+  struct Case {
+    int presses;
+    const char* number;
+    const char* description;
+  } cases[] = {{1, "48", "Project"}, {2, "1 ", "Quiz   "}, {48, "47", "Final  "}};
+  for (const Case& c : cases) {
+    Type(std::string(c.presses, ' '));
+    RunOpen();
+    EXPECT_EQ(Text(6, 26, 27), c.number) << c.presses;
+    EXPECT_EQ(Text(8, 25, 31), c.description) << c.presses;
+  }
+}
+
+TEST_F(GradeOptionsEditorTest, SpaceBarHalvesTheWeightDownTo8) {
+  struct Case {
+    double start;
+    int presses;
+    double weight;
+    const char* shown;
+  } cases[] = {
+      {1, 1, 0.5, " .5   "}, {1, 2, 0.25, " .25  "},  {1, 3, 8, " 8    "},
+      {1, 4, 4, " 4    "},   {1, 5, 2, " 2    "},     {1, 6, 1, " 1    "},
+      {3, 1, 1.5, " 1.5  "}, {3, 3, 0.375, " .375 "}, {3, 4, 8, " 8    "},
+  };
+  for (const Case& c : cases) {
+    Column(1).weight = c.start;
+    Key(scan::kRight);
+    Type(std::string(c.presses, ' '));
+    RunOpen();
+    EXPECT_EQ(Column(1).weight, c.weight) << c.start << " x" << c.presses;
+    EXPECT_EQ(Text(6, 48, 53), c.shown) << c.start << " x" << c.presses;
+  }
+}
+
+TEST_F(GradeOptionsEditorTest, SpaceBarCyclesStatisticsAndScoreType) {
+  struct Case {
+    int row;  // 10 statistics, 12 score type
+    std::int16_t start;
+    std::int16_t after;
+    const char* shown;
+  } cases[] = {
+      {10, 0, 1, "On "},
+      {10, 1, 0, "Off"},
+      {10, 5, 1, "On "},
+      {12, kPercentageCorrect, kPointsCorrect, "Points Correct    "},
+      {12, kPointsCorrect, kLetterGrade, "Letter Grade      "},
+      {12, kLetterGrade, kPercentageCorrect, "Percentage Correct"},
+      {12, 99, kPercentageCorrect, "Percentage Correct"},
+  };
+  for (const Case& c : cases) {
+    Column(1) = {1, "", kPercentageCorrect, 0, "40"};
+    if (c.row == 10) {
+      Column(1).statisticsOn = c.start;
+      Keys({scan::kDown, scan::kDown});
+    } else {
+      Column(1).scoreType = c.start;
+      Keys({scan::kDown, scan::kDown, scan::kDown});
+    }
+    Type(" ");
+    RunOpen();
+    const std::int16_t now = c.row == 10 ? Column(1).statisticsOn : Column(1).scoreType;
+    EXPECT_EQ(now, c.after) << c.row << "/" << c.start;
+    const int column = c.row == 10 ? 34 : 24;
+    EXPECT_EQ(Text(c.row, column, column + static_cast<int>(std::string(c.shown).size()) - 1),
+              c.shown);
+    // The points possible are kept, and shown only for Points Correct.
+    EXPECT_EQ(Column(1).pointsPossible, "40");
+    EXPECT_EQ(Text(14, 38, 51),
+              Column(1).scoreType == kPointsCorrect ? "40            " : "Not Applicable");
+  }
+  Column(1).scoreType = 99;
+  RunOpen();
+  EXPECT_EQ(Text(12, 12, 43), "Score Type:                     ");
+}
+
+TEST_F(GradeOptionsEditorTest, PointsPossibleKeepOnly1To999) {
+  struct Case {
+    const char* before;
+    const char* keys;
+    const char* after;
+    std::int16_t scoreTypeAfterClosing;
+  } cases[] = {
+      {"", "0\r", "", kPercentageCorrect},     {"", "00\r", "", kPercentageCorrect},
+      {"", "000\r", "", kPercentageCorrect},   {"", "05\r", "05", kPointsCorrect},
+      {"", "5\r", "5", kPointsCorrect},        {"", "999\r", "999", kPointsCorrect},
+      {"", "I\r", "", kPercentageCorrect},     {"", "\r\r", "", kPercentageCorrect},
+      {"50", "4y\r5\r", "45", kPointsCorrect},  // a filled field asks first
+      {"50", "4n\r", "50", kPointsCorrect},
+  };
+  for (const Case& c : cases) {
+    Column(1) = {1, "", kPointsCorrect, 0, c.before};
+    Keys({scan::kDown, scan::kDown, scan::kDown, scan::kDown});
+    Type(c.keys);
+    RunClosed();
+    EXPECT_EQ(Column(1).pointsPossible, c.after) << c.keys;
+    EXPECT_EQ(Column(1).scoreType, c.scoreTypeAfterClosing) << c.keys;
+  }
+}
+
+TEST_F(GradeOptionsEditorTest, PointsPossibleIgnoreTypingUnlessPointsCorrect) {
+  for (std::int16_t type : {kPercentageCorrect, kLetterGrade}) {
+    Column(1) = {1, "", type, 0, "20"};
+    Keys({scan::kDown, scan::kDown, scan::kDown, scan::kDown});
+    Type("7\r");
+    RunOpen();
+    EXPECT_EQ(Column(1).pointsPossible, "20");
+    EXPECT_EQ(Text(14, 38, 51), "Not Applicable");
+    EXPECT_TRUE(console.Beeps().empty());  // no question was asked
+  }
+}
+
+TEST_F(GradeOptionsEditorTest, DescriptionIsTypedWithoutDoubleQuotes) {
+  Key(scan::kDown);
+  Type("Quiz \"1\" on fractions and more\r");
+  RunClosed();
+  EXPECT_EQ(Column(1).description, "Quiz 1 on fractions ");
+  Key(scan::kDown);
+  Type("\ry\r\r");  // Enter on a filled description asks, then starts it empty
+  RunClosed();
+  EXPECT_EQ(Column(1).description, "");
+}
+
+TEST_F(GradeOptionsEditorTest, ClosingTurnsPointsCorrectWithoutPointsBackToPercentage) {
+  for (int n = 1; n <= kGradeNumbers; ++n) {
+    Column(n).scoreType = kPointsCorrect;
+    Column(n).pointsPossible = n % 2 == 1 ? "" : "10";
+  }
+  RunClosed();
+  for (int n = 1; n <= kGradeNumbers; ++n) {
+    EXPECT_EQ(Column(n).scoreType, n % 2 == 1 ? kPercentageCorrect : kPointsCorrect) << n;
+  }
+}
+
+TEST_F(GradeOptionsEditorTest, ChangesSetTheNotSavedFlag) {
+  struct Case {
+    const char* name;
+    std::vector<char> scanCodes;
+    std::string keys;
+    int notSavedAfter;
+  } cases[] = {
+      {"open and close", {}, "", 0},
+      {"moves only", {scan::kRight, scan::kDown, scan::kDown, scan::kDown, scan::kDown}, "", 0},
+      {"grade number cycle", {}, std::string(48, ' '), 0},
+      {"other keys", {scan::kRight}, "x\r", 0},
+      {"weight", {scan::kRight}, " ", 1},
+      {"weight round trip", {scan::kRight}, "      ", 1},
+      {"description", {scan::kDown}, "Quiz\r", 1},
+      {"description declined", {scan::kDown}, "Xn\r", 0},
+      {"description left empty", {scan::kDown}, "\r\r", 0},
+      {"statistics", {scan::kDown, scan::kDown}, " ", 1},
+      {"score type", {scan::kDown, scan::kDown, scan::kDown}, "  ", 1},
+  };
+  for (const Case& c : cases) {
+    for (std::int16_t flag : {0, 1}) {
+      program.book = Gradebook{};
+      Column(1).description = c.name == std::string("description declined") ? "Old" : "";
+      program.notSaved = flag;
+      Keys(c.scanCodes);
+      Type(c.keys);
+      RunClosed();
+      EXPECT_EQ(program.notSaved, c.notSavedAfter == 1 ? 1 : flag) << c.name;
+    }
+  }
+  // The closing pass is a change too; points possible typed in are another.
+  program.book = Gradebook{};
+  program.notSaved = 0;
+  Column(30).scoreType = kPointsCorrect;
+  RunClosed();
+  EXPECT_EQ(program.notSaved, 1);
+  program.book = Gradebook{};
+  program.notSaved = 0;
+  Column(1).scoreType = kPointsCorrect;
+  Keys({scan::kDown, scan::kDown, scan::kDown, scan::kDown});
+  Type("25\r");
+  RunClosed();
+  EXPECT_EQ(program.notSaved, 1);
+}
+
+TEST(WeightTextTest, NoZeroBeforeThePoint) {
+  EXPECT_EQ(WeightText(0.25), " .25 ");
+  EXPECT_EQ(WeightText(8), " 8 ");
+  EXPECT_EQ(WeightText(1.5), " 1.5 ");
+  EXPECT_EQ(WeightText(-0.5), "-.5 ");
+}
+
+using GradeOptionsMenuTest = testing::ProgramTest;
+
+// Through the Options menu: the student averages follow the new weight at
+// once, the class average and deviation of the column stay as they were.
+TEST_F(GradeOptionsMenuTest, AveragesFollowNewWeightsStatisticsStay) {
+  UseColor();
+  Gradebook& book = program.book;
+  book.roster.lastName[1] = "Smith";
+  book.gradeCell[1][1][1] = "40";
+  book.gradeCell[1][1][2] = "100";
+  book.roster.lastName[2] = "Jones";
+  book.gradeCell[1][2][1] = "80";
+  for (int c = 1; c <= 2; ++c) UpdateClassAverage(book, 1, c);
+  for (int r = 1; r <= 2; ++r) UpdateStudentAverage(book, r);
+  book.stdDeviation[1] = 12.5;  // not what the cells give: it must not be recomputed
+  ASSERT_EQ(book.studentAverage[1], 70.0f);
+  Key(scan::kRight);
+  Key(scan::kRight);  // grade column 1: its statistics are on show
+  Key(scan::kF3);
+  Type("\r");  // Grade Options
+  Key(scan::kRight);
+  Type("  ");  // weight .25 for grade number 1
+  Type(kEsc);
+  RunMainLoop();
+  EXPECT_EQ(book.gradeColumn[1].weight, 0.25);
+  EXPECT_FLOAT_EQ(book.studentAverage[1], 110.0f / 1.25f);
+  EXPECT_EQ(Text(5, 35, 37), " 88");
+  EXPECT_EQ(Text(6, 35, 37), " 80");
+  EXPECT_EQ(book.classAverage[1], 60.0f);
+  EXPECT_EQ(book.stdDeviation[1], 12.5);
+  EXPECT_EQ(Text(3, 50, 54), " 60.0");
+  EXPECT_EQ(Text(3, 73, 77), " 12.5");
+  EXPECT_EQ(Text(5, 5, 9), "Smith");  // the main screen is back
+  EXPECT_EQ(Text(5, 40, 41), "40");
+  EXPECT_EQ(Attr(5, 40), 0x70);  // with the cursor cell highlighted
+  EXPECT_EQ(program.notSaved, 1);
+}
+
+}  // namespace
+}  // namespace mkt
