@@ -30,4 +30,8 @@ for r in 2 3 4 5 6 7 8 9 10; do
 done
 
 send_keys F5
+wait_for "Changes Not Saved, Save? (y/n)"
+type_text "n"; send_keys Enter
 wait_exit
+[ "$(app_status)" = 0 ] || fail "exit status $(app_status), not 0"
+expect_terminal_restored
