@@ -28,9 +28,13 @@ bool ReadyToPrint(Program& program) {
 
 // Closes the device before the handler runs, so a handler that throws leaves
 // nothing open, and the printer keeps what it already took.
-void Fail(PrinterDevice& device, int code, const DeviceErrorHandler& onDeviceError) {
+void Fail(Program& program, PrinterDevice& device, int code,
+          const DeviceErrorHandler& onDeviceError) {
   device.Close();
   if (onDeviceError) onDeviceError(code);
+  // A failure the trap lets pass still ends the report: the status line must
+  // not go on saying it prints.
+  ShowStatus(program.console, FileStatusText(program.currentFileName, "File: <New File>"));
 }
 
 }  // namespace
@@ -41,28 +45,28 @@ void PrintClassList(Program& program, const DeviceErrorHandler& onDeviceError) {
   PrinterDevice device;
   int code = device.Open(program.printerDevices, program.settings.printerDevice);
   if (code == 0) code = device.Write(ClassListReport(program));
-  if (code != 0) return Fail(device, code, onDeviceError);
+  if (code != 0) return Fail(program, device, code, onDeviceError);
   ShowStatus(program.console, FileStatusText(program.currentFileName, "File: <New File>"));
   code = device.Close();
-  if (code != 0) return Fail(device, code, onDeviceError);
+  if (code != 0) return Fail(program, device, code, onDeviceError);
 }
 
 void PrintGrades(Program& program, const DeviceErrorHandler& onDeviceError) {
   if (!ReadyToPrint(program)) return;
   PrinterDevice device;
   int code = device.Open(program.printerDevices, program.settings.printerDevice);
-  if (code != 0) return Fail(device, code, onDeviceError);
+  if (code != 0) return Fail(program, device, code, onDeviceError);
   ShowStatus(program.console, GradesStatusText(program));
 
   // The status line goes back to the file name before normal type is restored.
   const std::string report = GradesReport(program);
   const std::size_t endLength = GradesReportEnd(program).size();
   code = device.Write(std::string_view(report).substr(0, report.size() - endLength));
-  if (code != 0) return Fail(device, code, onDeviceError);
+  if (code != 0) return Fail(program, device, code, onDeviceError);
   ShowStatus(program.console, FileStatusText(program.currentFileName, "File: <New File>"));
   code = device.Write(std::string_view(report).substr(report.size() - endLength));
   if (code == 0) code = device.Close();
-  if (code != 0) return Fail(device, code, onDeviceError);
+  if (code != 0) return Fail(program, device, code, onDeviceError);
 }
 
 }  // namespace mkt

@@ -119,10 +119,11 @@ TEST_F(PrintActionTest, ReportsReachThePrinterAndTheStatusShowsTheFileAgain) {
 
 TEST_F(PrintActionTest, DeviceFailuresGoToTheHandlerOnce) {
   SavedClass();
-  // No such device: the class list has already said where it prints.
+  // No such device: the report ends, and the status line names the file again
+  // even when the handler lets the failure pass.
   PrintClassList(program, Record());
   EXPECT_EQ(codes, std::vector<int>{68});
-  EXPECT_EQ(Status(), StatusOf("Printing Class List to LPT1:"));
+  EXPECT_EQ(Status(), StatusOf("File: /home/teacher/MATH/ALGEBRA.GP1"));
 
   // A printer that takes nothing: the grades report opens first, then tells.
   codes.clear();
