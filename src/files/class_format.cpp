@@ -186,8 +186,7 @@ void ReadRows(ValueReader& reader, Gradebook& book, const LayoutShape& shape) {
           reader.ReadText(points);
         } else {
           const GradeColumn& settings = book.gradeColumn[GradeNumber(page, column)];
-          // A cell without a grade gets no points, so it stays an empty cell.
-          if (settings.scoreType == kPointsCorrect && !grade.empty()) {
+          if (settings.scoreType == kPointsCorrect) {
             points = RebuiltPoints(grade, settings.pointsPossible);
           }
         }

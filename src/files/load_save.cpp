@@ -47,6 +47,8 @@ void OpenMessageWindow(Program& program, const std::string& verb, const std::str
              4, "Message", 0);
   const ColorPair& message = program.settings.colors.message;
   WriteAt(program.console, 12, 22, verb + shown, message.foreground, message.background);
+  // The work that follows may take a while: the window must be seen now.
+  program.console.Flush();
 }
 
 void CloseMessageWindow(Program& program) {

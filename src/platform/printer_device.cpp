@@ -14,6 +14,8 @@
 #include <chrono>
 #include <ctime>
 
+#include "platform/files.h"
+
 namespace mkt {
 namespace {
 
@@ -117,7 +119,12 @@ int PrinterDevice::Open(const PrinterDeviceTable& table, const std::string& devi
     Pause(kRetryMs);
     fd = ::open(path->c_str(), flags);
   }
-  if (fd < 0) return kDeviceUnavailable;
+  if (fd < 0) {
+    // The parallel port driver refuses the open with the printer's own state
+    // (out of paper, off line or faulty); anything else is no device.
+    return kind_ == kPortParallel ? CodeForErrno(errno, FileOperation::kDeviceOpen)
+                                  : kDeviceUnavailable;
+  }
   fd_ = fd;
 
   termios line{};
@@ -171,7 +178,12 @@ int PrinterDevice::Close() {
 }
 
 int PrinterDevice::FailureCode(int error) const {
-  const int fallback = error == ETIMEDOUT || error == EPIPE ? kPrinterNotConnected : kDeviceIoError;
+  int fallback = kDeviceIoError;
+  if (error == ETIMEDOUT || error == EPIPE) {
+    fallback = kPrinterNotConnected;
+  } else if (error == EIO && kind_ != kPortPlain) {
+    fallback = kPrinterFailure;  // a serial or parallel line that reports a fault
+  }
   int status = 0;
   if (kind_ == kPortParallel && ::ioctl(fd_, LPGETSTATUS, &status) == 0) {
     return CodeForPrinterStatus(status, fallback);

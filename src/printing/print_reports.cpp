@@ -42,6 +42,7 @@ void Fail(Program& program, PrinterDevice& device, int code,
 void PrintClassList(Program& program, const DeviceErrorHandler& onDeviceError) {
   if (!ReadyToPrint(program)) return;
   ShowStatus(program.console, ClassListStatusText(program));
+  program.console.Flush();  // a slow printer must not hide what is going on
   PrinterDevice device;
   int code = device.Open(program.printerDevices, program.settings.printerDevice);
   if (code == 0) code = device.Write(ClassListReport(program));
@@ -57,6 +58,7 @@ void PrintGrades(Program& program, const DeviceErrorHandler& onDeviceError) {
   int code = device.Open(program.printerDevices, program.settings.printerDevice);
   if (code != 0) return Fail(program, device, code, onDeviceError);
   ShowStatus(program.console, GradesStatusText(program));
+  program.console.Flush();
 
   // The status line goes back to the file name before normal type is restored.
   const std::string report = GradesReport(program);

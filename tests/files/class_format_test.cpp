@@ -329,7 +329,7 @@ TEST(ReadClassFilesTest, OldestLayoutLeavesTheRestOfTheClassAlone) {
   EXPECT_EQ(book.pointsCell[1][1][1], " 17");
   EXPECT_EQ(book.pointsCell[1][1][2], " 8.5");
   EXPECT_EQ(book.pointsCell[1][3][2], " 0");  // I is worth 0
-  EXPECT_EQ(book.pointsCell[1][2][1], "");    // no grade, no points
+  EXPECT_EQ(book.pointsCell[1][2][1], " 0");  // an empty grade counts as 0
   EXPECT_EQ(book.pointsCell[1][1][3], "");    // not a Points Correct column
   EXPECT_EQ(book.gradeCell[3][1][8], "70");
 
