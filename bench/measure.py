@@ -226,7 +226,10 @@ def run_marktally(binary, fig, idle):
             for _ in range(2):
                 record_key(fig, "menu open", s.press(menu))
                 record_key(fig, "menu close (Esc)", s.press(ESC))
-        # A grade entry: two digits and Enter, on g1 of row 1.
+        # A grade entry: two digits and Enter, on the empty g3 of row 1 (a
+        # filled cell would first ask whether to change it).
+        s.press(RIGHT)
+        s.press(RIGHT)
         entry = [s.press(k) for k in ("8", "7", ENTER)]
         fig.add("grade entry bytes", sum(r[0] for r in entry))
         fig.add("grade entry cpu", sum(r[2] for r in entry))
@@ -251,6 +254,14 @@ def run_marktally(binary, fig, idle):
         if s.rusage:
             fig.add("whole run cpu", s.rusage.ru_utime + s.rusage.ru_stime)
             fig.add("whole run maxrss kB", s.rusage.ru_maxrss)
+        # Again in the same folder: the settings file now exists, as it does
+        # on every start but a teacher's first.
+        s = Session([binary], folder)
+        _, last, _ = s.burst(first_byte=5.0)
+        fig.add("warm start-up to title wall", last - s.spawned if last else None)
+        fig.add("warm start-up to title cpu", schedstat(s.pid)[0] / 1e9)
+        s.press(" ")
+        s.finish(F5)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
@@ -274,6 +285,7 @@ def run_sc(fig, idle):
         s.drain()
         for key in [DOWN] * 19 + [UP] * 19 + [RIGHT] * 7 + [LEFT] * 7:
             record_key(fig, "cursor move (grades)", s.press(key))
+        s.press(RIGHT)  # B0 is empty, as the grade cell is
         entry = [s.press(k) for k in ("=", "8", "7", ENTER)]
         fig.add("grade entry bytes", sum(r[0] for r in entry))
         fig.add("grade entry cpu", sum(r[2] for r in entry))
@@ -322,6 +334,10 @@ def run_nano(fig, idle):
 ROWS = [
     ("start-up: spawn to title box, wall", "start-up to title wall", "median", 1e3, "ms", 3.0),
     ("start-up: spawn to title box, CPU", "start-up to title cpu", "median", 1e3, "ms", 2.5),
+    ("start-up, settings file present: wall", "warm start-up to title wall", "median", 1e3,
+     "ms", 3.0),
+    ("start-up, settings file present: CPU", "warm start-up to title cpu", "median", 1e3,
+     "ms", 2.5),
     ("start-up: first burst, bytes", "start-up to title bytes", "median", 1, "B", None),
     ("start-up: title key to main screen, wall", "title key to main screen wall", "median",
      1e3, "ms", None),
@@ -394,8 +410,6 @@ def report(figures, runs):
     missed = []
     for name, key, how, scale, unit, target in ROWS:
         mine = stat(ours.get(key), how)
-        if mine is None and not sc.get(key) and not nano.get(key):
-            continue
         if mine is None:
             verdict = "skip"
         elif target is None:
