@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string columnText = mkt::ColumnFileText(book, device);
   mkt::Gradebook again;
   std::string againDevice = device;
-  const mkt::ClassReadResult result = mkt::ReadClassFiles(again, againDevice, columnText, classText);
+  const mkt::ClassReadResult result =
+      mkt::ReadClassFiles(again, againDevice, columnText, classText);
   if (result.readPastEnd || result.layout != mkt::ClassLayout::kCurrent) std::abort();
   if (mkt::ClassFileText(again) != classText) std::abort();
   if (mkt::ColumnFileText(again, againDevice) != columnText) std::abort();

@@ -3,11 +3,10 @@
 // two files on disk must then be exactly its old or exactly its new text, and
 // reading them must give a whole class.
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <random>
@@ -74,8 +73,8 @@ std::chrono::microseconds SaveInChild(const Gradebook& book, const std::string& 
   if (killAfterMicroseconds < 0) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "an unkilled save failed";
   }
-  return std::chrono::duration_cast<std::chrono::microseconds>(
-      std::chrono::steady_clock::now() - start);
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                               start);
 }
 
 TEST(SaveKilledTest, EachFileIsAlwaysWholeOldOrWholeNew) {
