@@ -1,14 +1,16 @@
 # Thin front for the CMake build: `make run`, `make test`, `make bench`.
 PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux
+# Peers the measuring script compares with; only `make bench` installs them.
+BENCH_PACKAGES := sc nano
 BUILD := build
 ASAN_BUILD := build-asan
 
-.PHONY: all run test bench deps build build-asan clean
+.PHONY: all run test bench bench-deps fuzz deps build build-asan clean
 
 all: build
 
 deps:
-	@missing=""; for p in $(PACKAGES); do \
+	@missing=""; for p in $(PACKAGES) $(EXTRA_PACKAGES); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -35,8 +37,16 @@ test: build build-asan
 	@cd $(BUILD) && ctest --output-on-failure -j2
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j2 -L unit
 
-bench: build
+bench-deps:
+	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(BENCH_PACKAGES)"
+
+bench: build bench-deps
 	@if [ -x $(BUILD)/marktally_bench ]; then $(BUILD)/marktally_bench; else echo "No benchmarks yet."; fi
+	@python3 bench/measure.py --binary $(BUILD)/marktally
+
+# libFuzzer targets under clang, FUZZ_SECONDS (60) each; not part of `make test`.
+fuzz:
+	@fuzz/run.sh
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,123 @@
+// Timings of the work behind the main screen: reading and writing a full
+// class in memory, one full redraw of the main screen, and the averages.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "core/gradebook.h"
+#include "core/main_screen.h"
+#include "core/program.h"
+#include "files/class_format.h"
+#include "grading/grade_computation.h"
+#include "platform/headless_console.h"
+
+namespace mkt {
+namespace {
+
+// 40 students and all 48 columns filled, the three score types in turn.
+Gradebook FullClass() {
+  Gradebook book;
+  for (int r = 1; r <= kRows; ++r) {
+    book.roster.lastName[r] = "Lastname" + std::to_string(r);
+    book.roster.firstName[r] = "Firstname" + std::to_string(r);
+  }
+  for (int n = 1; n <= kGradeNumbers; ++n) {
+    GradeColumn& column = book.gradeColumn[n];
+    column.weight = n % 4 == 0 ? 0.5 : 1;
+    column.description = "Test number " + std::to_string(n);
+    column.scoreType = static_cast<std::int16_t>(1 + (n - 1) % 3);
+    column.statisticsOn = static_cast<std::int16_t>(n % 2);
+    column.pointsPossible = column.scoreType == kPointsCorrect ? "50" : "";
+  }
+  static const char* const kLetters[] = {"A", "B", "C", "D", "F", "I"};
+  for (int p = 1; p <= kPages; ++p) {
+    for (int r = 1; r <= kRows; ++r) {
+      for (int c = 1; c <= kColumns; ++c) {
+        const int n = GradeNumber(p, c);
+        const int score = 50 + (r * 7 + n * 3) % 51;
+        switch (book.gradeColumn[n].scoreType) {
+          case kPercentageCorrect:
+            book.gradeCell[p][r][c] = std::to_string(score);
+            break;
+          case kPointsCorrect:
+            book.pointsCell[p][r][c] = std::to_string(score / 2);
+            book.gradeCell[p][r][c] = std::to_string(score);
+            break;
+          default:
+            book.gradeCell[p][r][c] = kLetters[(r + n) % 6];
+            break;
+        }
+      }
+    }
+  }
+  for (int p = 1; p <= kPages; ++p) book.pageFlag[p] = 1;
+  for (int r = 1; r <= kRows; ++r) UpdateStudentAverage(book, r);
+  return book;
+}
+
+void BM_SaveFullClass(benchmark::State& state) {
+  const Gradebook book = FullClass();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::string classText = ClassFileText(book);
+    std::string columnText = ColumnFileText(book, "LPT1:BIN");
+    bytes = classText.size() + columnText.size();
+    benchmark::DoNotOptimize(classText.data());
+    benchmark::DoNotOptimize(columnText.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_SaveFullClass)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadFullClass(benchmark::State& state) {
+  const Gradebook source = FullClass();
+  const std::string classText = ClassFileText(source);
+  const std::string columnText = ColumnFileText(source, "LPT1:BIN");
+  {
+    Gradebook check;
+    std::string device;
+    const ClassReadResult result = ReadClassFiles(check, device, columnText, classText);
+    if (result.readPastEnd || result.layout != ClassLayout::kCurrent ||
+        check.gradeCell != source.gradeCell || check.pointsCell != source.pointsCell) {
+      state.SkipWithError("the class read back differs from the class written");
+      return;
+    }
+  }
+  for (auto _ : state) {
+    Gradebook book;
+    std::string device;
+    ClassReadResult result = ReadClassFiles(book, device, columnText, classText);
+    benchmark::DoNotOptimize(result);
+    benchmark::DoNotOptimize(book.studentAverage.data());
+  }
+}
+BENCHMARK(BM_LoadFullClass)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawFullMainScreen(benchmark::State& state) {
+  HeadlessConsole console;
+  Program program(console);
+  program.book = FullClass();
+  program.settings.displayType = kColor;
+  program.settings.colors = {{7, 1}, {0, 3}, {15, 4}, {15, 1}};
+  console.SetColors(7, 1);
+  for (auto _ : state) {
+    DrawMainScreen(program, 1, "/home/teacher/MATH1.GP1", 0);
+    DrawNames(program, 0);
+    DrawGrid(program, 1, 0);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_DrawFullMainScreen)->Unit(benchmark::kMicrosecond);
+
+void BM_UpdateAllStudentAverages(benchmark::State& state) {
+  Gradebook book = FullClass();
+  for (auto _ : state) {
+    for (int r = 1; r <= kRows; ++r) UpdateStudentAverage(book, r);
+    benchmark::DoNotOptimize(book.studentAverage.data());
+  }
+}
+BENCHMARK(BM_UpdateAllStudentAverages)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace mkt

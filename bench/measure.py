@@ -1,0 +1,464 @@
+#!/usr/bin/env python3
+"""Measures marktally as a teacher's terminal sees it, beside two peers.
+
+Each program runs in a pseudo-terminal of 80 x 25 (TERM=xterm-256color) in a
+fresh temporary folder that is also its HOME. Rounds are interleaved: one run
+of marktally, one of sc, one of nano, then again, so a slow moment of the
+machine falls on all three alike.
+
+Output is read in bursts: a burst starts with the first byte after a key (or
+after the spawn) and ends when no byte has come for QUIET seconds; its end is
+the time of its last byte. Times are wall clock (time.perf_counter). CPU is
+the first field of /proc/PID/schedstat (nanoseconds run, user and kernel);
+wake-ups are its third field (timeslices run). The whole-run CPU and peak
+memory also come from the child's resource usage (wait4).
+
+Usage: python3 bench/measure.py [--runs N] [--idle-runs N] [--binary PATH]
+"""
+
+import argparse
+import fcntl
+import os
+import resource
+import select
+import signal
+import shutil
+import statistics
+import struct
+import sys
+import tempfile
+import termios
+import time
+
+QUIET = 0.020        # a burst ends after this long without output
+FIRST_BYTE = 1.0     # how long a key may take to answer at all
+IDLE_SECONDS = 5.0
+
+# xterm keys in keypad-transmit mode, which all three programs switch on.
+UP, DOWN, RIGHT, LEFT = "\x1bOA", "\x1bOB", "\x1bOC", "\x1bOD"
+HOME, END = "\x1bOH", "\x1bOF"
+F1, F2, F3, F5 = "\x1bOP", "\x1bOQ", "\x1bOR", "\x1b[15~"
+ESC, ENTER = "\x1b", "\r"
+
+
+def schedstat(pid):
+    with open(f"/proc/{pid}/schedstat") as f:
+        run_ns, _, slices = (int(x) for x in f.read().split()[:3])
+    return run_ns, slices
+
+
+def vm_hwm_kb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+class Session:
+    """One program in its own pseudo-terminal."""
+
+    def __init__(self, argv, folder):
+        master, slave = os.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        env = {"TERM": "xterm-256color", "HOME": folder, "PATH": os.environ.get("PATH", ""),
+               "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
+        slave_path = os.ttyname(slave)
+        # The child opens the terminal after setsid, which makes it its
+        # controlling terminal, as a login shell's child would have it.
+        actions = [(os.POSIX_SPAWN_OPEN, 0, slave_path, os.O_RDWR, 0),
+                   (os.POSIX_SPAWN_DUP2, 0, 1), (os.POSIX_SPAWN_DUP2, 0, 2),
+                   (os.POSIX_SPAWN_CLOSE, master), (os.POSIX_SPAWN_CLOSE, slave)]
+        old = os.getcwd()
+        os.chdir(folder)
+        self.spawned = time.perf_counter()
+        self.pid = os.posix_spawn(argv[0], argv, env, file_actions=actions, setsid=True)
+        os.chdir(old)
+        os.close(slave)
+        self.master = master
+        self.status = None
+        self.rusage = None
+
+    def burst(self, first_byte=FIRST_BYTE):
+        """Reads one burst: (bytes, time of its last byte or None, data)."""
+        data = bytearray()
+        last = None
+        deadline = time.perf_counter() + first_byte
+        while True:
+            now = time.perf_counter()
+            wait = (last + QUIET - now) if last is not None else (deadline - now)
+            if wait <= 0:
+                break
+            ready, _, _ = select.select([self.master], [], [], wait)
+            if not ready:
+                continue
+            try:
+                chunk = os.read(self.master, 65536)
+            except OSError:  # the program ended and closed the terminal
+                break
+            if not chunk:
+                break
+            data += chunk
+            last = time.perf_counter()
+        return len(data), last, bytes(data)
+
+    def drain(self):
+        self.burst(first_byte=QUIET)
+
+    def press(self, keys):
+        """One key (or a short key string): (bytes, latency s, cpu s, data)."""
+        cpu0, _ = schedstat(self.pid)
+        sent = time.perf_counter()
+        os.write(self.master, keys.encode("latin-1"))
+        count, last, data = self.burst()
+        cpu1, _ = schedstat(self.pid)
+        latency = (last - sent) if last is not None else None
+        return count, latency, (cpu1 - cpu0) / 1e9, data
+
+    def idle(self, seconds=IDLE_SECONDS):
+        """CPU share and wake-ups a second while nobody types."""
+        self.drain()
+        cpu0, slices0 = schedstat(self.pid)
+        start = time.perf_counter()
+        extra = 0
+        while time.perf_counter() - start < seconds:
+            ready, _, _ = select.select([self.master], [], [],
+                                        seconds - (time.perf_counter() - start))
+            if ready:
+                extra += len(os.read(self.master, 65536))
+        elapsed = time.perf_counter() - start
+        cpu1, slices1 = schedstat(self.pid)
+        return (cpu1 - cpu0) / 1e9 / elapsed, (slices1 - slices0) / elapsed, extra
+
+    def finish(self, keys=None, timeout=3.0):
+        """Ends the program (with keys if given, else SIGKILL) and reaps it."""
+        if keys:
+            os.write(self.master, keys.encode("latin-1"))
+        deadline = time.perf_counter() + timeout
+        while time.perf_counter() < deadline:
+            pid, status, usage = os.wait4(self.pid, os.WNOHANG)
+            if pid:
+                self.status, self.rusage = status, usage
+                break
+            self.drain()
+        else:
+            # sc ignores SIGTERM; what is left to measure is only the usage.
+            os.kill(self.pid, signal.SIGKILL)
+            _, self.status, self.rusage = os.wait4(self.pid, 0)
+        os.close(self.master)
+
+
+class Figures:
+    """Samples by name, for one program."""
+
+    def __init__(self):
+        self.samples = {}
+
+    def add(self, name, value):
+        if value is not None:
+            self.samples.setdefault(name, []).append(value)
+
+    def get(self, name):
+        return self.samples.get(name, [])
+
+
+def percentile(values, p):
+    ordered = sorted(values)
+    k = (len(ordered) - 1) * p / 100
+    lo = int(k)
+    hi = min(lo + 1, len(ordered) - 1)
+    return ordered[lo] + (ordered[hi] - ordered[lo]) * (k - lo)
+
+
+def record_key(fig, kind, result):
+    count, latency, cpu, _ = result
+    fig.add(f"{kind} bytes", count)
+    fig.add(f"{kind} latency", latency)
+    fig.add(f"{kind} cpu", cpu)
+
+
+def run_marktally(binary, fig, idle):
+    folder = tempfile.mkdtemp(prefix="mkt-measure-")
+    try:
+        s = Session([binary], folder)
+        count, last, _ = s.burst(first_byte=5.0)
+        fig.add("start-up to title wall", last - s.spawned if last else None)
+        fig.add("start-up to title cpu", schedstat(s.pid)[0] / 1e9)
+        fig.add("start-up to title bytes", count)
+        cpu0 = schedstat(s.pid)[0]
+        sent = time.perf_counter()
+        os.write(s.master, b" ")
+        count, last, _ = s.burst()
+        fig.add("title key to main screen wall", last - sent if last else None)
+        fig.add("title key to main screen cpu", (schedstat(s.pid)[0] - cpu0) / 1e9)
+        fig.add("main screen bytes", count)
+        if idle:
+            cpu, wakes, _ = s.idle()
+            fig.add("idle cpu main", cpu)
+            fig.add("idle wake-ups main", wakes)
+        # A class to move over: 20 named students, two columns of grades.
+        setup = "".join(f"Last{r}\rFirst{r}\r" for r in range(1, 21))
+        setup += HOME + RIGHT + RIGHT + "".join(f"{60 + r}\r" for r in range(1, 21))
+        setup += HOME + RIGHT + "".join(f"{70 + r}\r" for r in range(1, 21)) + HOME
+        os.write(s.master, setup.encode())
+        s.burst(first_byte=2.0)
+        s.drain()
+        # Back from g2 to the last names; then moves over rows 1 to 20 and back.
+        for key in (LEFT, LEFT, LEFT):
+            s.press(key)
+        for key in [DOWN] * 19 + [UP] * 19:
+            record_key(fig, "cursor move (names)", s.press(key))
+        s.press(RIGHT)
+        s.press(RIGHT)
+        # Over the grades: down and up g1, then across the page.
+        for key in [DOWN] * 19 + [UP] * 19 + [RIGHT] * 7 + [LEFT] * 7:
+            record_key(fig, "cursor move (grades)", s.press(key))
+        for _ in range(3):
+            for key in [RIGHT] * 7:
+                s.press(key)
+            record_key(fig, "page change", s.press(RIGHT))
+            record_key(fig, "page change", s.press(LEFT))
+            for key in [LEFT] * 7:
+                s.press(key)
+            record_key(fig, "Home / End", s.press(END))
+            record_key(fig, "Home / End", s.press(HOME))
+        for menu in (F1, F2, F3):
+            for _ in range(2):
+                record_key(fig, "menu open", s.press(menu))
+                record_key(fig, "menu close (Esc)", s.press(ESC))
+        # A grade entry: two digits and Enter, on the empty g3 of row 1 (a
+        # filled cell would first ask whether to change it).
+        s.press(RIGHT)
+        s.press(RIGHT)
+        entry = [s.press(k) for k in ("8", "7", ENTER)]
+        fig.add("grade entry bytes", sum(r[0] for r in entry))
+        fig.add("grade entry cpu", sum(r[2] for r in entry))
+        fig.add("grade entry Enter latency", entry[2][1])
+        if idle:
+            s.press(F1)
+            cpu, wakes, _ = s.idle()
+            fig.add("idle cpu menu", cpu)
+            fig.add("idle wake-ups menu", wakes)
+            s.press(ESC)
+            _, _, _, data = s.press(F3)
+            _, _, _, data = s.press(ENTER)
+            if b"Press Esc when done" in data:
+                cpu, wakes, _ = s.idle()
+                fig.add("idle cpu editor", cpu)
+                fig.add("idle wake-ups editor", wakes)
+            s.press(ESC)
+            s.drain()
+        fig.add("peak memory kB", vm_hwm_kb(s.pid))
+        s.press(F5)
+        s.finish("n")
+        if s.rusage:
+            fig.add("whole run cpu", s.rusage.ru_utime + s.rusage.ru_stime)
+            fig.add("whole run maxrss kB", s.rusage.ru_maxrss)
+        # Again in the same folder: the settings file now exists, as it does
+        # on every start but a teacher's first.
+        s = Session([binary], folder)
+        _, last, _ = s.burst(first_byte=5.0)
+        fig.add("warm start-up to title wall", last - s.spawned if last else None)
+        fig.add("warm start-up to title cpu", schedstat(s.pid)[0] / 1e9)
+        s.press(" ")
+        s.finish(F5)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def run_sc(fig, idle):
+    folder = tempfile.mkdtemp(prefix="sc-measure-")
+    try:
+        s = Session([shutil.which("sc")], folder)
+        count, last, _ = s.burst(first_byte=5.0)
+        fig.add("start-up to title wall", last - s.spawned if last else None)
+        fig.add("start-up to title cpu", schedstat(s.pid)[0] / 1e9)
+        fig.add("start-up to title bytes", count)
+        if idle:
+            cpu, wakes, _ = s.idle()
+            fig.add("idle cpu main", cpu)
+            fig.add("idle wake-ups main", wakes)
+        # Numbers to move over: column A, rows 0 to 19, then back to A0.
+        setup = "".join(f"={r}\r" + DOWN for r in range(20)) + HOME
+        os.write(s.master, setup.encode())
+        s.burst(first_byte=2.0)
+        s.drain()
+        for key in [DOWN] * 19 + [UP] * 19 + [RIGHT] * 7 + [LEFT] * 7:
+            record_key(fig, "cursor move (grades)", s.press(key))
+        s.press(RIGHT)  # B0 is empty, as the grade cell is
+        entry = [s.press(k) for k in ("=", "8", "7", ENTER)]
+        fig.add("grade entry bytes", sum(r[0] for r in entry))
+        fig.add("grade entry cpu", sum(r[2] for r in entry))
+        fig.add("grade entry Enter latency", entry[3][1])
+        fig.add("peak memory kB", vm_hwm_kb(s.pid))
+        s.finish("\x1bq", timeout=1.0)  # ends sc unless it asks about the changes
+        if s.rusage:
+            fig.add("whole run cpu", s.rusage.ru_utime + s.rusage.ru_stime)
+            fig.add("whole run maxrss kB", s.rusage.ru_maxrss)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def run_nano(fig, idle):
+    folder = tempfile.mkdtemp(prefix="nano-measure-")
+    try:
+        with open(os.path.join(folder, "notes.txt"), "w") as f:
+            for r in range(1, 61):
+                f.write(f"Line {r:2}: the quick brown fox jumps over the lazy dog.\n")
+        s = Session([shutil.which("nano"), "--ignorercfiles", "notes.txt"], folder)
+        count, last, _ = s.burst(first_byte=5.0)
+        fig.add("start-up to title wall", last - s.spawned if last else None)
+        fig.add("start-up to title cpu", schedstat(s.pid)[0] / 1e9)
+        fig.add("start-up to title bytes", count)
+        if idle:
+            cpu, wakes, _ = s.idle()
+            fig.add("idle cpu main", cpu)
+            fig.add("idle wake-ups main", wakes)
+        for key in [DOWN] * 19 + [UP] * 19:
+            record_key(fig, "cursor move (names)", s.press(key))
+        for key in [RIGHT] * 19 + [LEFT] * 19:
+            record_key(fig, "cursor move (grades)", s.press(key))
+        for _ in range(3):
+            record_key(fig, "Home / End", s.press(END))
+            record_key(fig, "Home / End", s.press(HOME))
+        fig.add("peak memory kB", vm_hwm_kb(s.pid))
+        s.finish("\x18")  # Ctrl-X: the text is unchanged, so nano ends at once
+        if s.rusage:
+            fig.add("whole run cpu", s.rusage.ru_utime + s.rusage.ru_stime)
+            fig.add("whole run maxrss kB", s.rusage.ru_maxrss)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+# name, sample key, statistic, unit scale, unit, target (None for none), format
+ROWS = [
+    ("start-up: spawn to title box, wall", "start-up to title wall", "median", 1e3, "ms", 3.0),
+    ("start-up: spawn to title box, CPU", "start-up to title cpu", "median", 1e3, "ms", 2.5),
+    ("start-up, settings file present: wall", "warm start-up to title wall", "median", 1e3,
+     "ms", 3.0),
+    ("start-up, settings file present: CPU", "warm start-up to title cpu", "median", 1e3,
+     "ms", 2.5),
+    ("start-up: first burst, bytes", "start-up to title bytes", "median", 1, "B", None),
+    ("start-up: title key to main screen, wall", "title key to main screen wall", "median",
+     1e3, "ms", None),
+    ("start-up: title key to main screen, CPU", "title key to main screen cpu", "median",
+     1e3, "ms", None),
+    ("main screen: bytes", "main screen bytes", "median", 1, "B", None),
+    ("peak memory (VmHWM)", "peak memory kB", "median", 1 / 1024, "MB", 2.9),
+    ("whole run: CPU (wait4)", "whole run cpu", "median", 1e3, "ms", None),
+    ("idle CPU, main screen", "idle cpu main", "max", 100, "%", 0.0),
+    ("idle wake-ups/s, main screen", "idle wake-ups main", "max", 1, "/s", 0.0),
+    ("idle CPU, menu (F1)", "idle cpu menu", "max", 100, "%", 0.0),
+    ("idle wake-ups/s, menu (F1)", "idle wake-ups menu", "max", 1, "/s", 0.0),
+    ("idle CPU, grade options editor", "idle cpu editor", "max", 100, "%", 0.0),
+    ("idle wake-ups/s, grade options editor", "idle wake-ups editor", "max", 1, "/s", 0.0),
+]
+for kind in ("cursor move (names)", "cursor move (grades)", "page change", "Home / End",
+             "menu open", "menu close (Esc)"):
+    move = kind.startswith("cursor move")
+    ROWS += [
+        (f"{kind}: bytes", f"{kind} bytes", "median", 1, "B", 64 if move else None),
+        (f"{kind}: latency", f"{kind} latency", "median", 1e3, "ms", 0.25 if move else
+         (30.0 if kind == "menu close (Esc)" else None)),
+        (f"{kind}: latency p95", f"{kind} latency", "p95", 1e3, "ms", None),
+        (f"{kind}: CPU", f"{kind} cpu", "median", 1e6, "us", 120 if move else None),
+    ]
+ROWS += [
+    ("grade entry (87 Enter; sc: =87 Enter): bytes", "grade entry bytes", "median", 1, "B", 150),
+    ("grade entry: CPU", "grade entry cpu", "median", 1e6, "us", None),
+    ("grade entry: Enter latency", "grade entry Enter latency", "median", 1e3, "ms", None),
+]
+
+
+def stat(values, how):
+    if not values:
+        return None
+    if how == "median":
+        return statistics.median(values)
+    if how == "max":
+        return max(values)
+    return percentile(values, 95)
+
+
+def fmt(value, scale):
+    if value is None:
+        return "-"
+    v = value * scale
+    if v == 0:
+        return "0"
+    if abs(v) >= 100:
+        return f"{v:.0f}"
+    if abs(v) >= 10:
+        return f"{v:.1f}"
+    return f"{v:.3f}" if abs(v) < 1 else f"{v:.2f}"
+
+
+def spread(values, how, scale):
+    if how != "median" or len(values) < 2:
+        return ""
+    return f"{fmt(percentile(values, 10), scale)}-{fmt(percentile(values, 90), scale)}"
+
+
+def report(figures, runs):
+    ours, sc, nano = figures["marktally"], figures["sc"], figures["nano"]
+    print(f"\n{runs} interleaved runs; a burst ends after {QUIET * 1e3:.0f} ms without output.")
+    print("Median (p10-p90 spread) unless the row says p95 or the idle rows (worst window).\n")
+    header = (f"{'figure':46} {'unit':>4} {'marktally':>9} {'p10-p90':>13} {'target':>7} "
+              f"{'ok':>4} {'sc':>8} {'ratio':>6} {'nano':>8} {'ratio':>6}")
+    print(header)
+    print("-" * len(header))
+    missed = []
+    for name, key, how, scale, unit, target in ROWS:
+        mine = stat(ours.get(key), how)
+        if mine is None:
+            verdict = "skip"
+        elif target is None:
+            verdict = ""
+        else:
+            verdict = "yes" if mine * scale <= target + 1e-12 else "NO"
+            if verdict == "NO":
+                missed.append(name)
+        cells = []
+        for peer in (sc, nano):
+            theirs = stat(peer.get(key), how)
+            ratio = "-"
+            if theirs and mine is not None:
+                ratio = f"{mine / theirs:.2f}"
+            cells += [fmt(theirs, scale), ratio]
+        print(f"{name:46} {unit:>4} {fmt(mine, scale):>9} {spread(ours.get(key), how, scale):>13} "
+              f"{'-' if target is None else fmt(target, 1):>7} {verdict:>4} "
+              f"{cells[0]:>8} {cells[1]:>6} {cells[2]:>8} {cells[3]:>6}")
+    print("\nratio = marktally / peer (below 1: marktally uses less).")
+    print("missed targets: " + (", ".join(missed) if missed else "none"))
+    return missed
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--binary", default=os.path.join(here, "..", "build", "marktally"))
+    parser.add_argument("--runs", type=int, default=10)
+    parser.add_argument("--idle-runs", type=int, default=1,
+                        help="runs that also measure %g s idle windows" % IDLE_SECONDS)
+    args = parser.parse_args()
+    binary = os.path.abspath(args.binary)
+    if not os.access(binary, os.X_OK):
+        sys.exit(f"no program at {binary}; build it first")
+    peers = {name: shutil.which(name) for name in ("sc", "nano")}
+    figures = {"marktally": Figures(), "sc": Figures(), "nano": Figures()}
+    for run in range(args.runs):
+        idle = run < args.idle_runs
+        print(f"run {run + 1}/{args.runs}", file=sys.stderr)
+        run_marktally(binary, figures["marktally"], idle)
+        if peers["sc"]:
+            run_sc(figures["sc"], idle)
+        if peers["nano"]:
+            run_nano(figures["nano"], idle)
+    for name, path in peers.items():
+        if not path:
+            print(f"({name} is not installed: its column stays empty)")
+    report(figures, args.runs)
+
+
+if __name__ == "__main__":
+    main()
