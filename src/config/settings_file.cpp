@@ -78,10 +78,14 @@ std::int16_t WriteConfigField(Program& program, int field, const std::string& va
     return 0;  // the trap let the action go on: nothing was written
   }
   const auto offset = static_cast<std::size_t>(layout->offset);
+  const std::string before = code == kFileOk ? bytes : std::string();
   if (bytes.size() < offset + value.size()) bytes.resize(offset + value.size(), '\0');
   for (std::size_t i = 0; i < value.size(); ++i) {
     bytes[offset + i] = layout->digits ? static_cast<char>(value[i] - '0') : value[i];
   }
+  // Start-up writes the printer type back every time: a file that already
+  // holds the value is left alone, which spares a flush to the disk.
+  if (code == kFileOk && bytes == before) return 0;
   RaiseError(program, WriteFileAtomically(path, bytes));
   return 0;
 }
