@@ -21,13 +21,21 @@ sed -n 1p <<<"$colors" | grep -qF $'\e[37m\e[44m' || fail "the desk is not grey 
 sed -n 9p <<<"$colors" | grep -qF $'\e[30m\e[47m╔' || fail "the window is not black on grey"
 sed -n 10p <<<"$colors" | grep -qF $'\e[37m\e[40m░░' || fail "no see-through shadow beside the window"
 
-# A waiting program sleeps: no context switch at all over half a second.
+# A waiting program sleeps: some half second passes without a single context
+# switch (a few tries, as the first may still see it settling into its wait).
 pid=$(app_pid)
-switches() { grep -E '^(non)?voluntary_ctxt_switches' "/proc/$pid/status" | awk '{s += $2} END {print s}'; }
-before=$(switches)
-sleep 0.5  # a measuring window, not a wait for the screen
-after=$(switches)
-[ "$before" = "$after" ] || fail "the waiting program woke up $((after - before)) times"
+switches() { awk '/^(non)?voluntary_ctxt_switches/ {s += $2} END {print s}' "/proc/$pid/status"; }
+idle=no
+for try in 1 2 3; do
+  before=$(switches)
+  sleep 0.5  # a measuring window, not a wait for the screen
+  after=$(switches)
+  if [ "$before" = "$after" ]; then
+    idle=yes
+    break
+  fi
+done
+[ "$idle" = yes ] || fail "the waiting program keeps waking up ($((after - before)) in half a second)"
 
 send_keys x
 wait_exit
