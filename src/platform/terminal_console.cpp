@@ -279,7 +279,9 @@ TerminalConsole::TerminalConsole() : terminal_(std::make_unique<Terminal>()) {
   }
   Terminal& t = *terminal_;
 
-  std::setlocale(LC_ALL, "");
+  // Only the character type: numbers and dates are read and written in the
+  // program's own fixed format, never in the user's.
+  std::setlocale(LC_CTYPE, "");
   if (!CodesetIsUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
   t.utf8 = CodesetIsUtf8();
 
