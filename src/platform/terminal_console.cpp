@@ -84,14 +84,18 @@ constexpr std::array<int, 3> kEndSignals = {SIGTERM, SIGHUP, SIGINT};
 constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 // PC colours number red, green, blue from bit 2 down; ANSI ones from bit 0 up.
-int AnsiColor(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
+int AnsiColor(int pc) {
+  return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2);
+}
 
 void AppendCapability(std::string& out, const char* name) {
   char* value = tigetstr(name);
   if (value != nullptr && value != reinterpret_cast<char*>(-1)) out += value;
 }
 
-bool CodesetIsUtf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
+bool CodesetIsUtf8() {
+  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
 
 }  // namespace
 
@@ -257,8 +261,8 @@ struct TerminalConsole::Terminal {
 
     const int row = console.CursorRow();
     const int column = console.CursorColumn();
-    const bool visible = console.CursorVisible() && row >= 1 && row <= kScreenRows &&
-                         column >= 1 && column <= kScreenColumns;
+    const bool visible = console.CursorVisible() && row >= 1 && row <= kScreenRows && column >= 1 &&
+                         column <= kScreenColumns;
     const int wanted = visible ? 1 : 0;
     if (wanted != cursorState && curs_set(wanted) != ERR) cursorState = wanted;
     leaveok(stdscr, visible ? FALSE : TRUE);
@@ -275,7 +279,9 @@ TerminalConsole::TerminalConsole() : terminal_(std::make_unique<Terminal>()) {
   }
   Terminal& t = *terminal_;
 
-  std::setlocale(LC_ALL, "");
+  // Only the character type: numbers and dates are read and written in the
+  // program's own fixed format, never in the user's.
+  std::setlocale(LC_CTYPE, "");
   if (!CodesetIsUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
   t.utf8 = CodesetIsUtf8();
 
@@ -288,8 +294,7 @@ TerminalConsole::TerminalConsole() : terminal_(std::make_unique<Terminal>()) {
   if (t.screen == nullptr) {
     t.RemoveHandlers();
     const char* type = std::getenv("TERM");
-    throw std::runtime_error(std::string("unknown terminal type \"") + (type ? type : "") +
-                             "\"");
+    throw std::runtime_error(std::string("unknown terminal type \"") + (type ? type : "") + "\"");
   }
   set_term(t.screen);
   raw();
@@ -322,7 +327,9 @@ TerminalConsole::~TerminalConsole() {
   delscreen(t.screen);
 }
 
-void TerminalConsole::Beep(int, double) { beep(); }
+void TerminalConsole::Beep(int, double) {
+  beep();
+}
 
 std::string TerminalConsole::Today() {
   std::time_t now = std::time(nullptr);
@@ -333,9 +340,13 @@ std::string TerminalConsole::Today() {
   return text;
 }
 
-bool TerminalConsole::HasColors() const { return terminal_->colors; }
+bool TerminalConsole::HasColors() const {
+  return terminal_->colors;
+}
 
-void TerminalConsole::Flush() { terminal_->Flush(*this); }
+void TerminalConsole::Flush() {
+  terminal_->Flush(*this);
+}
 
 std::optional<std::string> TerminalConsole::ReadKey(int timeoutMs) {
   using Clock = std::chrono::steady_clock;

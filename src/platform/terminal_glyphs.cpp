@@ -8,11 +8,11 @@ namespace {
 // Line-drawing letters for 0xB0..0xDF: shades, then every box piece by the
 // directions it joins (double lines fall back to single ones), then blocks.
 constexpr char kBoxLetters[] =
-    "aaa"                  // B0..B2 shades: checker board
-    "xuuukkuxkjjjk"        // B3..BF
-    "mvwtqnttmlvwtqnv"     // C0..CF
-    "vwwmmllnnjl"          // D0..DA
-    "00000";               // DB..DF blocks
+    "aaa"               // B0..B2 shades: checker board
+    "xuuukkuxkjjjk"     // B3..BF
+    "mvwtqnttmlvwtqnv"  // C0..CF
+    "vwwmmllnnjl"       // D0..DA
+    "00000";            // DB..DF blocks
 
 // Accented letters 0x80..0xA5 by their base letter.
 constexpr char kLatin[] = "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounN";
@@ -22,13 +22,13 @@ struct Symbol {
   NarrowGlyph glyph;
 };
 constexpr std::array<Symbol, 28> kSymbols = {{
-    {0x04, {true, '`'}},   {0x07, {false, '*'}},  {0x09, {false, 'o'}},  {0x10, {false, '>'}},
-    {0x11, {false, '<'}},  {0x12, {false, '|'}},  {0x18, {true, '-'}},   {0x19, {true, '.'}},
-    {0x1A, {true, '+'}},   {0x1B, {true, ','}},   {0x1D, {false, '-'}},  {0x1E, {false, '^'}},
-    {0x1F, {false, 'v'}},  {0x9C, {true, '}'}},   {0xA6, {false, 'a'}},  {0xA7, {false, 'o'}},
-    {0xAB, {false, '2'}},  {0xAC, {false, '4'}},  {0xAE, {false, '<'}},  {0xAF, {false, '>'}},
-    {0xE1, {false, 'B'}},  {0xE3, {true, '{'}},   {0xF1, {true, 'g'}},   {0xF2, {true, 'z'}},
-    {0xF3, {true, 'y'}},   {0xF8, {true, 'f'}},   {0xF9, {true, '~'}},   {0xFA, {true, '~'}},
+    {0x04, {true, '`'}},  {0x07, {false, '*'}}, {0x09, {false, 'o'}}, {0x10, {false, '>'}},
+    {0x11, {false, '<'}}, {0x12, {false, '|'}}, {0x18, {true, '-'}},  {0x19, {true, '.'}},
+    {0x1A, {true, '+'}},  {0x1B, {true, ','}},  {0x1D, {false, '-'}}, {0x1E, {false, '^'}},
+    {0x1F, {false, 'v'}}, {0x9C, {true, '}'}},  {0xA6, {false, 'a'}}, {0xA7, {false, 'o'}},
+    {0xAB, {false, '2'}}, {0xAC, {false, '4'}}, {0xAE, {false, '<'}}, {0xAF, {false, '>'}},
+    {0xE1, {false, 'B'}}, {0xE3, {true, '{'}},  {0xF1, {true, 'g'}},  {0xF2, {true, 'z'}},
+    {0xF3, {true, 'y'}},  {0xF8, {true, 'f'}},  {0xF9, {true, '~'}},  {0xFA, {true, '~'}},
 }};
 
 }  // namespace

@@ -18,37 +18,29 @@ struct KeyCodeEntry {
 
 // Keypad keys (A1 upper left ... C3 lower right) stand for the keys printed on them.
 const std::array<KeyCodeEntry, 30> kKeyCodes = {{
-    {KEY_UP, scan::kUp, 0},         {KEY_DOWN, scan::kDown, 0},
-    {KEY_LEFT, scan::kLeft, 0},     {KEY_RIGHT, scan::kRight, 0},
-    {KEY_HOME, scan::kHome, 0},     {KEY_END, scan::kEnd, 0},
-    {KEY_FIND, scan::kHome, 0},     {KEY_SELECT, scan::kEnd, 0},
-    {KEY_A1, scan::kHome, 0},       {KEY_C1, scan::kEnd, 0},
-    {KEY_A3, scan::kPgUp, 0},       {KEY_C3, scan::kPgDn, 0},
-    {KEY_PPAGE, scan::kPgUp, 0},    {KEY_NPAGE, scan::kPgDn, 0},
-    {KEY_IC, scan::kIns, 0},        {KEY_DC, scan::kDel, 0},
-    {KEY_F(1), scan::kF1, 0},       {KEY_F(2), scan::kF2, 0},
-    {KEY_F(3), scan::kF3, 0},       {KEY_F(4), scan::kF4, 0},
-    {KEY_F(5), scan::kF5, 0},       {KEY_F(6), scan::kF6, 0},
-    {KEY_F(7), scan::kF7, 0},       {KEY_F(8), scan::kF8, 0},
-    {KEY_F(9), scan::kF9, 0},       {KEY_F(10), scan::kF10, 0},
-    {KEY_ENTER, 0, 13},             {KEY_BACKSPACE, 0, 8},
-    {KEY_BEG, scan::kHome, 0},      {KEY_LL, scan::kEnd, 0},
+    {KEY_UP, scan::kUp, 0},       {KEY_DOWN, scan::kDown, 0},  {KEY_LEFT, scan::kLeft, 0},
+    {KEY_RIGHT, scan::kRight, 0}, {KEY_HOME, scan::kHome, 0},  {KEY_END, scan::kEnd, 0},
+    {KEY_FIND, scan::kHome, 0},   {KEY_SELECT, scan::kEnd, 0}, {KEY_A1, scan::kHome, 0},
+    {KEY_C1, scan::kEnd, 0},      {KEY_A3, scan::kPgUp, 0},    {KEY_C3, scan::kPgDn, 0},
+    {KEY_PPAGE, scan::kPgUp, 0},  {KEY_NPAGE, scan::kPgDn, 0}, {KEY_IC, scan::kIns, 0},
+    {KEY_DC, scan::kDel, 0},      {KEY_F(1), scan::kF1, 0},    {KEY_F(2), scan::kF2, 0},
+    {KEY_F(3), scan::kF3, 0},     {KEY_F(4), scan::kF4, 0},    {KEY_F(5), scan::kF5, 0},
+    {KEY_F(6), scan::kF6, 0},     {KEY_F(7), scan::kF7, 0},    {KEY_F(8), scan::kF8, 0},
+    {KEY_F(9), scan::kF9, 0},     {KEY_F(10), scan::kF10, 0},  {KEY_ENTER, 0, 13},
+    {KEY_BACKSPACE, 0, 8},        {KEY_BEG, scan::kHome, 0},   {KEY_LL, scan::kEnd, 0},
 }};
 
 const std::array<KeySequence, 38> kExtraSequences = {{
-    {"\x1b[1~", KEY_HOME},   {"\x1b[4~", KEY_END},    {"\x1b[7~", KEY_HOME},
-    {"\x1b[8~", KEY_END},    {"\x1b[H", KEY_HOME},    {"\x1b[F", KEY_END},
-    {"\x1bOH", KEY_HOME},    {"\x1bOF", KEY_END},     {"\x1b[2~", KEY_IC},
-    {"\x1b[3~", KEY_DC},     {"\x1b[5~", KEY_PPAGE},  {"\x1b[6~", KEY_NPAGE},
-    {"\x1b[A", KEY_UP},      {"\x1b[B", KEY_DOWN},    {"\x1b[C", KEY_RIGHT},
-    {"\x1b[D", KEY_LEFT},    {"\x1bOA", KEY_UP},      {"\x1bOB", KEY_DOWN},
-    {"\x1bOC", KEY_RIGHT},   {"\x1bOD", KEY_LEFT},    {"\x1bOP", KEY_F(1)},
-    {"\x1bOQ", KEY_F(2)},    {"\x1bOR", KEY_F(3)},    {"\x1bOS", KEY_F(4)},
-    {"\x1b[11~", KEY_F(1)},  {"\x1b[12~", KEY_F(2)},  {"\x1b[13~", KEY_F(3)},
-    {"\x1b[14~", KEY_F(4)},  {"\x1b[15~", KEY_F(5)},  {"\x1b[17~", KEY_F(6)},
-    {"\x1b[18~", KEY_F(7)},  {"\x1b[19~", KEY_F(8)},  {"\x1b[20~", KEY_F(9)},
-    {"\x1b[21~", KEY_F(10)}, {"\x1b[[A", KEY_F(1)},   {"\x1b[[B", KEY_F(2)},
-    {"\x1b[[C", KEY_F(3)},   {"\x1b[[D", KEY_F(4)},
+    {"\x1b[1~", KEY_HOME},  {"\x1b[4~", KEY_END},    {"\x1b[7~", KEY_HOME},  {"\x1b[8~", KEY_END},
+    {"\x1b[H", KEY_HOME},   {"\x1b[F", KEY_END},     {"\x1bOH", KEY_HOME},   {"\x1bOF", KEY_END},
+    {"\x1b[2~", KEY_IC},    {"\x1b[3~", KEY_DC},     {"\x1b[5~", KEY_PPAGE}, {"\x1b[6~", KEY_NPAGE},
+    {"\x1b[A", KEY_UP},     {"\x1b[B", KEY_DOWN},    {"\x1b[C", KEY_RIGHT},  {"\x1b[D", KEY_LEFT},
+    {"\x1bOA", KEY_UP},     {"\x1bOB", KEY_DOWN},    {"\x1bOC", KEY_RIGHT},  {"\x1bOD", KEY_LEFT},
+    {"\x1bOP", KEY_F(1)},   {"\x1bOQ", KEY_F(2)},    {"\x1bOR", KEY_F(3)},   {"\x1bOS", KEY_F(4)},
+    {"\x1b[11~", KEY_F(1)}, {"\x1b[12~", KEY_F(2)},  {"\x1b[13~", KEY_F(3)}, {"\x1b[14~", KEY_F(4)},
+    {"\x1b[15~", KEY_F(5)}, {"\x1b[17~", KEY_F(6)},  {"\x1b[18~", KEY_F(7)}, {"\x1b[19~", KEY_F(8)},
+    {"\x1b[20~", KEY_F(9)}, {"\x1b[21~", KEY_F(10)}, {"\x1b[[A", KEY_F(1)},  {"\x1b[[B", KEY_F(2)},
+    {"\x1b[[C", KEY_F(3)},  {"\x1b[[D", KEY_F(4)},
 }};
 
 std::optional<std::string> DecodeCharacter(int value) {
@@ -84,6 +76,8 @@ std::optional<std::string> DecodeTerminalKey(bool isKeyCode, int value) {
   return std::nullopt;
 }
 
-std::span<const KeySequence> ExtraKeySequences() { return kExtraSequences; }
+std::span<const KeySequence> ExtraKeySequences() {
+  return kExtraSequences;
+}
 
 }  // namespace mkt

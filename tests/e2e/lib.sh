@@ -75,7 +75,8 @@ type_text() { tmx send-keys -t "$E2E_SESSION" -l -- "$1"; }
 
 pane_format() { tmx display-message -p -t "$E2E_SESSION" "$1"; }
 
-# The program's process id (a child of the pane's shell); empty once it ended.
+# The program's process id (a child of the pane's shell), once it shows
+# something; empty after it ended.
 app_pid() { ps -o pid= --ppid "$(pane_format '#{pane_pid}')" | awk 'NR == 1 {print $1}'; }
 
 # All 25 rows as text.
@@ -108,7 +109,11 @@ e2e_poll() {
   done
 }
 
-e2e_screen_has() { screen | grep -qF -- "$1"; }
+e2e_screen_has() {
+  local text
+  text=$(screen)
+  grep -qF -- "$1" <<<"$text"
+}
 e2e_screen_lacks() { ! e2e_screen_has "$1"; }
 e2e_app_ended() { [ -e "$E2E_TMP/status" ]; }
 

@@ -25,8 +25,8 @@ TEST(TerminalKeysTest, TerminalInputBecomesThePcKey) {
       {true, KEY_RIGHT, ExtendedKey(scan::kRight)},
       {true, KEY_HOME, ExtendedKey(scan::kHome)},
       {true, KEY_END, ExtendedKey(scan::kEnd)},
-      {true, KEY_FIND, ExtendedKey(scan::kHome)},    // ESC [1~ on vt220-like terminals
-      {true, KEY_SELECT, ExtendedKey(scan::kEnd)},   // ESC [4~
+      {true, KEY_FIND, ExtendedKey(scan::kHome)},   // ESC [1~ on vt220-like terminals
+      {true, KEY_SELECT, ExtendedKey(scan::kEnd)},  // ESC [4~
       {true, KEY_PPAGE, ExtendedKey(scan::kPgUp)},
       {true, KEY_NPAGE, ExtendedKey(scan::kPgDn)},
       {true, KEY_IC, ExtendedKey(scan::kIns)},
@@ -46,9 +46,9 @@ TEST(TerminalKeysTest, TerminalInputBecomesThePcKey) {
       {false, 27, "\x1b"},
       {false, 3, "\x03"},  // Ctrl-C is a character, not an interrupt
       {false, 'a', "a"},
-      {false, 0, std::nullopt},  // would read as the start of an extended key
-      {false, 0xE9, "\x82"},     // é
-      {false, 0x2554, "\xC9"},   // ╔
+      {false, 0, std::nullopt},       // would read as the start of an extended key
+      {false, 0xE9, "\x82"},          // é
+      {false, 0x2554, "\xC9"},        // ╔
       {false, 0x20AC, std::nullopt},  // € has no code page 437 byte
   };
   for (const KeyCase& c : cases) {
