@@ -2,10 +2,12 @@
 PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux
 # Peers the measuring script compares with; only `make bench` installs them.
 BENCH_PACKAGES := sc nano
+# clang's libFuzzer and sanitizer runtimes; only `make fuzz` installs them.
+FUZZ_PACKAGES := clang libclang-rt-14-dev
 BUILD := build
 ASAN_BUILD := build-asan
 
-.PHONY: all run test bench bench-deps fuzz deps build build-asan clean
+.PHONY: all run test bench bench-deps fuzz fuzz-deps deps build build-asan clean
 
 all: build
 
@@ -45,7 +47,10 @@ bench: build bench-deps
 	@python3 bench/measure.py --binary $(BUILD)/marktally
 
 # libFuzzer targets under clang, FUZZ_SECONDS (60) each; not part of `make test`.
-fuzz:
+fuzz-deps:
+	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(FUZZ_PACKAGES)"
+
+fuzz: fuzz-deps
 	@fuzz/run.sh
 
 clean:
