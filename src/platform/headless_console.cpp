@@ -25,7 +25,10 @@ std::string HeadlessConsole::Text(int row, int first, int last) const {
 }
 
 std::optional<std::string> HeadlessConsole::ReadKey(int timeoutMs) {
-  if (timeoutMs != 0) Flush();
+  if (timeoutMs != 0) {
+    Flush();
+    if (onWait_) onWait_(*this);
+  }
   if (keys_.empty()) {
     if (timeoutMs < 0) throw ScriptExhausted();
     return std::nullopt;  // a timed wait passes at once

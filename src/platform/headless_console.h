@@ -5,6 +5,7 @@
 // of hanging.
 
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -42,6 +43,10 @@ class HeadlessConsole : public Console {
   void ClearBeeps() { beeps_.clear(); }
   int Flushes() const { return flushes_; }
 
+  // Called whenever the program waits for a key, so a test can look at a
+  // screen that is gone by the time the script has run out.
+  void OnWait(std::function<void(const HeadlessConsole&)> look) { onWait_ = std::move(look); }
+
   void SetToday(const std::string& date) { today_ = date; }
   void SetHasColors(bool colors) { hasColors_ = colors; }
 
@@ -59,6 +64,7 @@ class HeadlessConsole : public Console {
   int flushes_ = 0;
   std::string today_ = "05-20-1992";
   bool hasColors_ = true;
+  std::function<void(const HeadlessConsole&)> onWait_;
 };
 
 }  // namespace mkt
