@@ -42,10 +42,16 @@ void FailSave(Program& program, int code) {
 void WriteClassFiles(Program& program, const std::string& classFilePath, char period) {
   const std::string classPath = ResolvePathIgnoringCase(classFilePath);
   const std::string columnPath = ResolvePathIgnoringCase(ColumnFileName(classPath, period));
+  const std::string classBackup = ResolvePathIgnoringCase(ClassBackupName(classPath, period));
+  const std::string columnBackup = ResolvePathIgnoringCase(ColumnBackupName(classPath, period));
+  // A save that was killed may have left its temporary files behind.
+  for (const std::string* path : {&classPath, &columnPath, &classBackup, &columnBackup}) {
+    RemoveStaleStagedFiles(*path);
+  }
   if (FileSizeOf(classPath) > 0) {
     // Exact copies of the class as it was; a copy that fails stays silent.
-    CopyFile(classPath, ResolvePathIgnoringCase(ClassBackupName(classPath, period)));
-    CopyFile(columnPath, ResolvePathIgnoringCase(ColumnBackupName(classPath, period)));
+    CopyFile(classPath, classBackup);
+    CopyFile(columnPath, columnBackup);
   }
   StagedFile classFile(classPath);
   StagedFile columnFile(columnPath);

@@ -248,6 +248,18 @@ void DiscardStagedFile(const std::string& staged) {
   if (!staged.empty()) ::unlink(staged.c_str());
 }
 
+void RemoveStaleStagedFiles(const std::string& path) {
+  const std::string prefix = "." + BaseNameOf(path) + ".";
+  std::vector<std::string> names;
+  if (ListFolder(FolderOf(path), names) != kFileOk) return;
+  for (const std::string& name : names) {
+    // Exactly the names StageFile makes: the prefix and six characters.
+    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
+      ::unlink(JoinPath(FolderOf(path), name).c_str());
+    }
+  }
+}
+
 int WriteFileAtomically(const std::string& path, const std::string& bytes) {
   std::string staged;
   if (int code = StageFile(path, bytes, staged); code != kFileOk) return code;

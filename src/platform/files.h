@@ -88,6 +88,9 @@ int WriteFileAtomically(const std::string& path, const std::string& bytes);
 int StageFile(const std::string& path, const std::string& bytes, std::string& staged);
 int CommitStagedFile(const std::string& staged, const std::string& path);
 void DiscardStagedFile(const std::string& staged);
+// Removes what staging for path left behind when the program was killed
+// between writing a temporary file and renaming it.
+void RemoveStaleStagedFiles(const std::string& path);
 // An exact copy of from at to, replacing to (atomically, as above).
 int CopyFile(const std::string& from, const std::string& to);
 // Creates the folder. A folder that already exists is no failure; a file of

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -126,6 +127,12 @@ TEST(SaveKilledTest, EachFileIsAlwaysWholeOldOrWholeNew) {
   // The delays must have reached both sides of the save.
   EXPECT_GT(sawOld, 0);
   EXPECT_GT(sawNew, 0);
+
+  // The next whole save clears away what the killed ones left behind.
+  SaveInChild(newBook, classPath, -1);
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+  }
 }
 
 }  // namespace
