@@ -23,9 +23,22 @@ unset TMUX
 
 tmx() { tmux -f /dev/null -S "$E2E_SOCKET" "$@"; }
 
+# A program built with the sanitizers writes what they find here; any report
+# fails the test, whatever the test itself saw.
+E2E_SANITIZER_LOG="$E2E_TMP/sanitizer"
+
 e2e_cleanup() {
+  local status=$?
   tmx kill-server >/dev/null 2>&1 || true
+  local report
+  for report in "$E2E_SANITIZER_LOG".*; do
+    [ -e "$report" ] || continue
+    echo "FAIL: the sanitizers reported:" >&2
+    cat "$report" >&2
+    status=1
+  done
   rm -rf "$E2E_TMP"
+  exit "$status"
 }
 trap e2e_cleanup EXIT
 
@@ -59,7 +72,9 @@ start_app() {
     set-option -g default-size 80x25 \; \
     set-option -g history-limit 0 \; \
     new-session -d -s "$E2E_SESSION" -x 80 -y 25 -c "$E2E_WORK" \
-      -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 "$command"
+      -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 \
+      -e ASAN_OPTIONS="log_path=$E2E_SANITIZER_LOG:detect_leaks=1" \
+      -e UBSAN_OPTIONS="log_path=$E2E_SANITIZER_LOG:print_stacktrace=1" "$command"
   local size
   size=$(pane_format '#{pane_width}x#{pane_height}')
   [ "$size" = 80x25 ] || fail "pane is $size, not 80x25"
