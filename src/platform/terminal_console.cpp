@@ -128,10 +128,21 @@ int AnsiColor(int pc) {
 }
 
 // A capability string of the terminal description, or "" when it has none.
+// Padding ("$<5>", for terminals on slow serial lines) is left out: it is not
+// meant to be sent, and the terminals of today need none.
 std::string Capability(const char* name) {
   char* value = tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
-  return value;
+  std::string text = value;
+  for (std::size_t at = text.find("$<"); at != std::string::npos; at = text.find("$<", at)) {
+    const std::size_t end = text.find_first_not_of("0123456789.*/", at + 2);
+    if (end != std::string::npos && text[end] == '>' && end > at + 2) {
+      text.erase(at, end + 1 - at);
+    } else {
+      at += 2;
+    }
+  }
+  return text;
 }
 
 bool Flag(const char* name) {
@@ -200,8 +211,10 @@ struct TerminalConsole::Terminal {
   bool brightColors = false;  // 16 colours or more: no bold stand-in needed
 
   // Capability strings, read once.
-  std::string cup, setaf, setab;
-  std::string ech;            // empty where erasing would not keep the background colour
+  std::string cup, hpa, vpa, setaf, setab;
+  // Empty where erasing would not keep the background colour; el also where
+  // the terminal is wider than the screen.
+  std::string ech, el;
   bool pcColorOrder = false;  // setf/setb instead of setaf/setab
   std::string sgr0, bold, rev, civis, cnorm, smacs, rmacs, clear;
   bool skipLastCell = false;  // writing the lower right corner would scroll
@@ -239,8 +252,9 @@ struct TerminalConsole::Terminal {
     for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
       sigaction(kCrashSignals[i], &action, &oldCrash[i]);
     }
-    // Where the shell has no job control the stop signal stays ignored. Not
-    // restarting: a read waiting for a key returns, so the screen is repainted.
+    // Left alone when ignored (so a shell without job control may start us).
+    // Not restarting: a read waiting for a key returns, so the screen is
+    // repainted at once.
     sigaction(SIGTSTP, nullptr, &oldStop);
     if (oldStop.sa_handler == SIG_DFL) {
       action.sa_handler = OnStopSignal;
@@ -287,6 +301,8 @@ struct TerminalConsole::Terminal {
 
   void ReadCapabilities() {
     cup = Capability("cup");
+    hpa = Capability("hpa");
+    vpa = Capability("vpa");
     sgr0 = Capability("sgr0");
     bold = Capability("bold");
     rev = Capability("rev");
@@ -309,7 +325,10 @@ struct TerminalConsole::Terminal {
     brightColors = colors && colorCount >= 16;
     // Erasing paints the current background only where the terminal says so;
     // reverse video (monochrome) would not carry over.
-    if (colors && Flag("bce")) ech = Capability("ech");
+    if (colors && Flag("bce")) {
+      ech = Capability("ech");
+      el = Capability("el");
+    }
   }
 
   void BuildGlyphs() {
@@ -395,45 +414,42 @@ struct TerminalConsole::Terminal {
     rendition = wanted;
   }
 
-  // Bytes that rewrite cells [from, to) of a row as the terminal already shows
-  // them, or nothing when that is not possible within `limit` bytes.
-  std::optional<std::size_t> RewriteCost(int row, int from, int to, std::size_t limit) const {
-    std::size_t cost = 0;
+  // The bytes that rewrite cells [from, to) of a row as the terminal already
+  // shows them, or nothing when that is not possible in fewer than `limit`.
+  std::optional<std::string> RewriteText(int row, int from, int to, std::size_t limit) const {
+    std::string text;
     for (int column = from; column < to; ++column) {
       const int cell = row * kScreenColumns + column;
       const std::uint8_t ch = shown[cell * 2];
       if (renditionOf[shown[cell * 2 + 1]] != rendition || glyphInAcs[ch] != acsOn) {
         return std::nullopt;
       }
-      cost += glyph[ch].size();
-      if (cost >= limit) return std::nullopt;
+      text += glyph[ch];
+      if (text.size() >= limit) return std::nullopt;
     }
-    return cost;
+    return text;
   }
 
-  void Rewrite(int row, int from, int to) {
-    for (int column = from; column < to; ++column) {
-      out += glyph[shown[(row * kScreenColumns + column) * 2]];
-    }
-  }
-
-  // Moves the cursor by the shortest of: an absolute address, the characters
-  // already on screen between here and there, or a carriage return and those.
+  // Moves the cursor by the shortest of: an absolute address, a row or column
+  // address, the characters already on screen between here and there, or a
+  // carriage return and those.
   void MoveTo(int row, int column) {
     if (row == cursorRow && column == cursorColumn) return;
-    if (row < kScreenRows && column < kScreenColumns && row == cursorRow && cursorColumn >= 0) {
-      const std::string address = tiparm(cup.c_str(), row, column);
-      if (column > cursorColumn && RewriteCost(row, cursorColumn, column, address.size())) {
-        Rewrite(row, cursorColumn, column);
-      } else if (RewriteCost(row, 0, column, address.size() - 1)) {
-        out += '\r';
-        Rewrite(row, 0, column);
-      } else {
-        out += address;
+    std::string move = tiparm(cup.c_str(), row, column);
+    auto consider = [&move](std::string candidate) {
+      if (candidate.size() < move.size()) move = std::move(candidate);
+    };
+    if (row == cursorRow && cursorColumn >= 0) {
+      if (!hpa.empty()) consider(tiparm(hpa.c_str(), column));
+      if (column > cursorColumn) {
+        if (auto text = RewriteText(row, cursorColumn, column, move.size())) consider(*text);
       }
-    } else {
-      out += tiparm(cup.c_str(), row, column);
+      if (auto text = RewriteText(row, 0, column, move.size() - 1)) consider('\r' + *text);
+    } else if (cursorRow >= 0 && !vpa.empty()) {
+      if (column == cursorColumn) consider(tiparm(vpa.c_str(), row));
+      if (column == 0) consider('\r' + std::string(tiparm(vpa.c_str(), row)));
     }
+    out += move;
     cursorRow = row;
     cursorColumn = column;
   }
@@ -484,16 +500,37 @@ struct TerminalConsole::Terminal {
     cursorRow = cursorColumn = -1;
   }
 
-  // Blank cells from `cell` on in the same attribute that one erase can paint.
+  bool NeedsDrawing(const ScreenBuffer& buffer, int cell) const {
+    return repaintAll || shown[cell * 2] != buffer.Char(cell) ||
+           shown[cell * 2 + 1] != buffer.Attr(cell);
+  }
+
+  bool SameBlank(const ScreenBuffer& buffer, int cell, std::uint8_t attr) const {
+    return buffer.Attr(cell) == attr && glyph[buffer.Char(cell)] == " ";
+  }
+
+  // Blank cells to draw from `cell` on in its attribute, which one erase can paint.
   int BlankRun(const ScreenBuffer& buffer, int cell) const {
     const std::uint8_t attr = buffer.Attr(cell);
     const int rowEnd = (cell / kScreenColumns + 1) * kScreenColumns;
     int end = cell;
-    while (end < rowEnd && buffer.Attr(end) == attr && glyph[buffer.Char(end)] == " " &&
-           (repaintAll || shown[end * 2] != buffer.Char(end) || shown[end * 2 + 1] != attr)) {
-      ++end;
-    }
+    while (end < rowEnd && SameBlank(buffer, end, attr) && NeedsDrawing(buffer, end)) ++end;
     return end - cell;
+  }
+
+  // When the rest of the row is blank in the attribute of `cell`: how many of
+  // those cells need drawing. 0 otherwise, or where the terminal is wider than
+  // the screen (erasing to the end of its line would paint beyond it).
+  std::size_t BlanksToRowEnd(const ScreenBuffer& buffer, int cell) const {
+    if (el.empty() || COLS != kScreenColumns) return 0;
+    const std::uint8_t attr = buffer.Attr(cell);
+    const int rowEnd = (cell / kScreenColumns + 1) * kScreenColumns;
+    std::size_t count = 0;
+    for (int i = cell; i < rowEnd; ++i) {
+      if (!SameBlank(buffer, i, attr)) return 0;
+      if (NeedsDrawing(buffer, i)) ++count;
+    }
+    return count;
   }
 
   void Flush(const Console& console) {
@@ -528,22 +565,34 @@ struct TerminalConsole::Terminal {
       }
       MoveTo(cell / kScreenColumns, cell % kScreenColumns);
       SetRendition(renditionOf[attr]);
-      if (!ech.empty()) {
-        const int run = BlankRun(buffer, cell);
-        std::size_t cost = run > 3 ? std::strlen(tiparm(ech.c_str(), run)) : kScreenColumns;
-        // The cursor stays put: what comes right after the blanks needs a move.
-        const int next = cell + run;
-        if (next % kScreenColumns != 0 && (repaintAll || shown[next * 2] != buffer.Char(next) ||
-                                           shown[next * 2 + 1] != buffer.Attr(next))) {
-          cost += std::strlen(tiparm(cup.c_str(), next / kScreenColumns, next % kScreenColumns));
+      if (!ech.empty() && glyph[ch] == " ") {
+        // Erasing leaves the cursor where it is.
+        const int rowEnd = (cell / kScreenColumns + 1) * kScreenColumns;
+        int end = 0;
+        if (BlanksToRowEnd(buffer, cell) > el.size()) {
+          out += el;
+          end = rowEnd;
+        } else {
+          const int run = BlankRun(buffer, cell);
+          std::size_t cost = run > 3 ? std::strlen(tiparm(ech.c_str(), run)) : kScreenColumns;
+          // What comes right after the blanks needs a move.
+          const int next = cell + run;
+          if (next < rowEnd && NeedsDrawing(buffer, next)) {
+            cost += std::strlen(
+                hpa.empty() ? tiparm(cup.c_str(), next / kScreenColumns, next % kScreenColumns)
+                            : tiparm(hpa.c_str(), next % kScreenColumns));
+          }
+          if (cost < static_cast<std::size_t>(run)) {
+            out += tiparm(ech.c_str(), run);
+            end = next;
+          }
         }
-        if (cost < static_cast<std::size_t>(run)) {
-          out += tiparm(ech.c_str(), run);
-          for (int i = cell; i < cell + run; ++i) {
+        if (end > 0) {
+          for (int i = cell; i < end; ++i) {
             shown[i * 2] = buffer.Char(i);
             shown[i * 2 + 1] = attr;
           }
-          cell += run;
+          cell = end;
           continue;
         }
       }
