@@ -1,7 +1,7 @@
 # Thin front for the CMake build: `make run`, `make test`, `make bench`.
 PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux
 # Peers the measuring script compares with; only `make bench` installs them.
-BENCH_PACKAGES := sc nano
+BENCH_PACKAGES := python3 sc nano
 # clang's libFuzzer and sanitizer runtimes; only `make fuzz` installs them.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 BUILD := build
