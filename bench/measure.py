@@ -177,14 +177,25 @@ def record_key(fig, kind, result):
     fig.add(f"{kind} cpu", cpu)
 
 
+def record_start(fig, s):
+    """The first burst of a program just spawned: its time, CPU and bytes."""
+    count, last, _ = s.burst(first_byte=5.0)
+    fig.add("start-up to title wall", last - s.spawned if last else None)
+    fig.add("start-up to title cpu", schedstat(s.pid)[0] / 1e9)
+    fig.add("start-up to title bytes", count)
+
+
+def record_idle(fig, s, screen):
+    cpu, wakes, _ = s.idle()
+    fig.add(f"idle cpu {screen}", cpu)
+    fig.add(f"idle wake-ups {screen}", wakes)
+
+
 def run_marktally(binary, fig, idle):
     folder = tempfile.mkdtemp(prefix="mkt-measure-")
     try:
         s = Session([binary], folder)
-        count, last, _ = s.burst(first_byte=5.0)
-        fig.add("start-up to title wall", last - s.spawned if last else None)
-        fig.add("start-up to title cpu", schedstat(s.pid)[0] / 1e9)
-        fig.add("start-up to title bytes", count)
+        record_start(fig, s)
         cpu0 = schedstat(s.pid)[0]
         sent = time.perf_counter()
         os.write(s.master, b" ")
@@ -193,9 +204,7 @@ def run_marktally(binary, fig, idle):
         fig.add("title key to main screen cpu", (schedstat(s.pid)[0] - cpu0) / 1e9)
         fig.add("main screen bytes", count)
         if idle:
-            cpu, wakes, _ = s.idle()
-            fig.add("idle cpu main", cpu)
-            fig.add("idle wake-ups main", wakes)
+            record_idle(fig, s, "main")
         # A class to move over: 20 named students, two columns of grades.
         setup = "".join(f"Last{r}\rFirst{r}\r" for r in range(1, 21))
         setup += HOME + RIGHT + RIGHT + "".join(f"{60 + r}\r" for r in range(1, 21))
@@ -236,16 +245,12 @@ def run_marktally(binary, fig, idle):
         fig.add("grade entry Enter latency", entry[2][1])
         if idle:
             s.press(F1)
-            cpu, wakes, _ = s.idle()
-            fig.add("idle cpu menu", cpu)
-            fig.add("idle wake-ups menu", wakes)
+            record_idle(fig, s, "menu")
             s.press(ESC)
             _, _, _, data = s.press(F3)
             _, _, _, data = s.press(ENTER)
             if b"Press Esc when done" in data:
-                cpu, wakes, _ = s.idle()
-                fig.add("idle cpu editor", cpu)
-                fig.add("idle wake-ups editor", wakes)
+                record_idle(fig, s, "editor")
             s.press(ESC)
             s.drain()
         fig.add("peak memory kB", vm_hwm_kb(s.pid))
@@ -270,14 +275,9 @@ def run_sc(fig, idle):
     folder = tempfile.mkdtemp(prefix="sc-measure-")
     try:
         s = Session([shutil.which("sc")], folder)
-        count, last, _ = s.burst(first_byte=5.0)
-        fig.add("start-up to title wall", last - s.spawned if last else None)
-        fig.add("start-up to title cpu", schedstat(s.pid)[0] / 1e9)
-        fig.add("start-up to title bytes", count)
+        record_start(fig, s)
         if idle:
-            cpu, wakes, _ = s.idle()
-            fig.add("idle cpu main", cpu)
-            fig.add("idle wake-ups main", wakes)
+            record_idle(fig, s, "main")
         # Numbers to move over: column A, rows 0 to 19, then back to A0.
         setup = "".join(f"={r}\r" + DOWN for r in range(20)) + HOME
         os.write(s.master, setup.encode())
@@ -306,14 +306,9 @@ def run_nano(fig, idle):
             for r in range(1, 61):
                 f.write(f"Line {r:2}: the quick brown fox jumps over the lazy dog.\n")
         s = Session([shutil.which("nano"), "--ignorercfiles", "notes.txt"], folder)
-        count, last, _ = s.burst(first_byte=5.0)
-        fig.add("start-up to title wall", last - s.spawned if last else None)
-        fig.add("start-up to title cpu", schedstat(s.pid)[0] / 1e9)
-        fig.add("start-up to title bytes", count)
+        record_start(fig, s)
         if idle:
-            cpu, wakes, _ = s.idle()
-            fig.add("idle cpu main", cpu)
-            fig.add("idle wake-ups main", wakes)
+            record_idle(fig, s, "main")
         for key in [DOWN] * 19 + [UP] * 19:
             record_key(fig, "cursor move (names)", s.press(key))
         for key in [RIGHT] * 19 + [LEFT] * 19:
