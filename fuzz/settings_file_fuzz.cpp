@@ -14,7 +14,7 @@
 #include <string>
 
 #include "config/settings_file.h"
-#include "core/program.h"
+#include "model/program.h"
 #include "platform/headless_console.h"
 
 namespace {

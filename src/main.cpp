@@ -1,9 +1,9 @@
 #include <cstdio>
 #include <exception>
 
-#include "core/main_loop.h"
-#include "core/program.h"
-#include "core/start_up.h"
+#include "app/main_loop.h"
+#include "app/start_up.h"
+#include "model/program.h"
 #include "platform/terminal_console.h"
 
 int main() {

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "platform/files.h"
-#include "printing/error_trap.h"
 #include "system/dos_services.h"
+#include "trap/error_trap.h"
 
 namespace mkt {
 namespace {

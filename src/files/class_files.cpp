@@ -4,8 +4,8 @@
 
 #include "files/class_format.h"
 #include "platform/files.h"
-#include "printing/error_trap.h"
 #include "system/dos_services.h"
+#include "trap/error_trap.h"
 
 namespace mkt {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "files/class_files.h"
 #include "platform/files.h"
-#include "printing/error_trap.h"
 #include "system/dos_services.h"
+#include "trap/error_trap.h"
 #include "ui/line_editor.h"
 #include "ui/problem_box.h"
 #include "ui/screen.h"
@@ -25,13 +25,15 @@ std::string AskYesNo(Program& program, const std::string& prompt, const std::str
   return Ask(program, prompt, answer, 1, allowed, title);
 }
 
-bool IsYes(const std::string& answer) { return answer == "y" || answer == "Y"; }
+bool IsYes(const std::string& answer) {
+  return answer == "y" || answer == "Y";
+}
 
 // A subject or class that could reach outside its folder is refused before
 // anything is looked up, created, read or written.
 bool AcceptName(Program& program, const std::string& name) {
   if (IsPlainName(name)) return true;
-  ShowProblem(program, "Invalid name: " + name, kBadNameCode);
+  ShowProblem(program.console, program.settings.colors, "Invalid name: " + name, kBadNameCode);
   return false;
 }
 
@@ -43,8 +45,8 @@ void OpenMessageWindow(Program& program, const std::string& verb, const std::str
       path.size() <= kMaxShown ? path : "..." + path.substr(path.size() - (kMaxShown - 3));
   SaveScreen(program.console, program.mainScreenSave);
   program.windowOpen = 1;
-  DrawWindow(program.console, 10, 20, 4, static_cast<int>(shown.size()) + 12, 14, kFrameDouble,
-             4, "Message", 0);
+  DrawWindow(program.console, 10, 20, 4, static_cast<int>(shown.size()) + 12, 14, kFrameDouble, 4,
+             "Message", 0);
   const ColorPair& message = program.settings.colors.message;
   WriteAt(program.console, 12, 22, verb + shown, message.foreground, message.background);
   // The work that follows may take a while: the window must be seen now.
@@ -146,13 +148,13 @@ void LoadFile(Program& program) {
   choice.subject = Ask(program, "Enter Subject: ", remembered.subject, 8, "", "Load File");
   if (choice.subject.empty() || !AcceptName(program, choice.subject)) return;
   if (!SubjectPresent(program, choice.subject)) {
-    ShowProblem(program, choice.subject + " does not exist", 99);
+    ShowProblem(program.console, program.settings.colors, choice.subject + " does not exist", 99);
     return;
   }
   if (!AskPeriodAndClass(program, "Load File", choice)) return;
   const std::string path = ClassPath(program, choice.subject, choice.className, choice.period);
   if (FileSizeOf(path) == 0) {
-    ShowProblem(program, choice.className + " does not exist", 97);
+    ShowProblem(program.console, program.settings.colors, choice.className + " does not exist", 97);
     return;
   }
   RunAction(program, [&] {

@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "core/main_screen.h"
 #include "grading/grade_computation.h"
 #include "ui/line_editor.h"
 #include "ui/problem_box.h"
@@ -14,11 +13,10 @@ namespace {
 
 constexpr char kNewFileStatus[] = "File: <New File>";
 
-void RedrawGridAsNewFile(Program& program) {
-  program.redrawCode = kRedrawGrid;
-  Redraw(program);
+RedrawCode ShowAsNewFile(Program& program) {
   program.currentFileName.clear();
   ShowStatus(program.console, kNewFileStatus);
+  return kRedrawGrid;
 }
 
 // Only a to z change case, so names compare the same whatever the code page.
@@ -73,22 +71,19 @@ void SortRows(Gradebook& book) {
 
 }  // namespace
 
-void NewFile(Program& program) {
-  if (program.currentFileName.empty() && program.rosterChanged == 0) {
-    ClearEntries(program);
-    return;
-  }
+RedrawCode NewFile(Program& program) {
+  if (program.currentFileName.empty() && program.rosterChanged == 0) return ClearEntries(program);
   const std::string answer = AskQuery(program.console, "Keep the Current Class List (y/n)? ", 1,
                                       "YyNn", "New File ", program.settings.displayType);
-  if (answer == "N" || answer == "n") {
-    ClearEntries(program);
-  } else if (answer == "Y" || answer == "y") {
-    ClearGrades(program);
+  if (answer == "N" || answer == "n") return ClearEntries(program);
+  if (answer == "Y" || answer == "y") {
     program.notSaved = 1;
+    return ClearGrades(program);
   }
+  return kRedrawNothing;
 }
 
-void ClearEntries(Program& program) {
+RedrawCode ClearEntries(Program& program) {
   ShowStatus(program.console, "Clearing Entries...");
   Gradebook& book = program.book;
   book.gradeDisplay = kDisplayPercentage;
@@ -98,11 +93,10 @@ void ClearEntries(Program& program) {
     book.roster.firstName[row].clear();
     UpdateStudentAverage(book, row);
   }
-  ClearGrades(program);
-  RedrawGridAsNewFile(program);
+  return ClearGrades(program);
 }
 
-void ClearGrades(Program& program) {
+RedrawCode ClearGrades(Program& program) {
   ShowStatus(program.console, "Clearing Grades...");
   Gradebook& book = program.book;
   for (int row = 1; row <= kRows; ++row) {
@@ -122,7 +116,7 @@ void ClearGrades(Program& program) {
     column.scoreType = kPercentageCorrect;
     column.description.clear();
   }
-  RedrawGridAsNewFile(program);
+  return ShowAsNewFile(program);
 }
 
 void AlphabetizeRoster(Program& program) {

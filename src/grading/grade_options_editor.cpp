@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/main_loop.h"
 #include "ui/line_editor.h"
 #include "ui/screen.h"
 
@@ -136,29 +135,7 @@ class Editor {
     console_.SetColors(normal_.foreground, normal_.background);
   }
 
-  // The arrows move between the fields; true when the key was an arrow.
-  bool Move(char scanCode) {
-    int (*move)(Console&, int&, int&, int, int&, int&, int&) = nullptr;
-    switch (scanCode) {
-      case scan::kUp:
-        move = MoveUp;
-        break;
-      case scan::kDown:
-        move = MoveDown;
-        break;
-      case scan::kLeft:
-        move = MoveLeft;
-        break;
-      case scan::kRight:
-        move = MoveRight;
-        break;
-      default:
-        return false;
-    }
-    int unusedGradeColumn = 0, unusedPage = 0, unusedTopRow = 0;
-    move(console_, column_, row_, kMoveOptions, unusedGradeColumn, unusedPage, unusedTopRow);
-    return true;
-  }
+  bool Move(char scanCode) { return MoveOptionsField(scanCode, column_, row_); }
 
   void HandleKey(const std::string& key) {
     const bool space = key == " ";
@@ -242,6 +219,59 @@ std::string WeightText(double weight) {
 
 void GradeOptionsEditor(Program& program) {
   Editor(program).Run();
+}
+
+bool MoveOptionsField(char scanCode, int& cursorColumn, int& cursorRow) {
+  switch (scanCode) {
+    case scan::kUp:
+      switch (cursorRow) {
+        case kDescriptionRow:
+          cursorRow = kGradeNumberRow, cursorColumn = kGradeNumberColumn;
+          break;
+        case kStatisticsRow:
+          cursorRow = kDescriptionRow, cursorColumn = 25;
+          break;
+        case kScoreTypeRow:
+          cursorRow = kStatisticsRow, cursorColumn = 34;
+          break;
+        case kPointsRow:
+          cursorRow = kScoreTypeRow, cursorColumn = 24;
+          break;
+        default:
+          break;
+      }
+      return true;
+    case scan::kDown:
+      switch (cursorRow) {
+        case kGradeNumberRow:
+          cursorRow = kDescriptionRow, cursorColumn = 25;
+          break;
+        case kDescriptionRow:
+          cursorRow = kStatisticsRow, cursorColumn = 34;
+          break;
+        case kStatisticsRow:
+          cursorRow = kScoreTypeRow, cursorColumn = 24;
+          break;
+        case kScoreTypeRow:
+          cursorRow = kPointsRow, cursorColumn = 38;
+          break;
+        default:
+          break;
+      }
+      return true;
+    case scan::kLeft:
+      if (cursorRow == kGradeNumberRow && cursorColumn == kWeightColumn) {
+        cursorColumn = kGradeNumberColumn;
+      }
+      return true;
+    case scan::kRight:
+      if (cursorRow == kGradeNumberRow && cursorColumn == kGradeNumberColumn) {
+        cursorColumn = kWeightColumn;
+      }
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace mkt

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "core/program.h"
+#include "model/program.h"
 
 namespace mkt {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/program.h"
+#include "platform/console.h"
 
 namespace mkt {
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless_console.h"
-#include "printing/error_trap.h"
 #include "printing/printer_setup.h"
 #include "support/file_size_limit.h"
 #include "support/temp_folder.h"
+#include "trap/error_trap.h"
 
 namespace mkt {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/main_screen.h"
 #include "grading/grade_computation.h"
 #include "support/program_fixture.h"
 
@@ -133,7 +134,9 @@ TEST_F(ClassMaintenanceTest, KeptClassListShowsOnTheRedrawnGrid) {
   program.grid = {};
   program.rosterChanged = 1;
   Type("y\r");
-  NewFile(program);
+  program.redrawCode = NewFile(program);
+  EXPECT_EQ(program.redrawCode, kRedrawGrid);
+  Redraw(program);
   EXPECT_EQ(Text(5, 5, 9), "Smith");
   EXPECT_EQ(Text(5, 20, 22), "Bob");
   EXPECT_EQ(Text(5, 35, 44), std::string(10, ' '));  // no average, no grade

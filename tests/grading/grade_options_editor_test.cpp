@@ -33,6 +33,28 @@ class GradeOptionsEditorTest : public testing::ProgramTest {
   GradeColumn& Column(int n) { return program.book.gradeColumn[n]; }
 };
 
+TEST(MoveOptionsFieldTest, ArrowsStepBetweenFields) {
+  struct Case {
+    char key;
+    int column, row, toColumn, toRow;
+  } cases[] = {
+      {scan::kDown, 25, 6, 25, 8},   {scan::kDown, 49, 6, 25, 8},   {scan::kDown, 25, 8, 34, 10},
+      {scan::kDown, 34, 10, 24, 12}, {scan::kDown, 24, 12, 38, 14}, {scan::kDown, 38, 14, 38, 14},
+      {scan::kUp, 25, 6, 25, 6},     {scan::kUp, 49, 6, 49, 6},     {scan::kUp, 25, 8, 25, 6},
+      {scan::kUp, 34, 10, 25, 8},    {scan::kUp, 24, 12, 34, 10},   {scan::kUp, 38, 14, 24, 12},
+      {scan::kLeft, 49, 6, 25, 6},   {scan::kLeft, 25, 6, 25, 6},   {scan::kLeft, 34, 10, 34, 10},
+      {scan::kRight, 25, 6, 49, 6},  {scan::kRight, 49, 6, 49, 6},  {scan::kRight, 25, 8, 25, 8},
+  };
+  for (const Case& c : cases) {
+    int column = c.column, row = c.row;
+    EXPECT_TRUE(MoveOptionsField(c.key, column, row));
+    EXPECT_EQ(column, c.toColumn);
+    EXPECT_EQ(row, c.toRow);
+  }
+  int column = 25, row = 6;
+  EXPECT_FALSE(MoveOptionsField(scan::kHome, column, row));
+}
+
 TEST_F(GradeOptionsEditorTest, OpensOnTheGradeNumberUnderTheCursor) {
   struct Case {
     int page, gradeColumn;

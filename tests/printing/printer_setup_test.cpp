@@ -4,8 +4,8 @@
 
 #include "config/settings_file.h"
 #include "platform/headless_console.h"
-#include "printing/error_trap.h"
 #include "support/temp_folder.h"
+#include "trap/error_trap.h"
 
 namespace mkt {
 namespace {

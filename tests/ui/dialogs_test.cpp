@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/program.h"
+#include "model/program.h"
 #include "platform/headless_console.h"
 #include "ui/line_editor.h"
 #include "ui/popup_menu.h"
@@ -26,14 +26,12 @@ TEST(EditFieldTest, EditingKeys) {
     std::string keys;
     std::string result;
   } cases[] = {
-      {"Smith", 15, ' ', 'z', "\b\b\r", "Smi"},
-      {"Smith", 15, ' ', 'z', "\x1b", ""},
-      {"85", 4, '0', '9', "I0\r", "I0"},      // capital I replaces a digits-only entry
-      {"85", 4, '0', '9', "x\r", "85"},       // outside the range: ignored
-      {"abc", 3, ' ', 'z', "de\b\r", "ab"},   // full field ignores typing, Backspace works
-      {"  ab", 15, ' ', 'z', "c\r", "abc"},   // leading blanks go on Enter
-      {"", 15, ' ', 'z', "\b\b\r", ""},
-      {"toolongtext", 4, ' ', 'z', "x\b\r", "toolongtex"},
+      {"Smith", 15, ' ', 'z', "\b\b\r", "Smi"}, {"Smith", 15, ' ', 'z', "\x1b", ""},
+      {"85", 4, '0', '9', "I0\r", "I0"},     // capital I replaces a digits-only entry
+      {"85", 4, '0', '9', "x\r", "85"},      // outside the range: ignored
+      {"abc", 3, ' ', 'z', "de\b\r", "ab"},  // full field ignores typing, Backspace works
+      {"  ab", 15, ' ', 'z', "c\r", "abc"},  // leading blanks go on Enter
+      {"", 15, ' ', 'z', "\b\b\r", ""},         {"toolongtext", 4, ' ', 'z', "x\b\r", "toolongtex"},
   };
   for (const Case& c : cases) {
     HeadlessConsole console;
@@ -67,8 +65,8 @@ TEST(EditFieldTest, RefusedCharacterIsNotTaken) {
 TEST(AskQueryTest, WindowAndAllowedAnswers) {
   HeadlessConsole console;
   console.Type("x\ry\r");
-  std::string answer = AskQuery(console, "Field Not Empty, OK to Change? (y/n) ", 1, "YNyn",
-                                "Query", 1);
+  std::string answer =
+      AskQuery(console, "Field Not Empty, OK to Change? (y/n) ", 1, "YNyn", "Query", 1);
   EXPECT_EQ(answer, "y");
   ASSERT_EQ(console.Beeps().size(), 1u);
   EXPECT_EQ(console.Beeps()[0].hertz, 1000);
@@ -106,10 +104,10 @@ TEST(StartFieldEditTest, QuestionAndTypedKey) {
     std::string keys, result;
   } cases[] = {
       {"", "a", 0, "\r", "a"},
-      {"Smith", "a", 0, "n\r", "Smith"},      // declined: no editor
-      {"Smith", "a", 0, "\x1b", "Smith"},     // Esc at the question: unchanged
+      {"Smith", "a", 0, "n\r", "Smith"},   // declined: no editor
+      {"Smith", "a", 0, "\x1b", "Smith"},  // Esc at the question: unchanged
       {"Smith", "J", 0, "y\rones\r", "Jones"},
-      {"85", "I", 1, "y\r9\r", "9"},          // I on a full digits field starts empty
+      {"85", "I", 1, "y\r9\r", "9"},  // I on a full digits field starts empty
       {"", "I", 1, "\r", "I"},
       {"", "\r", 0, "\r", ""},
       {"", "\"", 0, "\r", ""},
@@ -193,7 +191,8 @@ TEST(ShowProblemTest, BoxTitleAndRestore) {
     Program program(console);
     program.settings.colors.normal = {7, 1};
     program.settings.colors.message = {15, 1};
-    EXPECT_THROW(ShowProblem(program, "Disk full", c.code), ScriptExhausted);
+    EXPECT_THROW(ShowProblem(program.console, program.settings.colors, "Disk full", c.code),
+                 ScriptExhausted);
     EXPECT_EQ(console.Text(10, c.column, c.column + static_cast<int>(c.title.size()) - 1), c.title);
     EXPECT_EQ(console.Text(12, 28, 36), "Disk full");
     EXPECT_EQ(console.CellAttr(12, 28), 0x1F);
@@ -204,7 +203,7 @@ TEST(ShowProblemTest, BoxTitleAndRestore) {
     ScreenSave before;
     SaveScreen(console, before);
     console.PressScan(scan::kF1);
-    ShowProblem(program, "Disk full", c.code);
+    ShowProblem(program.console, program.settings.colors, "Disk full", c.code);
     ScreenSave after;
     SaveScreen(console, after);
     EXPECT_EQ(before, after);

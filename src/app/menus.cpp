@@ -1,16 +1,16 @@
-#include "core/menus.h"
+#include "app/menus.h"
 
+#include "app/main_screen.h"
+#include "app/start_up.h"
 #include "calendar/calendar.h"
 #include "config/settings_file.h"
-#include "core/main_screen.h"
-#include "core/start_up.h"
 #include "files/load_save.h"
 #include "grading/class_maintenance.h"
 #include "grading/grade_computation.h"
 #include "grading/grade_options_editor.h"
-#include "printing/error_trap.h"
 #include "printing/print_reports.h"
 #include "printing/printer_setup.h"
+#include "trap/error_trap.h"
 #include "ui/line_editor.h"
 #include "ui/popup_menu.h"
 #include "ui/screen.h"
@@ -53,25 +53,41 @@ void ChooseDisplayType(Program& program) {
 
 void FileMenu(Program& program) {
   switch (Choose(program, program.settings.menus.file.data(), "File Menu")) {
-    case 1: NewFile(program); break;
+    case 1:
+      program.redrawCode = NewFile(program);
+      break;
     case 2:
       LoadFile(program);
       program.redrawCode = kRedrawGrid;
       break;
-    case 3: SaveFile(program); break;
-    case 4: SaveAs(program); break;
-    default: break;
+    case 3:
+      SaveFile(program);
+      break;
+    case 4:
+      SaveAs(program);
+      break;
+    default:
+      break;
   }
   SelectNormal(program);
 }
 
 void PrintMenu(Program& program) {
   switch (Choose(program, program.settings.menus.print.data(), "Print Menu")) {
-    case 1: Print(program, PrintClassList); break;
-    case 2: Print(program, PrintGrades); break;
-    case 3: ChoosePrinterPort(program); break;
-    case 4: ChoosePrinterType(program); break;
-    default: break;
+    case 1:
+      Print(program, PrintClassList);
+      break;
+    case 2:
+      Print(program, PrintGrades);
+      break;
+    case 3:
+      ChoosePrinterPort(program);
+      break;
+    case 4:
+      ChoosePrinterType(program);
+      break;
+    default:
+      break;
   }
 }
 
@@ -98,8 +114,11 @@ void OptionsMenu(Program& program) {
       AlphabetizeRoster(program);
       program.redrawCode = kRedrawGrid;
       break;
-    case 4: ChooseDisplayType(program); break;
-    default: break;
+    case 4:
+      ChooseDisplayType(program);
+      break;
+    default:
+      break;
   }
   SelectNormal(program);
 }
@@ -110,6 +129,8 @@ void CalendarKey(Program& program) {
   RestoreScreen(program.console, program.mainScreenSave);
 }
 
-void QuitKey(Program& program) { Quit(program); }
+void QuitKey(Program& program) {
+  Quit(program);
+}
 
 }  // namespace mkt

@@ -1,6 +1,6 @@
-#include "core/cell_entry.h"
+#include "app/cell_entry.h"
 
-#include "core/main_screen.h"
+#include "app/main_screen.h"
 #include "support/program_fixture.h"
 
 namespace mkt {
@@ -10,9 +10,7 @@ class CellEntryTest : public testing::ProgramTest {
  protected:
   void SetUp() override { UseColor(); }
   // Puts the cursor on grade column c of page p, screen row r (topRow 0).
-  void At(int p, int c, int r = 5) {
-    program.grid = {p, 0, r, 35 + 5 * c, c};
-  }
+  void At(int p, int c, int r = 5) { program.grid = {p, 0, r, 35 + 5 * c, c}; }
   Gradebook& book = program.book;
 };
 
@@ -41,9 +39,9 @@ TEST_F(CellEntryTest, LetterColumn) {
       {"", "i", "\r", "I", false},
       {"", "e", "\r", "", true},
       {"", "E", "\r", "", true},
-      {"95", "\r", "n\r", "95", false},      // declined: kept, no message
+      {"95", "\r", "n\r", "95", false},  // declined: kept, no message
       {"95", "c", "y\r\r", "75", false},
-      {"95", "\r", "y\r\x1b", "", false},   // Esc after a confirmed change empties it
+      {"95", "\r", "y\r\x1b", "", false},  // Esc after a confirmed change empties it
       {"75", "x", "y\r\r", "75", true},
   };
   for (const Case& c : cases) {

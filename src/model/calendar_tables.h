@@ -14,8 +14,8 @@ struct MonthRecord {
 };
 
 struct CalendarTables {
-  std::array<std::string, 8> dayName;     // 1 Sunday .. 7 Saturday
-  std::array<MonthRecord, 13> month;      // 1 January .. 12 December
+  std::array<std::string, 8> dayName;  // 1 Sunday .. 7 Saturday
+  std::array<MonthRecord, 13> month;   // 1 January .. 12 December
   std::int16_t todayMonth = 0;
   std::int16_t todayDay = 0;
   std::int16_t todayYear = 0;

@@ -1,10 +1,10 @@
-#include "core/start_up.h"
+#include "app/start_up.h"
 
 #include "calendar/calendar.h"
 #include "config/settings_file.h"
-#include "printing/error_trap.h"
 #include "printing/printer_setup.h"
 #include "system/dos_services.h"
+#include "trap/error_trap.h"
 #include "ui/screen.h"
 
 namespace mkt {

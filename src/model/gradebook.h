@@ -15,7 +15,9 @@ inline constexpr int kPages = 6;
 inline constexpr int kColumns = 8;
 inline constexpr int kGradeNumbers = kPages * kColumns;
 
-inline constexpr int GradeNumber(int page, int column) { return (page - 1) * kColumns + column; }
+inline constexpr int GradeNumber(int page, int column) {
+  return (page - 1) * kColumns + column;
+}
 
 enum ScoreType : std::int16_t {
   kPercentageCorrect = 1,

@@ -6,48 +6,28 @@
 #include <cstdint>
 #include <string>
 
-#include "calendar/calendar_tables.h"
-#include "core/gradebook.h"
+#include "model/calendar_tables.h"
+#include "model/color_scheme.h"
+#include "model/gradebook.h"
 #include "platform/console.h"
 #include "platform/printer_device.h"
 #include "platform/screen_buffer.h"
 
 namespace mkt {
 
-enum DisplayType : std::int16_t {
-  kMonochrome = 0,
-  kColor = 1,
-};
-
-struct ColorPair {
-  int foreground = 7;
-  int background = 0;
-};
-
-struct ColorScheme {
-  ColorPair normal{7, 0};
-  ColorPair editor{0, 7};
-  ColorPair bar{7, 0};
-  ColorPair message{7, 0};
-};
-
-// Reverse video, fixed whatever the scheme: heading row, row numbers, status bar, highlight.
-inline constexpr ColorPair kReverse{0, 7};
-
 enum RedrawCode : std::int16_t {
   kRedrawNothing = 0,
   kRedrawPage = 1,
   kRedrawStatistics = 2,
   kRedrawGrid = 3,
-  kRedrawEditorField = 4,  // what every move in the grade options editor returns
 };
 
 struct GridPosition {
   int page = 1;
-  int topRow = 0;         // student rows scrolled off above the grid, 0..20
-  int cursorRow = 5;      // screen row 5..24
-  int cursorColumn = 5;   // 5 last name, 20 first name, 40 + 5 * (c - 1) grade column c
-  int gradeColumn = 0;    // 0 until the cursor first enters a grade column
+  int topRow = 0;        // student rows scrolled off above the grid, 0..20
+  int cursorRow = 5;     // screen row 5..24
+  int cursorColumn = 5;  // 5 last name, 20 first name, 40 + 5 * (c - 1) grade column c
+  int gradeColumn = 0;   // 0 until the cursor first enters a grade column
 
   int StudentRow() const { return topRow + cursorRow - 4; }
 };

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/program.h"
+#include "model/program.h"
 
 namespace mkt {
 

@@ -1,13 +1,11 @@
-#include "core/main_loop.h"
+#include "app/main_loop.h"
 
-#include "core/main_screen.h"
+#include "app/main_screen.h"
 #include "support/program_fixture.h"
 #include "ui/screen.h"
 
 namespace mkt {
 namespace {
-
-using MoveFn = int (*)(Console&, int&, int&, int, int&, int&, int&);
 
 struct Position {
   int column, row, gradeColumn, page, topRow;
@@ -22,7 +20,7 @@ std::ostream& operator<<(std::ostream& out, const Position& p) {
 TEST(MoveTest, GridMoves) {
   struct Case {
     const char* name;
-    MoveFn move;
+    GridMove move;
     Position before, after;
     int result;
   } cases[] = {
@@ -45,37 +43,12 @@ TEST(MoveTest, GridMoves) {
   };
   for (const Case& c : cases) {
     HeadlessConsole console;
-    Position p = c.before;
-    EXPECT_EQ(c.move(console, p.column, p.row, kMoveGrid, p.gradeColumn, p.page, p.topRow),
-              c.result)
+    GridPosition g;
+    g.cursorColumn = c.before.column, g.cursorRow = c.before.row;
+    g.gradeColumn = c.before.gradeColumn, g.page = c.before.page, g.topRow = c.before.topRow;
+    EXPECT_EQ(c.move(console, g), c.result) << c.name;
+    EXPECT_EQ((Position{g.cursorColumn, g.cursorRow, g.gradeColumn, g.page, g.topRow}), c.after)
         << c.name;
-    EXPECT_EQ(p, c.after) << c.name;
-  }
-}
-
-TEST(MoveTest, OptionsEditorMoves) {
-  struct Case {
-    MoveFn move;
-    int column, row, toColumn, toRow;
-  } cases[] = {
-      {MoveDown, 25, 6, 25, 8},  {MoveDown, 49, 6, 25, 8},  {MoveDown, 25, 8, 34, 10},
-      {MoveDown, 34, 10, 24, 12}, {MoveDown, 24, 12, 38, 14}, {MoveDown, 38, 14, 38, 14},
-      {MoveUp, 25, 6, 25, 6},    {MoveUp, 49, 6, 49, 6},    {MoveUp, 25, 8, 25, 6},
-      {MoveUp, 34, 10, 25, 8},   {MoveUp, 24, 12, 34, 10},  {MoveUp, 38, 14, 24, 12},
-      {MoveLeft, 49, 6, 25, 6},  {MoveLeft, 25, 6, 25, 6},  {MoveLeft, 34, 10, 34, 10},
-      {MoveRight, 25, 6, 49, 6}, {MoveRight, 49, 6, 49, 6}, {MoveRight, 25, 8, 25, 8},
-  };
-  for (const Case& c : cases) {
-    HeadlessConsole console;
-    console.PressScan(scan::kDown);
-    int column = c.column, row = c.row, gradeColumn = 3, page = 2, topRow = 7;
-    EXPECT_EQ(c.move(console, column, row, kMoveOptions, gradeColumn, page, topRow), 4);
-    EXPECT_EQ(column, c.toColumn);
-    EXPECT_EQ(row, c.toRow);
-    EXPECT_EQ(gradeColumn, 3);
-    EXPECT_EQ(page, 2);
-    EXPECT_EQ(topRow, 7);
-    EXPECT_EQ(console.KeysLeft(), 1u);  // no key is discarded in the editor
   }
 }
 
@@ -85,8 +58,9 @@ TEST(MoveTest, VerticalMovesDiscardOnlyWaitingArrows) {
   console.Type("8");
   console.PressScan(scan::kUp);
   console.Type("\r");
-  int column = 40, row = 5, gradeColumn = 1, page = 1, topRow = 0;
-  MoveDown(console, column, row, kMoveGrid, gradeColumn, page, topRow);
+  GridPosition grid;
+  grid.cursorColumn = 40, grid.gradeColumn = 1;
+  MoveDown(console, grid);
   EXPECT_EQ(console.PollKey(), "8");
   EXPECT_EQ(console.PollKey(), "\r");
   EXPECT_EQ(console.PollKey(), "");

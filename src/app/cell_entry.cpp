@@ -1,9 +1,9 @@
-#include "core/cell_entry.h"
+#include "app/cell_entry.h"
 
 #include <cctype>
 
-#include "core/main_loop.h"
-#include "core/main_screen.h"
+#include "app/main_loop.h"
+#include "app/main_screen.h"
 #include "grading/grade_computation.h"
 #include "ui/line_editor.h"
 #include "ui/problem_box.h"
@@ -39,7 +39,7 @@ void ApplyLetterRule(Program& program, std::string& cell, const std::string& old
     }
   }
   cell = old;
-  ShowProblem(program, "Invalid Grade Entered", 98);
+  ShowProblem(program.console, program.settings.colors, "Invalid Grade Entered", 98);
 }
 
 void EnterGrade(Program& program, const std::string& key) {
@@ -75,7 +75,7 @@ void EnterGrade(Program& program, const std::string& key) {
   program.redrawCode = kRedrawStatistics;
   Redraw(program);
   UnhighlightCursorCell(program);
-  program.redrawCode = MoveGrid(program, MoveDown);
+  program.redrawCode = MoveDown(program.console, program.grid);
   HighlightCursorCell(program);
   Redraw(program);
 }
@@ -91,7 +91,7 @@ void EnterCell(Program& program, const std::string& typedKey) {
     EditAtCursor(program, text, typedKey, 15, 0, kRefusedInFileTexts);
     roster.lastName[s] = text;
     UnhighlightCursorCell(program);
-    program.redrawCode = MoveGrid(program, MoveRight);
+    program.redrawCode = MoveRight(program.console, program.grid);
     HighlightCursorCell(program);
     ShowColumnInfo(program, grid.page, grid.gradeColumn);
     program.rosterChanged = 1;
@@ -100,8 +100,8 @@ void EnterCell(Program& program, const std::string& typedKey) {
     EditAtCursor(program, text, typedKey, 15, 0, kRefusedInFileTexts);
     roster.firstName[s] = text;
     UnhighlightCursorCell(program);
-    MoveGrid(program, MoveLeft);
-    program.redrawCode = MoveGrid(program, MoveDown);
+    MoveLeft(program.console, program.grid);
+    program.redrawCode = MoveDown(program.console, program.grid);
     HighlightCursorCell(program);
     program.rosterChanged = 1;
   } else {

@@ -44,7 +44,8 @@ TEST_F(PrintMenuTest, EveryDeviceFailureShowsItsCodeAndComesBack) {
     const char* name;
     int item;
     std::string title;
-  } cases[] = {{"missing device", 1, " PROBLEM  68 "}, {"no reader", 2, " PROBLEM  24 "},
+  } cases[] = {{"missing device", 1, " PROBLEM  68 "},
+               {"no reader", 2, " PROBLEM  24 "},
                {"write error", 1, " PROBLEM  57 "}};
   for (const Case& c : cases) {
     std::filesystem::remove(folder / "lp0");

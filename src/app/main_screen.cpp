@@ -1,4 +1,4 @@
-#include "core/main_screen.h"
+#include "app/main_screen.h"
 
 #include <cmath>
 #include <cstdio>
@@ -29,7 +29,9 @@ std::string RowNumberText(int row) {
   return text;
 }
 
-std::string PageNumberText(int page) { return " " + std::to_string(page) + " "; }
+std::string PageNumberText(int page) {
+  return " " + std::to_string(page) + " ";
+}
 
 std::string GradeText(const Program& program, const std::string& cell) {
   return program.book.gradeDisplay == kDisplayLetter ? LetterForGrade(cell) : cell;
@@ -87,7 +89,8 @@ void DrawMainScreen(Program& program, int page, const std::string& fileName, int
   program.console.ClearScreen();
   Write(program, 1, 1, std::string(80, ' '), colors.bar);
   Write(program, 1, 2, kFunctionBar, colors.bar);
-  for (int column : {1, 11, 57, 80}) Write(program, 3, column, std::string(1, kBoxVertical), colors.normal);
+  for (int column : {1, 11, 57, 80})
+    Write(program, 3, column, std::string(1, kBoxVertical), colors.normal);
   std::string border = std::string(1, kBoxTopLeft) + std::string(9, kBoxHorizontal) + kBoxTeeDown +
                        std::string(45, kBoxHorizontal) + kBoxTeeDown +
                        std::string(22, kBoxHorizontal) + kBoxTopRight;
@@ -157,8 +160,7 @@ void DrawGrid(Program& program, int page, int topRow) {
     const int s = topRow + i;
     Write(program, r, 39, std::string(40, ' '), normal);
     for (int c = 1; c <= kColumns; ++c) {
-      Write(program, r, 35 + 5 * c, GradeText(program, program.book.gradeCell[page][s][c]),
-            normal);
+      Write(program, r, 35 + 5 * c, GradeText(program, program.book.gradeCell[page][s][c]), normal);
     }
   }
 }
@@ -170,7 +172,8 @@ void DrawAverageColumn(Program& program, int topRow) {
     const int r = i + 4;
     const float average = program.book.studentAverage[topRow + i];
     Write(program, r, 35, "    ", normal);
-    if (average != 0) Write(program, r, 35, AverageText(average, program.book.gradeDisplay), normal);
+    if (average != 0)
+      Write(program, r, 35, AverageText(average, program.book.gradeDisplay), normal);
   }
 }
 
@@ -194,8 +197,7 @@ void ShowColumnInfo(Program& program, int page, int gradeColumn) {
 void HighlightCell(Program& program, int cursorColumn, int cursorRow, int gradeColumn,
                    const std::string& lastName, const std::string& firstName,
                    const std::string& cellText) {
-  PaintCell(program, cursorColumn, cursorRow, gradeColumn, lastName, firstName, cellText,
-            kReverse);
+  PaintCell(program, cursorColumn, cursorRow, gradeColumn, lastName, firstName, cellText, kReverse);
 }
 
 void UnhighlightCell(Program& program, int cursorColumn, int cursorRow, int gradeColumn,
@@ -218,9 +220,13 @@ void PaintCursorCell(Program& program, Paint paint) {
 
 }  // namespace
 
-void HighlightCursorCell(Program& program) { PaintCursorCell(program, HighlightCell); }
+void HighlightCursorCell(Program& program) {
+  PaintCursorCell(program, HighlightCell);
+}
 
-void UnhighlightCursorCell(Program& program) { PaintCursorCell(program, UnhighlightCell); }
+void UnhighlightCursorCell(Program& program) {
+  PaintCursorCell(program, UnhighlightCell);
+}
 
 void Redraw(Program& program) {
   SelectNormal(program);

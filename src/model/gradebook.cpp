@@ -1,8 +1,10 @@
-#include "core/gradebook.h"
+#include "model/gradebook.h"
 
 namespace mkt {
 
-Gradebook::Gradebook() { SetGradeColumnDefaults(*this); }
+Gradebook::Gradebook() {
+  SetGradeColumnDefaults(*this);
+}
 
 void SetGradeColumnDefaults(Gradebook& book) {
   for (int n = 1; n <= kGradeNumbers; ++n) {

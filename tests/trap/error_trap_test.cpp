@@ -1,4 +1,4 @@
-#include "printing/error_trap.h"
+#include "trap/error_trap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "printing/error_trap.h"
+#include "trap/error_trap.h"
 
 #include <exception>
 
@@ -13,7 +13,7 @@ void ShowOnce(Program& program, int code) {
   ErrorTrapState& trap = program.errorTrap;
   if (trap.actionDepth > 0 && trap.lastReportedCode == code) return;
   if (trap.actionDepth > 0) trap.lastReportedCode = code;
-  ShowProblem(program, ErrorMessage(code), code);
+  ShowProblem(program.console, program.settings.colors, ErrorMessage(code), code);
 }
 
 }  // namespace
