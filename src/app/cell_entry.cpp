@@ -94,7 +94,7 @@ void EnterCell(Program& program, const std::string& typedKey) {
     program.redrawCode = MoveRight(program.console, program.grid);
     HighlightCursorCell(program);
     ShowColumnInfo(program, grid.page, grid.gradeColumn);
-    program.rosterChanged = 1;
+    program.rosterChanged = true;
   } else if (grid.cursorColumn < 40) {
     std::string text = roster.firstName[s];
     EditAtCursor(program, text, typedKey, 15, 0, kRefusedInFileTexts);
@@ -103,7 +103,7 @@ void EnterCell(Program& program, const std::string& typedKey) {
     MoveLeft(program.console, program.grid);
     program.redrawCode = MoveDown(program.console, program.grid);
     HighlightCursorCell(program);
-    program.rosterChanged = 1;
+    program.rosterChanged = true;
   } else {
     EnterGrade(program, typedKey);
   }

@@ -92,7 +92,7 @@ RedrawCode MoveDown(Console& console, GridPosition& g) {
 void DispatchKey(Program& program, const std::string& key) {
   const auto first = static_cast<unsigned char>(key[0]);
   if (key.size() == 1 && (first == 13 || first >= 32)) {
-    program.notSaved = 1;
+    program.notSaved = true;
     EnterCell(program, key);
     return;
   }

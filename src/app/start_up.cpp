@@ -103,7 +103,7 @@ void StartUp(Program& program, const std::string& startFolder) {
   program.settings = Settings();
   program.grid = GridPosition();
   program.redrawCode = kRedrawNothing;
-  program.rosterChanged = 0;
+  program.rosterChanged = false;
   program.currentFileName.clear();
   program.mainScreenSave = ScreenSave{};
   program.windowOpen = 0;
@@ -151,7 +151,7 @@ void StartUp(Program& program, const std::string& startFolder) {
 
   LoadCalendarTables(program);
 
-  program.notSaved = 0;
+  program.notSaved = false;
   program.grid.topRow = 0;
   program.grid.page = 1;
   SetGradeColumnDefaults(program.book);

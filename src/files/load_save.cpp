@@ -102,8 +102,8 @@ bool Save(Program& program, const std::string& path) {
   return RunAction(program, [&] {
     OpenMessageWindow(program, "Saving ", path);
     WriteClassFiles(program, path, path.back());
-    program.notSaved = 0;
-    program.rosterChanged = 0;
+    program.notSaved = false;
+    program.rosterChanged = false;
     program.currentFileName = path;
     CloseMessageWindow(program);
     ShowFileStatus(program);
@@ -135,7 +135,7 @@ bool SaveFile(Program& program) {
 }
 
 void LoadFile(Program& program) {
-  if (program.notSaved == 1) {
+  if (program.notSaved) {
     const std::string answer =
         AskYesNo(program, "Changes Not Saved, Save (y/n)? ", "YNyn", "Query");
     if (answer.empty()) return;
@@ -163,12 +163,12 @@ void LoadFile(Program& program) {
     CloseMessageWindow(program);
     program.currentFileName = path;
     ShowFileStatus(program);
-    program.notSaved = 0;
+    program.notSaved = false;
   });
 }
 
 void Quit(Program& program) {
-  if (program.notSaved == 1) {
+  if (program.notSaved) {
     const std::string answer =
         AskYesNo(program, "Changes Not Saved, Save? (y/n) ", "YNyn", "Quit MKT");
     if (answer.empty()) return;

@@ -72,12 +72,12 @@ void SortRows(Gradebook& book) {
 }  // namespace
 
 RedrawCode NewFile(Program& program) {
-  if (program.currentFileName.empty() && program.rosterChanged == 0) return ClearEntries(program);
+  if (program.currentFileName.empty() && !program.rosterChanged) return ClearEntries(program);
   const std::string answer = AskQuery(program.console, "Keep the Current Class List (y/n)? ", 1,
                                       "YyNn", "New File ", program.settings.displayType);
   if (answer == "N" || answer == "n") return ClearEntries(program);
   if (answer == "Y" || answer == "y") {
-    program.notSaved = 1;
+    program.notSaved = true;
     return ClearGrades(program);
   }
   return kRedrawNothing;
@@ -124,7 +124,7 @@ void AlphabetizeRoster(Program& program) {
                                       "YNyn", "Query", program.settings.displayType);
   if (answer != "y" && answer != "Y") return;
   SortRows(program.book);
-  program.notSaved = 1;
+  program.notSaved = true;
 }
 
 }  // namespace mkt

@@ -183,7 +183,7 @@ class Editor {
       default:
         break;
     }
-    if (!SameSettings(before, column)) program_.notSaved = 1;
+    if (!SameSettings(before, column)) program_.notSaved = true;
   }
 
   // A Points Correct column needs its points possible; without them it is
@@ -193,7 +193,7 @@ class Editor {
       GradeColumn& column = program_.book.gradeColumn[n];
       if (column.scoreType == kPointsCorrect && column.pointsPossible.empty()) {
         column.scoreType = kPercentageCorrect;
-        program_.notSaved = 1;
+        program_.notSaved = true;
       }
     }
   }

@@ -99,8 +99,8 @@ struct Program {
   GridPosition grid;
   RedrawCode redrawCode = kRedrawNothing;
 
-  std::int16_t notSaved = 0;
-  std::int16_t rosterChanged = 0;
+  bool notSaved = false;
+  bool rosterChanged = false;
   std::string currentFileName;  // full path of the class file last loaded or saved
 
   PrinterDeviceTable printerDevices = DefaultPrinterDevices();  // where each port's bytes go

@@ -71,7 +71,7 @@ std::string GradesStudentLine(const Gradebook& book, int page, int row) {
 }  // namespace
 
 bool NothingToPrint(const Program& program) {
-  return program.currentFileName.empty() && program.rosterChanged == 0;
+  return program.currentFileName.empty() && !program.rosterChanged;
 }
 
 std::string SingleNumberText(float value) {
@@ -122,7 +122,6 @@ std::string ClassListStatusText(const Program& program) {
 std::string GradesStatusText(const Program& program) {
   return "Printing Grades to " + program.settings.printerDevice.substr(0, 5);
 }
-
 
 std::string ClassListReport(const Program& program) {
   const Settings& settings = program.settings;

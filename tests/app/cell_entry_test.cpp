@@ -109,7 +109,7 @@ TEST_F(CellEntryTest, NamesFollowTheRhythmAndSetTheRosterFlag) {
   EnterCell(program, "S");
   EXPECT_EQ(book.roster.lastName[40], "Smith");
   EXPECT_EQ(program.grid.cursorColumn, 20);
-  EXPECT_EQ(program.rosterChanged, 1);
+  EXPECT_TRUE(program.rosterChanged);
   EXPECT_EQ(Text(25, 40, 62), "│ Test/Assignmt: <None>");
   EXPECT_EQ(Text(25, 78, 79), "  ");
   Type("ob\r");
@@ -124,8 +124,8 @@ TEST_F(CellEntryTest, GradesAloneLeaveTheRosterFlag) {
   Key(scan::kRight);
   Type("85\r");
   RunMainLoop();
-  EXPECT_EQ(program.notSaved, 1);
-  EXPECT_EQ(program.rosterChanged, 0);
+  EXPECT_TRUE(program.notSaved);
+  EXPECT_FALSE(program.rosterChanged);
 }
 
 TEST_F(CellEntryTest, DecliningStillMarksTheClassChanged) {
@@ -134,7 +134,7 @@ TEST_F(CellEntryTest, DecliningStillMarksTheClassChanged) {
   Type("n");
   RunMainLoop();
   EXPECT_EQ(book.roster.lastName[1], "Smith");
-  EXPECT_EQ(program.notSaved, 1);
+  EXPECT_TRUE(program.notSaved);
 }
 
 TEST_F(CellEntryTest, ABurstOfGradesLosesNothing) {

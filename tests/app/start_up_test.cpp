@@ -53,7 +53,7 @@ class StartUpTest : public ::testing::Test {
 
 TEST_F(StartUpTest, FirstStartWritesTheDefaultsAndComesUpInMonochrome) {
   console.SetHasColors(true);
-  program.notSaved = 1;
+  program.notSaved = true;
   program.grid.page = 4;
   program.currentFileName = "left over";
   StartUp(program, folder.Path());
@@ -76,7 +76,7 @@ TEST_F(StartUpTest, FirstStartWritesTheDefaultsAndComesUpInMonochrome) {
   EXPECT_EQ(settings.calendar.todayYear, 1992);
   EXPECT_EQ(settings.calendar.month[9].name, "September");
 
-  EXPECT_EQ(program.notSaved, 0);
+  EXPECT_FALSE(program.notSaved);
   EXPECT_EQ(program.grid.page, 1);
   EXPECT_EQ(program.grid.topRow, 0);
   EXPECT_EQ(program.currentFileName, "");

@@ -286,44 +286,44 @@ TEST_F(GradeOptionsEditorTest, ChangesSetTheNotSavedFlag) {
     const char* name;
     std::vector<char> scanCodes;
     std::string keys;
-    int notSavedAfter;
+    bool notSavedAfter;
   } cases[] = {
-      {"open and close", {}, "", 0},
-      {"moves only", {scan::kRight, scan::kDown, scan::kDown, scan::kDown, scan::kDown}, "", 0},
-      {"grade number cycle", {}, std::string(48, ' '), 0},
-      {"other keys", {scan::kRight}, "x\r", 0},
-      {"weight", {scan::kRight}, " ", 1},
-      {"weight round trip", {scan::kRight}, "      ", 1},
-      {"description", {scan::kDown}, "Quiz\r", 1},
-      {"description declined", {scan::kDown}, "Xn\r", 0},
-      {"description left empty", {scan::kDown}, "\r\r", 0},
-      {"statistics", {scan::kDown, scan::kDown}, " ", 1},
-      {"score type", {scan::kDown, scan::kDown, scan::kDown}, "  ", 1},
+      {"open and close", {}, "", false},
+      {"moves only", {scan::kRight, scan::kDown, scan::kDown, scan::kDown, scan::kDown}, "", false},
+      {"grade number cycle", {}, std::string(48, ' '), false},
+      {"other keys", {scan::kRight}, "x\r", false},
+      {"weight", {scan::kRight}, " ", true},
+      {"weight round trip", {scan::kRight}, "      ", true},
+      {"description", {scan::kDown}, "Quiz\r", true},
+      {"description declined", {scan::kDown}, "Xn\r", false},
+      {"description left empty", {scan::kDown}, "\r\r", false},
+      {"statistics", {scan::kDown, scan::kDown}, " ", true},
+      {"score type", {scan::kDown, scan::kDown, scan::kDown}, "  ", true},
   };
   for (const Case& c : cases) {
-    for (std::int16_t flag : {0, 1}) {
+    for (bool flag : {false, true}) {
       program.book = Gradebook{};
       Column(1).description = c.name == std::string("description declined") ? "Old" : "";
       program.notSaved = flag;
       Keys(c.scanCodes);
       Type(c.keys);
       RunClosed();
-      EXPECT_EQ(program.notSaved, c.notSavedAfter == 1 ? 1 : flag) << c.name;
+      EXPECT_EQ(program.notSaved, c.notSavedAfter || flag) << c.name;
     }
   }
   // The closing pass is a change too; points possible typed in are another.
   program.book = Gradebook{};
-  program.notSaved = 0;
+  program.notSaved = false;
   Column(30).scoreType = kPointsCorrect;
   RunClosed();
-  EXPECT_EQ(program.notSaved, 1);
+  EXPECT_TRUE(program.notSaved);
   program.book = Gradebook{};
-  program.notSaved = 0;
+  program.notSaved = false;
   Column(1).scoreType = kPointsCorrect;
   Keys({scan::kDown, scan::kDown, scan::kDown, scan::kDown});
   Type("25\r");
   RunClosed();
-  EXPECT_EQ(program.notSaved, 1);
+  EXPECT_TRUE(program.notSaved);
 }
 
 TEST(WeightTextTest, NoZeroBeforeThePoint) {
@@ -368,7 +368,7 @@ TEST_F(GradeOptionsMenuTest, AveragesFollowNewWeightsStatisticsStay) {
   EXPECT_EQ(Text(5, 5, 9), "Smith");  // the main screen is back
   EXPECT_EQ(Text(5, 40, 41), "40");
   EXPECT_EQ(Attr(5, 40), 0x70);  // with the cursor cell highlighted
-  EXPECT_EQ(program.notSaved, 1);
+  EXPECT_TRUE(program.notSaved);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include "printing/reports.h"
-#include "ui/problem_box.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,7 @@
 #include <string>
 
 #include "platform/headless_console.h"
+#include "ui/problem_box.h"
 
 namespace mkt {
 namespace {
@@ -170,11 +170,11 @@ TEST_F(ReportTest, NothingToPrintUntilANameIsTypedOrTheClassSaved) {
   // Grades alone do not make a class worth printing.
   program.book.gradeCell[1][1][1] = "90";
   program.book.pageFlag[1] = 1;
-  program.notSaved = 1;
+  program.notSaved = true;
   EXPECT_TRUE(NothingToPrint(program));
-  program.rosterChanged = 1;
+  program.rosterChanged = true;
   EXPECT_FALSE(NothingToPrint(program));
-  program.rosterChanged = 0;
+  program.rosterChanged = false;
   program.currentFileName = "/home/teacher/MATH/ALGEBRA.GP1";
   EXPECT_FALSE(NothingToPrint(program));
 }

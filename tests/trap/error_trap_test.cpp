@@ -106,7 +106,7 @@ TEST_F(ErrorTrapTest, CloseMessageWindowRestoresTheMainScreenAndKeepsWhatWasWrit
   SaveScreen(console, program.mainScreenSave);
   PutText(console, 12, 30, "Saving", 0x1F);
   program.windowOpen = 1;
-  program.notSaved = 1;
+  program.notSaved = true;
   console.Type(" ");
 
   bool finished = RunAction(program, [&] {
@@ -122,7 +122,7 @@ TEST_F(ErrorTrapTest, CloseMessageWindowRestoresTheMainScreenAndKeepsWhatWasWrit
   EXPECT_EQ(console.Text(1, 1, 11), "MAIN SCREEN");
   // Nothing the action already did is undone, and the trap leaves the flags alone.
   EXPECT_EQ(ReadBytes(folder / "ALGEBRA.GP1"), "class");
-  EXPECT_EQ(program.notSaved, 1);
+  EXPECT_TRUE(program.notSaved);
 }
 
 TEST_F(ErrorTrapTest, CloseMessageWindowWithNoWindowLeavesTheScreen) {
