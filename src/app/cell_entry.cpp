@@ -11,10 +11,10 @@
 namespace mkt {
 namespace {
 
-void EditAtCursor(Program& program, std::string& text, const std::string& key, int maxLength,
-                  int numeric, const std::string& refused = {}) {
-  StartFieldEdit(program.console, program.grid.cursorColumn, program.grid.cursorRow, text, key,
-                 maxLength, numeric, program.settings.displayType, refused);
+bool EditAtCursor(Program& program, std::string& text, const std::string& key, int maxLength,
+                  int numeric, const FieldRules& rules = {}) {
+  return StartFieldEdit(program.console, program.grid.cursorColumn, program.grid.cursorRow, text,
+                        key, maxLength, numeric, program.settings.displayType, rules);
 }
 
 // Letters typed in a Letter Grade column are stored as fixed percentages.
@@ -52,10 +52,16 @@ void EnterGrade(Program& program, const std::string& key) {
   std::string& cell = book.gradeCell[p][s][c];
 
   if (column.scoreType == kPointsCorrect) {
-    std::string points = book.pointsCell[p][s][c];
-    EditAtCursor(program, points, key, 4, 1);
-    book.pointsCell[p][s][c] = points;
-    cell = PercentFromPoints(points, column.pointsPossible);
+    // A grade typed before the column took points is no empty field: it is
+    // only replaced after the question.
+    std::string& points = book.pointsCell[p][s][c];
+    const bool gradeWithoutPoints = points.empty() && !cell.empty();
+    std::string text = gradeWithoutPoints ? cell : points;
+    const bool edited = EditAtCursor(program, text, key, kCellWidth, 1, kGradeRules);
+    if (edited || !gradeWithoutPoints) {
+      points = text;
+      cell = PercentFromPoints(points, column.pointsPossible);
+    }
   } else if (column.scoreType == kLetterGrade) {
     const std::string old = cell;
     std::string typed = old;
@@ -63,7 +69,7 @@ void EnterGrade(Program& program, const std::string& key) {
     ApplyLetterRule(program, cell, old, typed);
   } else {
     std::string text = cell;
-    EditAtCursor(program, text, key, 4, 1);
+    EditAtCursor(program, text, key, kCellWidth, 1, kGradeRules);
     cell = text;
   }
 
@@ -86,18 +92,18 @@ void EnterCell(Program& program, const std::string& typedKey) {
   GridPosition& grid = program.grid;
   Roster& roster = program.book.roster;
   const int s = grid.StudentRow();
-  if (grid.cursorColumn < 20) {
+  if (grid.OnLastName()) {
     std::string text = roster.lastName[s];
-    EditAtCursor(program, text, typedKey, 15, 0, kRefusedInFileTexts);
+    EditAtCursor(program, text, typedKey, kNameWidth, 0, kLastNameRules);
     roster.lastName[s] = text;
     UnhighlightCursorCell(program);
     program.redrawCode = MoveRight(program.console, program.grid);
     HighlightCursorCell(program);
     ShowColumnInfo(program, grid.page, grid.gradeColumn);
     program.rosterChanged = true;
-  } else if (grid.cursorColumn < 40) {
+  } else if (grid.OnFirstName()) {
     std::string text = roster.firstName[s];
-    EditAtCursor(program, text, typedKey, 15, 0, kRefusedInFileTexts);
+    EditAtCursor(program, text, typedKey, kNameWidth, 0, kTextRules);
     roster.firstName[s] = text;
     UnhighlightCursorCell(program);
     MoveLeft(program.console, program.grid);

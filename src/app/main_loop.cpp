@@ -4,6 +4,8 @@
 #include "app/main_screen.h"
 #include "app/menus.h"
 #include "trap/error_trap.h"
+#include "ui/keys.h"
+#include "ui/line_editor.h"
 
 namespace mkt {
 namespace {
@@ -16,25 +18,21 @@ void DiscardWaitingVerticalMoves(Console& console) {
   });
 }
 
-void BeepForUnusedKey(Console& console) {
-  console.Beep(800, 0.3);
-}
-
 }  // namespace
 
 RedrawCode MoveLeft(Console&, GridPosition& g) {
-  if (g.cursorColumn == 20) {
-    g.cursorColumn = 5;
-  } else if (g.cursorColumn == 40) {
+  if (g.cursorColumn == kFirstNameColumn) {
+    g.cursorColumn = kLastNameColumn;
+  } else if (g.cursorColumn == kFirstGradeScreenColumn) {
     if (g.page > 1) {
       --g.page;
-      g.cursorColumn = 75;
-      g.gradeColumn = 8;
+      g.cursorColumn = kLastGradeScreenColumn;
+      g.gradeColumn = kColumns;
       return kRedrawPage;
     }
-    g.cursorColumn = 20;
-  } else if (g.cursorColumn > 40) {
-    g.cursorColumn -= 5;
+    g.cursorColumn = kFirstNameColumn;
+  } else if (g.cursorColumn > kFirstGradeScreenColumn) {
+    g.cursorColumn = GradeScreenColumn(g.gradeColumn - 1);
     --g.gradeColumn;
     return kRedrawStatistics;
   }
@@ -42,23 +40,23 @@ RedrawCode MoveLeft(Console&, GridPosition& g) {
 }
 
 RedrawCode MoveRight(Console&, GridPosition& g) {
-  if (g.cursorColumn == 5) {
-    g.cursorColumn = 20;
+  if (g.cursorColumn == kLastNameColumn) {
+    g.cursorColumn = kFirstNameColumn;
     return kRedrawNothing;
   }
-  if (g.cursorColumn == 20) {
-    g.cursorColumn = 40;
+  if (g.cursorColumn == kFirstNameColumn) {
+    g.cursorColumn = kFirstGradeScreenColumn;
     g.gradeColumn = 1;
     return kRedrawStatistics;
   }
-  if (g.cursorColumn < 75) {
-    g.cursorColumn += 5;
+  if (g.cursorColumn < kLastGradeScreenColumn) {
     ++g.gradeColumn;
+    g.cursorColumn = GradeScreenColumn(g.gradeColumn);
     return kRedrawStatistics;
   }
   if (g.page < kPages) {
     ++g.page;
-    g.cursorColumn = 40;
+    g.cursorColumn = kFirstGradeScreenColumn;
     g.gradeColumn = 1;
     return kRedrawPage;
   }
@@ -67,7 +65,7 @@ RedrawCode MoveRight(Console&, GridPosition& g) {
 
 RedrawCode MoveUp(Console& console, GridPosition& g) {
   RedrawCode result = kRedrawNothing;
-  if (g.cursorRow > 5) {
+  if (g.cursorRow > kFirstGridRow) {
     --g.cursorRow;
   } else {
     if (g.topRow > 0) --g.topRow;
@@ -80,9 +78,9 @@ RedrawCode MoveUp(Console& console, GridPosition& g) {
 RedrawCode MoveDown(Console& console, GridPosition& g) {
   RedrawCode result = kRedrawNothing;
   ++g.cursorRow;
-  if (g.cursorRow > 24) {
-    g.cursorRow = 24;
-    if (g.topRow < kRows - 20) ++g.topRow;
+  if (g.cursorRow > kLastGridRow) {
+    g.cursorRow = kLastGridRow;
+    if (g.topRow < kLastTopRow) ++g.topRow;
     result = kRedrawGrid;
   }
   DiscardWaitingVerticalMoves(console);
@@ -90,14 +88,15 @@ RedrawCode MoveDown(Console& console, GridPosition& g) {
 }
 
 void DispatchKey(Program& program, const std::string& key) {
-  const auto first = static_cast<unsigned char>(key[0]);
-  if (key.size() == 1 && (first == 13 || first >= 32)) {
+  // A character the code page cannot hold still opens the field (and is
+  // refused there), so the Enter after it closes that field.
+  if (OpensField(key)) {
     program.notSaved = true;
     EnterCell(program, key);
     return;
   }
-  if (first != 0 || key.size() < 2) {
-    BeepForUnusedKey(program.console);
+  if (key[0] != '\0' || key.size() < 2) {
+    key::BeepUnused(program.console);
     return;
   }
   GridPosition& grid = program.grid;
@@ -139,20 +138,20 @@ void DispatchKey(Program& program, const std::string& key) {
       horizontalMove(MoveRight);
       break;
     case scan::kHome:
-      grid.cursorRow = 5;
+      grid.cursorRow = kFirstGridRow;
       grid.topRow = 0;
       program.redrawCode = kRedrawGrid;
       break;
     case scan::kEnd:
-      grid.cursorRow = 24;
-      grid.topRow = kRows - 20;
+      grid.cursorRow = kLastGridRow;
+      grid.topRow = kLastTopRow;
       program.redrawCode = kRedrawGrid;
       break;
     case scan::kPgUp:
     case scan::kPgDn:
       break;
     default:
-      BeepForUnusedKey(program.console);
+      key::BeepUnused(program.console);
       break;
   }
 }
@@ -160,10 +159,11 @@ void DispatchKey(Program& program, const std::string& key) {
 void MainLoop(Program& program) {
   GridPosition& grid = program.grid;
   DrawMainScreen(program, grid.page, "", grid.topRow);
-  grid.cursorColumn = 5;
-  grid.cursorRow = 5;
-  HighlightCell(program, 5, 5, grid.gradeColumn, std::string(15, ' '), std::string(15, ' '),
-                std::string(4, ' '));
+  grid.cursorColumn = kLastNameColumn;
+  grid.cursorRow = kFirstGridRow;
+  HighlightCell(program, kLastNameColumn, kFirstGridRow, grid.gradeColumn,
+                std::string(kNameWidth, ' '), std::string(kNameWidth, ' '),
+                std::string(kCellWidth, ' '));
   while (!program.quitRequested) {
     program.console.MoveCursor(grid.cursorRow, grid.cursorColumn, 0);
     const std::string key = program.console.PollKey();

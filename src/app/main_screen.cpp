@@ -23,6 +23,11 @@ void SelectNormal(Program& program) {
   program.console.SetColors(normal.foreground, normal.background);
 }
 
+// Screen row of the i-th student row shown, 1..20.
+int ScreenRow(int i) {
+  return kFirstGridRow - 1 + i;
+}
+
 std::string RowNumberText(int row) {
   char text[16];
   std::snprintf(text, sizeof text, "%2d ", row);
@@ -40,15 +45,15 @@ std::string GradeText(const Program& program, const std::string& cell) {
 void PaintCell(Program& program, int cursorColumn, int cursorRow, int gradeColumn,
                const std::string& lastName, const std::string& firstName,
                const std::string& cellText, ColorPair pair) {
-  if (cursorColumn < 20) {
-    Write(program, cursorRow, 5, std::string(15, ' '), pair);
-    Write(program, cursorRow, 5, lastName, pair);
-  } else if (cursorColumn < 40) {
-    Write(program, cursorRow, 20, std::string(15, ' '), pair);
-    Write(program, cursorRow, 20, firstName, pair);
+  if (cursorColumn < kFirstNameColumn) {
+    Write(program, cursorRow, kLastNameColumn, std::string(kNameWidth, ' '), pair);
+    Write(program, cursorRow, kLastNameColumn, lastName, pair);
+  } else if (cursorColumn < kFirstGradeScreenColumn) {
+    Write(program, cursorRow, kFirstNameColumn, std::string(kNameWidth, ' '), pair);
+    Write(program, cursorRow, kFirstNameColumn, firstName, pair);
   } else {
-    const int column = 35 + 5 * gradeColumn;
-    Write(program, cursorRow, column, std::string(4, ' '), pair);
+    const int column = GradeScreenColumn(gradeColumn);
+    Write(program, cursorRow, column, std::string(kCellWidth, ' '), pair);
     Write(program, cursorRow, column, GradeText(program, cellText), pair);
   }
   program.console.SetColors(pair.foreground, pair.background);
@@ -57,11 +62,11 @@ void PaintCell(Program& program, int cursorColumn, int cursorRow, int gradeColum
 }  // namespace
 
 std::string StatisticsText(double value) {
-  // Round on the decimal digits, as the value reads, not on its binary form:
-  // 85.25 shows 85.3.
+  // Half up, once, on the value's exact decimal expansion: 85.25 shows 85.3,
+  // 1.2499999986 shows 1.2 (rounding a shorter form first would give 1.3).
   if (!std::isfinite(value) || std::abs(value) >= 1e6) return "*****";
-  char digits[64];
-  std::snprintf(digits, sizeof digits, "%.6f", std::abs(value));
+  char digits[128];
+  std::snprintf(digits, sizeof digits, "%.60f", std::abs(value));
   std::string text = digits;
   const std::size_t point = text.find('.');
   std::string whole = text.substr(0, point);
@@ -111,7 +116,9 @@ void DrawMainScreen(Program& program, int page, const std::string& fileName, int
 
   Write(program, 25, 1, std::string(80, ' '), kReverse);
   ShowStatus(program.console, FileStatusText(fileName, "File: <new file> "));
-  for (int i = 1; i <= 20; ++i) Write(program, i + 4, 1, RowNumberText(topRow + i), kReverse);
+  for (int i = 1; i <= kGridRows; ++i) {
+    Write(program, ScreenRow(i), 1, RowNumberText(topRow + i), kReverse);
+  }
   SelectNormal(program);
 }
 
@@ -120,7 +127,7 @@ void DrawPageHeader(Program& program, int page) {
   Write(program, 3, 8, PageNumberText(page), normal);
   Write(program, 4, 40, std::string(39, ' '), kReverse);
   for (int c = 1; c <= kColumns; ++c) {
-    Write(program, 4, 35 + 5 * c, "g" + std::to_string(GradeNumber(page, c)), kReverse);
+    Write(program, 4, GradeScreenColumn(c), "g" + std::to_string(GradeNumber(page, c)), kReverse);
   }
   Write(program, 4, 79, "  ", kReverse);
   std::string arrows;
@@ -138,16 +145,16 @@ void DrawPageHeader(Program& program, int page) {
 void DrawNames(Program& program, int topRow) {
   const ColorPair& normal = program.settings.colors.normal;
   const Roster& roster = program.book.roster;
-  for (int i = 1; i <= 20; ++i) {
-    const int r = i + 4;
+  for (int i = 1; i <= kGridRows; ++i) {
+    const int r = ScreenRow(i);
     const int s = topRow + i;
     Write(program, r, 1, "   ", normal);
     Write(program, r, 1, RowNumberText(s), kReverse);
-    Write(program, r, 5, std::string(15, ' '), normal);
-    Write(program, r, 20, std::string(15, ' '), normal);
+    Write(program, r, kLastNameColumn, std::string(kNameWidth, ' '), normal);
+    Write(program, r, kFirstNameColumn, std::string(kNameWidth, ' '), normal);
     if (!roster.lastName[s].empty()) {
-      Write(program, r, 5, roster.lastName[s], normal);
-      Write(program, r, 20, roster.firstName[s], normal);
+      Write(program, r, kLastNameColumn, roster.lastName[s], normal);
+      Write(program, r, kFirstNameColumn, roster.firstName[s], normal);
     }
   }
 }
@@ -155,12 +162,13 @@ void DrawNames(Program& program, int topRow) {
 void DrawGrid(Program& program, int page, int topRow) {
   DrawAverageColumn(program, topRow);
   const ColorPair& normal = program.settings.colors.normal;
-  for (int i = 1; i <= 20; ++i) {
-    const int r = i + 4;
+  for (int i = 1; i <= kGridRows; ++i) {
+    const int r = ScreenRow(i);
     const int s = topRow + i;
-    Write(program, r, 39, std::string(40, ' '), normal);
+    Write(program, r, kFirstGradeScreenColumn - 1, std::string(40, ' '), normal);
     for (int c = 1; c <= kColumns; ++c) {
-      Write(program, r, 35 + 5 * c, GradeText(program, program.book.gradeCell[page][s][c]), normal);
+      Write(program, r, GradeScreenColumn(c),
+            GradeText(program, program.book.gradeCell[page][s][c]), normal);
     }
   }
 }
@@ -168,12 +176,12 @@ void DrawGrid(Program& program, int page, int topRow) {
 void DrawAverageColumn(Program& program, int topRow) {
   SelectNormal(program);
   const ColorPair& normal = program.settings.colors.normal;
-  for (int i = 1; i <= 20; ++i) {
-    const int r = i + 4;
+  for (int i = 1; i <= kGridRows; ++i) {
+    const int r = ScreenRow(i);
     const float average = program.book.studentAverage[topRow + i];
-    Write(program, r, 35, "    ", normal);
+    Write(program, r, kAverageColumn, "    ", normal);
     if (average != 0)
-      Write(program, r, 35, AverageText(average, program.book.gradeDisplay), normal);
+      Write(program, r, kAverageColumn, AverageText(average, program.book.gradeDisplay), normal);
   }
 }
 

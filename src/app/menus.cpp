@@ -54,10 +54,15 @@ void ChooseDisplayType(Program& program) {
 void FileMenu(Program& program) {
   switch (Choose(program, program.settings.menus.file.data(), "File Menu")) {
     case 1:
-      program.redrawCode = NewFile(program);
+      if (SaveChangesFirst(program)) {
+        program.redrawCode = NewFile(program);
+        if (program.redrawCode != kRedrawNothing) RecomputeStdDeviations(program.book);
+      }
       break;
     case 2:
       LoadFile(program);
+      // The statistics line must not show a figure of the class before.
+      RecomputeStdDeviations(program.book);
       program.redrawCode = kRedrawGrid;
       break;
     case 3:
@@ -105,7 +110,10 @@ void OptionsMenu(Program& program) {
       const std::string answer =
           Ask(program, "1. Percentage  -or-  2. Letter (1/2)? ", "Select Grade Display");
       if (!answer.empty()) {
-        program.book.gradeDisplay = static_cast<std::int16_t>(answer[0] - '1');
+        const auto display = static_cast<std::int16_t>(answer[0] - '1');
+        // The display is saved with the class.
+        if (display != program.book.gradeDisplay) program.notSaved = true;
+        program.book.gradeDisplay = display;
         program.redrawCode = kRedrawPage;
       }
       break;

@@ -134,15 +134,17 @@ bool SaveFile(Program& program) {
   return Save(program, program.currentFileName);
 }
 
+bool SaveChangesFirst(Program& program) {
+  if (!program.notSaved) return true;
+  const std::string answer = AskYesNo(program, "Changes Not Saved, Save (y/n)? ", "YNyn", "Query");
+  if (answer.empty()) return false;
+  // Unsaved work is never replaced: a save that fails or is abandoned
+  // abandons what was to replace it too.
+  return !IsYes(answer) || SaveFile(program);
+}
+
 void LoadFile(Program& program) {
-  if (program.notSaved) {
-    const std::string answer =
-        AskYesNo(program, "Changes Not Saved, Save (y/n)? ", "YNyn", "Query");
-    if (answer.empty()) return;
-    // Unsaved work is never replaced: a save that fails or is abandoned
-    // abandons the load too.
-    if (IsYes(answer) && !SaveFile(program)) return;
-  }
+  if (!SaveChangesFirst(program)) return;
   FileAnswers& remembered = program.remembered;
   ClassChoice choice;
   choice.subject = Ask(program, "Enter Subject: ", remembered.subject, 8, "", "Load File");

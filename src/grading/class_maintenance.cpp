@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "grading/grade_computation.h"
+#include "ui/letters.h"
 #include "ui/line_editor.h"
 #include "ui/problem_box.h"
 
@@ -27,8 +28,14 @@ std::string UpperCased(std::string text) {
   return text;
 }
 
+// Each character as the plain capital it sorts under (accents dropped).
+std::string SortLetters(std::string text) {
+  for (char& c : text) c = SortLetter(c);
+  return text;
+}
+
 // By character code, character by character; a prefix sorts first.
-bool SortsBefore(const std::string& a, const std::string& b) {
+bool CodeOrderBefore(const std::string& a, const std::string& b) {
   const std::size_t common = std::min(a.size(), b.size());
   for (std::size_t k = 0; k < common; ++k) {
     const auto x = static_cast<unsigned char>(a[k]);
@@ -36,6 +43,15 @@ bool SortsBefore(const std::string& a, const std::string& b) {
     if (x != y) return x < y;
   }
   return a.size() < b.size();
+}
+
+// An accented letter sorts beside its plain letter; names that differ only
+// in accents then go by character code.
+bool SortsBefore(const std::string& a, const std::string& b) {
+  const std::string plainA = SortLetters(a);
+  const std::string plainB = SortLetters(b);
+  if (plainA != plainB) return CodeOrderBefore(plainA, plainB);
+  return CodeOrderBefore(UpperCased(a), UpperCased(b));
 }
 
 // A student row is the names, the average and the row's cells on every page.
@@ -59,10 +75,10 @@ void SortRows(Gradebook& book) {
     if (roster.lastName[i].empty()) continue;
     for (int j = 1; j <= kRows; ++j) {
       if (roster.lastName[j].empty()) continue;
-      if (SortsBefore(UpperCased(roster.lastName[i]), UpperCased(roster.lastName[j]))) {
+      if (SortsBefore(roster.lastName[i], roster.lastName[j])) {
         ExchangeRows(book, i, j);
       } else if (roster.lastName[i] == roster.lastName[j] &&
-                 SortsBefore(UpperCased(roster.firstName[i]), UpperCased(roster.firstName[j]))) {
+                 SortsBefore(roster.firstName[i], roster.firstName[j])) {
         ExchangeRows(book, i, j);
       }
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ui/keys.h"
 #include "ui/line_editor.h"
 #include "ui/screen.h"
 
@@ -96,11 +97,11 @@ class Editor {
         console_.IdleWait();
         continue;
       }
-      if (key[0] == '\0') {
+      if (key[0] == '\0' && !OpensField(key)) {
         if (key.size() == 2 && Move(key[1])) help = true;
         continue;
       }
-      if (key[0] == 27) break;
+      if (key[0] == key::kEsc) break;
       HandleKey(key);
       redraw = true;
     }
@@ -139,8 +140,7 @@ class Editor {
 
   void HandleKey(const std::string& key) {
     const bool space = key == " ";
-    const auto code = static_cast<unsigned char>(key[0]);
-    const bool typed = code == 13 || code >= 32;
+    const bool typed = OpensField(key);
     const GradeColumn before = Current();
     GradeColumn& column = Current();
     switch (row_) {
@@ -156,7 +156,7 @@ class Editor {
       case kDescriptionRow:
         if (typed) {
           StartFieldEdit(console_, 25, 8, column.description, key, 20, 0,
-                         program_.settings.displayType, kRefusedInFileTexts);
+                         program_.settings.displayType, kTextRules);
         }
         break;
       case kStatisticsRow:

@@ -22,14 +22,35 @@ enum RedrawCode : std::int16_t {
   kRedrawGrid = 3,
 };
 
+// Where the grid sits on the main screen: 20 student rows, the names, the
+// average and eight grade columns of five cells each.
+inline constexpr int kFirstGridRow = 5;
+inline constexpr int kLastGridRow = 24;
+inline constexpr int kGridRows = kLastGridRow - kFirstGridRow + 1;
+inline constexpr int kLastTopRow = kRows - kGridRows;
+inline constexpr int kLastNameColumn = 5;
+inline constexpr int kFirstNameColumn = 20;
+inline constexpr int kAverageColumn = 35;
+inline constexpr int kNameWidth = 15;
+inline constexpr int kCellWidth = 4;
+inline constexpr int GradeScreenColumn(int gradeColumn) {
+  return 35 + 5 * gradeColumn;
+}
+inline constexpr int kFirstGradeScreenColumn = GradeScreenColumn(1);
+inline constexpr int kLastGradeScreenColumn = GradeScreenColumn(kColumns);
+
 struct GridPosition {
   int page = 1;
-  int topRow = 0;        // student rows scrolled off above the grid, 0..20
-  int cursorRow = 5;     // screen row 5..24
-  int cursorColumn = 5;  // 5 last name, 20 first name, 40 + 5 * (c - 1) grade column c
-  int gradeColumn = 0;   // 0 until the cursor first enters a grade column
+  int topRow = 0;                      // student rows scrolled off above the grid, 0..20
+  int cursorRow = kFirstGridRow;       // screen row 5..24
+  int cursorColumn = kLastNameColumn;  // last name, first name or GradeScreenColumn(gradeColumn)
+  int gradeColumn = 0;                 // 0 until the cursor first enters a grade column
 
-  int StudentRow() const { return topRow + cursorRow - 4; }
+  int StudentRow() const { return topRow + cursorRow - kFirstGridRow + 1; }
+  bool OnLastName() const { return cursorColumn < kFirstNameColumn; }
+  bool OnFirstName() const {
+    return cursorColumn >= kFirstNameColumn && cursorColumn < kFirstGradeScreenColumn;
+  }
 };
 
 struct MenuTables {

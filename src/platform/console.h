@@ -20,6 +20,8 @@ inline constexpr char kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 = 64
                       kF8 = 66, kF9 = 67, kF10 = 68;
 inline constexpr char kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
                       kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
+// A typed character that code page 437 has no byte for.
+inline constexpr char kUnmappableCharacter = '\xF0';
 }  // namespace scan
 
 // A key as the keyboard delivers it: one character, or character 0 followed by

@@ -1,5 +1,8 @@
 #include "app/cell_entry.h"
 
+#include <utility>
+#include <vector>
+
 #include "app/main_screen.h"
 #include "support/program_fixture.h"
 
@@ -150,6 +153,75 @@ TEST_F(CellEntryTest, ABurstOfGradesLosesNothing) {
   EXPECT_EQ(book.gradeCell[1][3][1], "70");
   EXPECT_EQ(book.gradeCell[1][4][1], "60");
   EXPECT_FLOAT_EQ(book.classAverage[1], 75);
+}
+
+// Whole key scripts through the main loop, as a teacher types or pastes them.
+TEST_F(CellEntryTest, NamesAsTypedAndPasted) {
+  const std::string han = ExtendedKey(scan::kUnmappableCharacter);
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;  // each typed, or pressed when it is one extended key
+    std::vector<std::pair<std::string, std::string>> rows;
+    std::size_t beeps;
+  } cases[] = {
+      {"accented names",
+       {"N\xA3\xA4"
+        "ez\rJos\x82\r"},
+       {{"N\xA3\xA4"
+         "ez",
+         "Jos\x82"}},
+       0},
+      {"a first name without a byte leaves the next name on the next row",
+       {"Li\r", han, "\rBrown\r"},
+       {{"Li", ""}, {"Brown", ""}},
+       1},
+      {"Last<Tab>First lines", {"Adams\tAmy\rBaker\tBo\r"}, {{"Adams", "Amy"}, {"Baker", "Bo"}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    book = Gradebook{};
+    console.ClearBeeps();
+    for (const std::string& key : c.keys) {
+      if (key[0] == '\0') {
+        console.Press(key);
+      } else {
+        Type(key);
+      }
+    }
+    RunMainLoop();
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      const int row = static_cast<int>(i) + 1;
+      EXPECT_EQ(book.roster.lastName[row], c.rows[i].first);
+      EXPECT_EQ(book.roster.firstName[row], c.rows[i].second);
+    }
+    EXPECT_EQ(book.roster.lastName[c.rows.size() + 1], "");
+    EXPECT_EQ(console.Beeps().size(), c.beeps);
+  }
+  // The glyphs, not the bytes, are on the screen.
+  book = Gradebook{};
+  Type(
+      "N\xA3\xA4"
+      "ez\rJos\x82\r");
+  RunMainLoop();
+  EXPECT_EQ(Text(5, 5, 9), "Núñez");
+  EXPECT_EQ(Text(5, 20, 23), "José");
+}
+
+TEST_F(CellEntryTest, GradesWithAFraction) {
+  book.gradeColumn[2].scoreType = kPointsCorrect;
+  book.gradeColumn[2].pointsPossible = "20";
+  Key(scan::kRight);
+  Key(scan::kRight);
+  Type("87.5\r");
+  Key(scan::kRight);  // row 2 of g2
+  Type("17.5\r");
+  RunMainLoop();
+  EXPECT_EQ(book.gradeCell[1][1][1], "87.5");
+  EXPECT_FLOAT_EQ(book.classAverage[1], 87.5);
+  EXPECT_EQ(Text(5, 40, 43), "87.5");
+  EXPECT_EQ(book.pointsCell[1][2][2], "17.5");
+  EXPECT_EQ(book.gradeCell[1][2][2], "90");  // 17.5 rounds to 18 points of 20
+  EXPECT_EQ(Text(6, 45, 48), "90  ");
 }
 
 }  // namespace

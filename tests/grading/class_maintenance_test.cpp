@@ -203,14 +203,38 @@ TEST_F(AlphabetizeTest, CaseOnlyDifferencesEndWhereTheExchangesLeaveThem) {
   Student(1, "Smith", "B");
   Student(2, "SMITH", "A");
   Student(3, "adams", "C");
-  Student(4, "Zorn\x81", "D");  // a code-page character sorts by its code, after a to z
+  Student(4, "Zorn\xB1", "D");  // a character that is no letter sorts by its code, after z
   Student(5, "Zornz", "E");
   Alphabetize("y\r");
   ExpectStudent(1, "adams", "C", 3);
   ExpectStudent(2, "SMITH", "A", 2);
   ExpectStudent(3, "Smith", "B", 1);
   ExpectStudent(4, "Zornz", "E", 5);
-  ExpectStudent(5, "Zorn\x81", "D", 4);
+  ExpectStudent(5, "Zorn\xB1", "D", 4);
+}
+
+// An accented letter sorts beside its plain one; names equal but for their
+// accents then go by character code.
+TEST_F(AlphabetizeTest, AccentedLettersSortBesideTheirPlainLetters) {
+  Student(1, "Evans", "A");
+  Student(2, "\x90mile", "B");  // Emile with an acute E
+  Student(3, "Baker", "C");
+  Student(4, "\x8Fngstr\x94m", "D");  // Angstrom with a ring and an umlaut
+  Student(5, "Emile", "E");
+  Student(6, "Adams", "F");
+  Student(7, "\x82mile", "G");  // lower-case acute e
+  Student(8, "Zorn\x81", "H");  // u with umlaut: before Zornz
+  Student(9, "Zornz", "I");
+  Alphabetize("y\r");
+  ExpectStudent(1, "Adams", "F", 6);
+  ExpectStudent(2, "\x8Fngstr\x94m", "D", 4);
+  ExpectStudent(3, "Baker", "C", 3);
+  ExpectStudent(4, "Emile", "E", 5);
+  ExpectStudent(5, "\x82mile", "G", 7);
+  ExpectStudent(6, "\x90mile", "B", 2);
+  ExpectStudent(7, "Evans", "A", 1);
+  ExpectStudent(8, "Zorn\x81", "H", 8);
+  ExpectStudent(9, "Zornz", "I", 9);
 }
 
 TEST_F(AlphabetizeTest, AnythingButYesChangesNothing) {
