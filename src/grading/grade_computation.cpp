@@ -33,10 +33,6 @@ constexpr std::size_t kMaxSignificantDigits = 800;
 // Decimal magnitudes past these bounds are certainly outside a double.
 constexpr long long kExponentLimit = 100000;
 
-// Rounds x to a whole number and clamps it into the 64-bit range that the
-// percentage arithmetic below keeps exact (100 x P must fit).
-constexpr double kPointsLimit = 1e15;
-
 // Skips leading blanks and an optional sign; true for a minus.
 bool ReadSign(const std::string& text, std::size_t& pos) {
   while (pos < text.size() && text[pos] == ' ') ++pos;
@@ -118,6 +114,10 @@ double DecimalToDouble(const SignificantDigits& number, long long exponent) {
   if (error != std::errc()) return 0.0;
   return std::isinf(value) ? largest : value;
 }
+
+// Rounds x to a whole number and clamps it into the 64-bit range that the
+// percentage arithmetic below keeps exact (100 x P must fit).
+constexpr double kPointsLimit = 1e15;
 
 std::int64_t PointsInteger(double value) {
   double rounded = WholeHalfEven(value);

@@ -8,6 +8,7 @@
 
 namespace mkt {
 namespace {
+
 void ShowField(Console& console, int column, int row, const std::string& text, int maxLength,
                int foreground, int background, bool blank) {
   console.SetColors(foreground, background);

@@ -13,7 +13,7 @@ class CellEntryTest : public testing::ProgramTest {
  protected:
   void SetUp() override { UseColor(); }
   // Puts the cursor on grade column c of page p, screen row r (topRow 0).
-  void At(int p, int c, int r = 5) { program.grid = {p, 0, r, 35 + 5 * c, c}; }
+  void At(int p, int c, int r = 5) { program.grid = {p, 0, r, GradeScreenColumn(c), c}; }
   Gradebook& book = program.book;
 };
 

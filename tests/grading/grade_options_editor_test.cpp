@@ -265,9 +265,13 @@ TEST_F(GradeOptionsEditorTest, DescriptionIsTypedWithoutDoubleQuotes) {
   RunClosed();
   EXPECT_EQ(Column(1).description, "Quiz 1 on fractions ");
   Key(scan::kDown);
-  Type("Py\rr\x81" "fung\r");  // accented letters are taken, as in names
+  Type(
+      "Py\rr\x81"
+      "fung\r");  // accented letters are taken, as in names
   RunClosed();
-  EXPECT_EQ(Column(1).description, "Pr\x81" "fung");
+  EXPECT_EQ(Column(1).description,
+            "Pr\x81"
+            "fung");
   Key(scan::kDown);
   Type("\ry\r\r");  // Enter on a filled description asks, then starts it empty
   RunClosed();
