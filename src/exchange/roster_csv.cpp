@@ -126,8 +126,11 @@ RosterRead ReadRosterCsv(const std::string& bytes) {
         if (column == Column::kFirst && !first) first = i;
       }
       if (last || first) {
-        if (!last) read.problems.push_back(where + "the heading has no \"Last name\" column");
-        lastColumn = last.value_or(0);
+        if (!last) {
+          read.problems.push_back(where + "the heading has no \"Last name\" column");
+          return read;
+        }
+        lastColumn = *last;
         firstColumn = first;
         continue;
       }
