@@ -33,12 +33,14 @@ bool ColumnInUse(const Gradebook& book, int gradeNumber) {
 
 std::string ScoreTypeName(int scoreType) {
   switch (scoreType) {
+    case kPercentageCorrect:
+      return "Percent";
     case kPointsCorrect:
       return "Points";
     case kLetterGrade:
       return "Letter";
     default:
-      return "Percent";
+      return "";
   }
 }
 
@@ -46,7 +48,8 @@ std::string GradeHeading(const Gradebook& book, int gradeNumber) {
   const GradeColumn& column = book.gradeColumn[gradeNumber];
   const std::string name = column.description.empty() ? "g" + std::to_string(gradeNumber)
                                                       : Cp437ToUtf8(Trimmed(column.description));
-  return name + " (" + ScoreTypeName(column.scoreType) + ")";
+  const std::string type = ScoreTypeName(column.scoreType);
+  return type.empty() ? name : name + " (" + type + ")";
 }
 
 std::string GradesCsv(const Gradebook& book) {

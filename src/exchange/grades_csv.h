@@ -9,11 +9,11 @@
 namespace mkt {
 
 // "Percent", "Points" or "Letter": how a grade column's score type is named
-// in the heading. Any other value counts as the default, Percentage Correct.
+// in the heading; empty for a value a class file may bring that is none of them.
 std::string ScoreTypeName(int scoreType);
 
 // The heading of grade number n: its description (or "g" and the number when
-// it has none) and the score type in brackets, as UTF-8.
+// it has none) and the score type in brackets, as UTF-8 ("Quiz 1 (Points)").
 std::string GradeHeading(const Gradebook& book, int gradeNumber);
 
 // The whole CSV text (UTF-8, CR LF): "Row", "Last name", "First name",
