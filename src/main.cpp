@@ -36,7 +36,7 @@ constexpr char kHelp[] =
     "  --help             show this help and end\n"
     "  --version          show the version and end\n"
     "\n"
-    "PERIOD is the grading period, 1 to 8. NO_COLOR set to anything shows the\n"
+    "PERIOD is the grading period, 1 to 8. NO_COLOR set (not empty) shows the\n"
     "program without colours. See marktally(1).\n";
 
 constexpr int kFailed = 1;
