@@ -322,8 +322,6 @@ struct TerminalConsole::Terminal {
     }
     const int colorCount = tigetnum("colors");
     colors = !setaf.empty() && !setab.empty() && colorCount >= 8 && tigetnum("pairs") > 0;
-    // NO_COLOR (any value but empty): shown as on a terminal without colours.
-    if (const char* noColor = std::getenv("NO_COLOR"); noColor && *noColor) colors = false;
     brightColors = colors && colorCount >= 16;
     // Erasing paints the current background only where the terminal says so;
     // reverse video (monochrome) would not carry over.

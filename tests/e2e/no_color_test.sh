@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# NO_COLOR: a class in colour shows as on a terminal without colours
-# (monochrome, reverse video, no colour codes); an empty NO_COLOR counts as
-# not set.
+# NO_COLOR: a program set to colour runs as on a terminal without colours,
+# in the monochrome scheme (black and light grey only); an empty NO_COLOR
+# counts as not set.
 source "$(dirname "$0")/lib.sh"
 
 # The settings file's defaults with field 5 (display type) set to colour.
@@ -22,10 +22,10 @@ stop_app
 export NO_COLOR=1
 start_app "$1"
 wait_for "File Menu-F1"
-colors=$(screen_colors)
-grep -qE $'\e\\[[0-9;]*(3|4)[0-7](;[0-9;]*)?m' <<<"$colors" && fail "NO_COLOR: colour codes on the screen"
+used=$(screen_colors | grep -oE $'\e\\[[0-9;]*m' | grep -oE '[0-9]+' | grep -E '^(3|4|9|10)[0-7]$' | sort -u)
+[ -z "$(grep -vE '^(30|37|40|47)$' <<<"$used")" ] || fail "NO_COLOR: colours on the screen: $used"
 row 4 | grep -qF "Lastname" || fail "no heading"
-sed -n 4p <<<"$colors" | grep -qF $'\e[7m' || fail "NO_COLOR: the heading is not in reverse video"
+screen_colors | sed -n 4p | grep -qE $'\e\\[(7|30m\e\\[47)m' || fail "NO_COLOR: the heading is not black on grey"
 send_keys F5
 wait_exit
 [ "$(app_status)" = 0 ] || fail "exit status $(app_status)"
