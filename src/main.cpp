@@ -90,7 +90,7 @@ int ExportCsv(const std::vector<std::string>& args) {
     return 0;
   }
   if (int code = mkt::WriteFileAtomically(output, csv); code != mkt::kFileOk) {
-    return Fail(output + ": cannot be written (" + std::to_string(code) + ")");
+    return Fail(mkt::FailureText(output, code));
   }
   return 0;
 }
@@ -102,7 +102,7 @@ int ImportRoster(const std::vector<std::string>& args) {
   }
   std::string bytes;
   if (int code = mkt::ReadWholeFile(args[0], bytes); code != mkt::kFileOk) {
-    return Fail(args[0] + ": cannot be read (" + std::to_string(code) + ")");
+    return Fail(mkt::FailureText(args[0], code));
   }
   std::vector<std::string> problems;
   if (mkt::ImportRosterCsv(StartFolder(), {args[1], args[2], args[3]}, bytes, args[0], problems)) {

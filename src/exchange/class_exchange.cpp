@@ -35,10 +35,6 @@ bool QueryText(const std::string& text) {
   return true;
 }
 
-std::string FailureText(const std::string& path, int code) {
-  return path + ": " + ErrorMessage(code) + " (" + std::to_string(code) + ")";
-}
-
 // Runs one step of the class files as an action of the trap; the failure it
 // reported, or 0.
 template <typename Step>
@@ -59,6 +55,10 @@ void PrepareProgram(Program& program, const std::string& startFolder) {
 }
 
 }  // namespace
+
+std::string FailureText(const std::string& path, int code) {
+  return path + ": " + ErrorMessage(code) + " (" + std::to_string(code) + ")";
+}
 
 std::string ClassChoiceProblem(const ClassChoice& choice) {
   for (const std::string* name : {&choice.subject, &choice.className}) {

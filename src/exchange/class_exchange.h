@@ -14,6 +14,9 @@ struct ClassChoice {
   std::string className;
 };
 
+// "path: message (code)" for a failure of the file layer, in the trap's words.
+std::string FailureText(const std::string& path, int code);
+
 // Empty when the three answers are ones the Load File and Save As prompts
 // take (subject and class 1 to 8 characters "!" to "z" naming a plain file,
 // period 1 to 8); otherwise why not.
