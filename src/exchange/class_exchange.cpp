@@ -27,6 +27,7 @@ class UnattendedConsole final : public HeadlessConsole {
   }
 };
 
+// What the subject and class prompts of Load File and Save As let a teacher type.
 bool QueryText(const std::string& text) {
   if (text.empty() || text.size() > kChoiceLength) return false;
   for (char c : text) {
