@@ -16,6 +16,7 @@ class PrintMenuTest : public testing::ProgramTest {
  protected:
   void SetUp() override {
     UseColor();
+    program.settings.startFolder = folder.Path();  // the port menu writes the settings file
     program.printerDevices.port[1].paths = {folder / "lp0", ""};
     program.printerDevices.timeoutMs = 200;
     program.settings.printerDevice = "LPT1:BIN";
