@@ -222,6 +222,13 @@ int PrinterDevice::WaitUntilTaken() {
     if (pipe || line) {
       // What the reader of a FIFO or the line's transmitter has not taken yet.
       if (::ioctl(fd_, pipe ? FIONREAD : TIOCOUTQ, &queued) != 0) queued = 0;
+      // A serial port's transmitter can still hold the last bytes; tcdrain would wait for them
+      // without a time-out.
+      int transmitter = 0;
+      if (line && queued == 0 && ::ioctl(fd_, TIOCSERGETLSR, &transmitter) == 0 &&
+          !(transmitter & TIOCSER_TEMT)) {
+        queued = 1;
+      }
     } else if (ready <= 0) {
       queued = 1;  // a printer device says it can take more once its last transfer is done
     }
