@@ -8,6 +8,11 @@
 
 namespace mkt {
 
+// The menus, the device table and the control table count the same entries.
+static_assert(std::tuple_size_v<decltype(PrinterDeviceTable::port)> == kPorts + 1);
+static_assert(std::tuple_size_v<decltype(MenuTables::portLabels)> == kPorts + 1);
+static_assert(std::tuple_size_v<decltype(MenuTables::printerNames)> == kPrinterTypes + 1);
+
 const std::array<std::string, kPorts + 1>& PortDeviceNames() {
   static const std::array<std::string, kPorts + 1> names = [] {
     const PrinterDeviceTable devices = DefaultPrinterDevices();
