@@ -30,8 +30,9 @@ const std::string& StartFolder() {
 
 void CheckFields(mkt::Program& program) {
   for (int field = 0; field < mkt::kConfigFields; ++field) {
-    const std::string value = mkt::ReadConfigField(program, field);
-    if (value.size() != static_cast<std::size_t>(mkt::ConfigFieldAt(field)->length)) std::abort();
+    const auto name = static_cast<mkt::ConfigField>(field);
+    const std::string value = mkt::ReadConfigField(program, name);
+    if (value.size() != static_cast<std::size_t>(mkt::LayoutOf(name)->length)) std::abort();
   }
 }
 

@@ -41,7 +41,9 @@ void ChooseDisplayType(Program& program) {
       Ask(program, "1. Monochrome  -or-  2. Color (1/2)? ", "Select Display Type");
   if (answer.empty()) return;
   program.settings.displayType = answer == "2" ? kColor : kMonochrome;
-  RunAction(program, [&] { WriteConfigField(program, 5, answer == "2" ? "1" : "0"); });
+  RunAction(program, [&] {
+    WriteConfigField(program, ConfigField::kDisplayType, answer == "2" ? "1" : "0");
+  });
   ApplyColorScheme(program);
   SelectNormal(program);
   program.console.ClearScreen();

@@ -45,16 +45,6 @@ void Place(std::string& row, int column, const std::string& text) {
   row.replace(static_cast<std::size_t>(column - kTitleLeft), text.size(), text);
 }
 
-// Whole number of a field's text: its leading digits, 0 when there are none.
-int FieldNumber(const std::string& text) {
-  int value = 0;
-  for (char ch : text) {
-    if (ch < '0' || ch > '9') break;
-    value = value * 10 + (ch - '0');
-  }
-  return value;
-}
-
 }  // namespace
 
 const std::array<std::string, 9>& TitleBoxRows() {
@@ -140,11 +130,17 @@ void StartUp(Program& program, const std::string& startFolder) {
 
   program.settings.menus = MenuTables();
 
-  step([&] { program.settings.printerDevice = DeviceForPortSetting(ReadConfigField(program, 2)); });
+  step([&] {
+    program.settings.printerDevice =
+        DeviceForPortSetting(ReadConfigField(program, ConfigField::kPrinterPort));
+  });
   program.settings.cr = "\r";
   program.settings.lf = "\n";
   program.settings.ff = "\f";
-  step([&] { SetPrinterType(program, FieldNumber(ReadConfigField(program, 3))); });
+  step([&] {
+    SetPrinterType(program,
+                   PrinterTypeForSetting(ReadConfigField(program, ConfigField::kPrinterType)));
+  });
 
   program.settings.reportMarginWidth = 8;
   program.settings.reportMargin = std::string(8, ' ');

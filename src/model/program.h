@@ -60,29 +60,33 @@ struct MenuTables {
                                    "   Printer Port   ", "   Printer Type   "};
   std::array<std::string, 5> options{"", "   Grade Options  ", "   Grade Display  ",
                                      "   Alphabetize    ", "   Display Type   "};
-  std::array<std::string, 6> portLabels{"",
+  std::array<std::string, 8> portLabels{"",
                                         "     LPT1:     ",
                                         "     LPT2:     ",
                                         "     LPT3:     ",
                                         "     COM2:     ",
-                                        "     COM3:     "};
-  std::array<std::string, 8> printerNames{"",
+                                        "     COM3:     ",
+                                        " System printer",
+                                        "     File      "};
+  std::array<std::string, 9> printerNames{"",
                                           " IBM Compatible      ",
                                           " EPSON FX Compatible ",
                                           " HP LaserJet/DeskJet ",
                                           " C. Itoh 8510        ",
                                           " Canon BJ-10E        ",
                                           " Okidata ML192       ",
-                                          " Toshiba 321         "};
+                                          " Toshiba 321         ",
+                                          " Plain text          "};
 };
 
 struct Settings {
   DisplayType displayType = kMonochrome;
   ColorScheme colors;
-  std::string printerDevice;  // "LPT1:BIN" .. "LPT3:BIN", "COM2", "COM3" or empty
+  std::string printerDevice;  // "LPT1:BIN" .. "LPT3:BIN", "COM2", "COM3", "LP", "FILE" or empty
   std::string printerInit;
   std::string condensedOn;
   std::string condensedOff;
+  bool plainText = false;  // the plain-text printer type: CR LF lines, no overprinting
   std::string cr = "\r";
   std::string lf = "\n";
   std::string ff = "\f";

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "support/environment.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
 
@@ -15,6 +16,7 @@ class PrintMenuTest : public testing::ProgramTest {
  protected:
   void SetUp() override {
     UseColor();
+    program.settings.startFolder = folder.Path();  // the port menu writes the settings file
     program.printerDevices.port[1].paths = {folder / "lp0", ""};
     program.printerDevices.timeoutMs = 200;
     program.settings.printerDevice = "LPT1:BIN";
@@ -69,6 +71,55 @@ TEST_F(PrintMenuTest, AWorkingPrinterGetsTheReport) {
   RunMainLoop();
   EXPECT_NE(testing::ReadBytes(folder / "lp0").find("Adams"), std::string::npos);
   EXPECT_EQ(Text(25, 1, 28), " File: /home/t/MATH/ALG1.GP1");
+}
+
+TEST_F(PrintMenuTest, PrintQueueFailuresShowTheirCodeAndComeBack) {
+  program.settings.printerDevice = "LP";
+  const std::string bin = folder / "bin";
+  std::filesystem::create_directories(bin);
+  testing::Environment environment;
+  environment.Set("PATH", bin);
+  struct Case {
+    const char* name;
+    const char* lp;  // the stand-in lp's script; none for a machine without lp
+    std::string title;
+  } cases[] = {{"no lp", nullptr, " PROBLEM  68 "}, {"lp fails", "exit 1", " PROBLEM  25 "}};
+  for (const Case& c : cases) {
+    if (c.lp) {
+      std::ofstream(bin + "/lp") << "#!/bin/sh\n" << c.lp << "\n";
+      std::filesystem::permissions(bin + "/lp", std::filesystem::perms::owner_all);
+    }
+    for (int item : {1, 2}) {
+      const std::string titles = PrintAndReadBoxes(item);
+      EXPECT_EQ(titles.find(c.title), 0u) << c.name << " " << item << ": " << titles;
+      EXPECT_EQ(titles.find("PROBLEM", 2), std::string::npos) << c.name << ": one box only";
+      EXPECT_EQ(Text(25, 1, 28), " File: /home/t/MATH/ALG1.GP1") << c.name;
+      EXPECT_EQ(Text(10, 33, 40), std::string(8, ' ')) << c.name;
+    }
+  }
+}
+
+TEST_F(PrintMenuTest, SelectPortShowsSevenPortsAndChoosesTheLast) {
+  // The keys run out while the port menu is up.
+  Key(scan::kF2);
+  Key(scan::kDown);
+  Key(scan::kDown);
+  Type("\r");
+  RunMainLoop();
+  EXPECT_NE(Text(8, 30, 46).find("Select Port"), std::string::npos);
+  const char* ports[] = {"     LPT1:     ", "     LPT2:     ", "     LPT3:     ", "     COM2:     ",
+                         "     COM3:     ", " System printer", "     File      "};
+  for (int line = 0; line < 7; ++line) EXPECT_EQ(Text(10 + line, 31, 45), ports[line]) << line;
+  EXPECT_NE(Text(18, 31, 45).find("<Enter>"), std::string::npos);
+
+  Key(scan::kF2);
+  Key(scan::kDown);
+  Key(scan::kDown);
+  Type("\r");
+  Key(scan::kUp);  // wraps to the last port
+  Type("\r");
+  RunMainLoop();
+  EXPECT_EQ(program.settings.printerDevice, "FILE");
 }
 
 }  // namespace

@@ -154,25 +154,32 @@ TEST_F(StartUpTest, AKeyDuringTheTitleIsSwallowedWhole) {
 
 TEST_F(StartUpTest, PrinterFromFieldsTwoAndThree) {
   struct Case {
-    char port, type;
+    char port, typeTens, type;
     std::string device, condensedOn;
+    bool plainText;
   };
   const Case cases[] = {
-      {4, 7, "COM2", "\x1B["},
-      {5, 3, "COM3", "\x1B(s17H"},
-      {9, 9, "", ""},  // no such port or printer
-      {0, 0, "", ""},
+      {4, 0, 7, "COM2", "\x1B[", false},
+      {5, 0, 3, "COM3", "\x1B(s17H", false},
+      {6, 0, 8, "LP", "", true},
+      // F0 reads as a blank, and " 3" is the number 3; it is written back as 03.
+      {7, '\xF0', 3, "FILE", "\x1B(s17H", false},
+      {9, 0, 9, "", "", false},  // no such port or printer
+      {0, 0, 0, "", "", false},
   };
   for (const Case& c : cases) {
     TitleCatchingConsole fresh;
     Program started(fresh);
     std::string bytes = ConfigDefaultBytes();
     bytes[8] = c.port;
+    bytes[9] = c.typeTens;
     bytes[10] = c.type;
     WriteBytes(ConfigPath(), bytes);
     StartUp(started, folder.Path());
     EXPECT_EQ(started.settings.printerDevice, c.device) << int(c.port);
     EXPECT_EQ(started.settings.condensedOn, c.condensedOn) << int(c.type);
+    EXPECT_EQ(started.settings.plainText, c.plainText) << int(c.type);
+    bytes[9] = 0;
     EXPECT_EQ(ReadBytes(ConfigPath()), bytes) << int(c.type);
   }
 }
