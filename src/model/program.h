@@ -10,6 +10,7 @@
 #include "model/color_scheme.h"
 #include "model/gradebook.h"
 #include "platform/console.h"
+#include "platform/file_lock.h"
 #include "platform/printer_device.h"
 #include "platform/screen_buffer.h"
 
@@ -102,6 +103,7 @@ struct Program {
   std::int16_t notSaved = 0;
   std::int16_t rosterChanged = 0;
   std::string currentFileName;  // full path of the class file last loaded or saved
+  FileLock classLock;           // held on the class last loaded or saved (files/class_lock.h)
 
   PrinterDeviceTable printerDevices = DefaultPrinterDevices();  // where each port's bytes go
 
