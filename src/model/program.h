@@ -110,7 +110,6 @@ struct Program {
   FileAnswers remembered;
 
   ScreenSave mainScreenSave{};  // the main screen while a full-screen window covers it
-  std::int16_t windowOpen = 0;  // 1 while the Loading or Saving window is up
 
   ErrorTrapState errorTrap;
 
