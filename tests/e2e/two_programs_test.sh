@@ -45,20 +45,20 @@ start_b "$1"
 as_b wait_for "File Menu-F1"
 # B loads the class A holds: told at once, nothing loaded.
 as_b file_action 1 MATH 1 ALG1
-as_b wait_for "ALG1 is open elsewhere"
+as_b wait_for "ALG1 in use elsewhere"
 as_b wait_for "PROBLEM  70"
 as_b send_keys Space
-as_b wait_gone "open elsewhere"
+as_b wait_gone "in use elsewhere"
 as_b e2e_screen_lacks "Smith" || as_b fail "B loaded the class A holds"
 
 # B types its own class and tries to save it over A's: told before any question.
 as_b type_text "Jones"; as_b send_keys Enter
 as_b wait_for "Jones"
 as_b file_action 3 math 1 alg1
-as_b wait_for "ALG1 is open elsewhere"
+as_b wait_for "ALG1 in use elsewhere"
 as_b e2e_screen_lacks "File Exists" || as_b fail "B was asked to overwrite A's class"
 as_b send_keys Space
-as_b wait_gone "open elsewhere"
+as_b wait_gone "in use elsewhere"
 [ "$(cat "$E2E_WORK/MATH/ALG1.GP1")" = "$saved" ] || as_b fail "B's save reached A's class"
 
 # A adds a student and saves again: B's attempts cost A nothing.
