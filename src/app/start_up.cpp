@@ -96,7 +96,6 @@ void StartUp(Program& program, const std::string& startFolder) {
   program.rosterChanged = false;
   program.currentFileName.clear();
   program.mainScreenSave = ScreenSave{};
-  program.windowOpen = 0;
   program.quitRequested = false;
   // The settings file is read from the start folder before the folder is recorded below.
   program.settings.startFolder = startFolder;

@@ -10,6 +10,7 @@
 #include "model/color_scheme.h"
 #include "model/gradebook.h"
 #include "platform/console.h"
+#include "platform/file_lock.h"
 #include "platform/printer_device.h"
 #include "platform/screen_buffer.h"
 
@@ -131,9 +132,9 @@ struct Program {
   PrinterDeviceTable printerDevices = DefaultPrinterDevices();  // where each port's bytes go
 
   FileAnswers remembered;
+  FileLock classLock;  // held on the class last loaded or saved (files/class_lock.h)
 
   ScreenSave mainScreenSave{};  // the main screen while a full-screen window covers it
-  std::int16_t windowOpen = 0;  // 1 while the Loading or Saving window is up
 
   ErrorTrapState errorTrap;
 

@@ -79,11 +79,9 @@ void RaiseError(Program& program, int code) {
 }
 
 void EndAction(Program& program, int code, Afterwards kind) {
+  // The Loading or Saving window closes itself as the action unwinds.
   if (kind == Afterwards::kEndPrinting) {
     ShowStatus(program.console, FileStatusText(program.currentFileName, "File: <New File>"));
-  } else if (program.windowOpen == 1) {
-    RestoreScreen(program.console, program.mainScreenSave);
-    program.windowOpen = 0;
   }
   throw ActionEnded(code, kind);
 }

@@ -40,8 +40,9 @@ void InstallErrorTrap(Program& program);
 // closing step that fails) the box is shown but nothing is closed or thrown.
 void RaiseError(Program& program, int code);
 
-// The closing step of an ending kind (the "File: " status line again, or the
-// Loading or Saving window off the screen), then ActionEnded.
+// The closing step of an ending kind (the "File: " status line again; the
+// Loading or Saving window closes itself as the action unwinds), then
+// ActionEnded.
 [[noreturn]] void EndAction(Program& program, int code, Afterwards kind);
 
 // For destructors and other closing steps that must not throw: shows the box

@@ -29,6 +29,9 @@ class LoadSaveTest : public testing::ProgramTest {
   // The prompts start with the answers last given; these tests type them anew.
   void Forget() { program.remembered = {}; }
   std::string Path(const std::string& relative) const { return folder / relative; }
+  bool MessageWindowShown() const {
+    return console.Text(10, 1, 80).find("Message") != std::string::npos;
+  }
 
   testing::TempFolder folder;
 };
@@ -46,7 +49,7 @@ TEST_F(LoadSaveTest, SaveAsThroughEveryPromptThenSaveFileMakesBackups) {
   EXPECT_FALSE(testing::Exists(Path("MATH/ALG1.BK3")));
   EXPECT_FALSE(testing::Exists(Path("MATH/ALG1.CB3")));
   EXPECT_EQ(Text(25, 1, 7), " File: ");
-  EXPECT_EQ(program.windowOpen, 0);
+  EXPECT_FALSE(MessageWindowShown());
 
   const std::string oldClass = testing::ReadBytes(path);
   const std::string oldColumns = testing::ReadBytes(Path("MATH/ALG1.CF3"));
@@ -92,10 +95,11 @@ TEST_F(LoadSaveTest, DiskFullKeepsThePreviousFilesAndTheFlags) {
   EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.CF1")), oldColumns);
   EXPECT_TRUE(program.notSaved);
   EXPECT_TRUE(program.rosterChanged);
-  EXPECT_EQ(program.windowOpen, 0);
+  EXPECT_FALSE(MessageWindowShown());
   EXPECT_EQ(console.Beeps().back().hertz, 1800);
   for (const auto& entry : std::filesystem::directory_iterator(Path("MATH"))) {
-    EXPECT_NE(entry.path().filename().string()[0], '.') << "a staged file was left behind";
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name[0] != '.' || name == ".mkt+lock+ALG1.GP1") << name << " was left behind";
   }
 }
 
@@ -111,7 +115,7 @@ TEST_F(LoadSaveTest, MissingColumnFileChangesNothing) {
   LoadFile(program);
   EXPECT_EQ(program.book.roster.lastName[1], "Jones");
   EXPECT_EQ(console.Beeps().back().hertz, 1800);
-  EXPECT_EQ(program.windowOpen, 0);
+  EXPECT_FALSE(MessageWindowShown());
   EXPECT_EQ(console.KeysLeft(), 0u);
 }
 
