@@ -11,8 +11,6 @@
 namespace mkt {
 namespace {
 
-constexpr int kBadNameCode = 64;
-
 std::string Ask(Program& program, const std::string& prompt, std::string& answer, int maxLength,
                 const std::string& allowed, const std::string& title) {
   return AskQuery(program.console, prompt, answer, maxLength, allowed, title,
@@ -33,7 +31,7 @@ bool IsYes(const std::string& answer) {
 // anything is looked up, created, read or written.
 bool AcceptName(Program& program, const std::string& name) {
   if (IsPlainName(name)) return true;
-  ShowProblem(program.console, program.settings.colors, "Invalid name: " + name, kBadNameCode);
+  ShowProblem(program.console, program.settings.colors, problem::kBadName, name);
   return false;
 }
 
@@ -148,13 +146,13 @@ void LoadFile(Program& program) {
   choice.subject = Ask(program, "Enter Subject: ", remembered.subject, 8, "", "Load File");
   if (choice.subject.empty() || !AcceptName(program, choice.subject)) return;
   if (!SubjectPresent(program, choice.subject)) {
-    ShowProblem(program.console, program.settings.colors, choice.subject + " does not exist", 99);
+    ShowProblem(program.console, program.settings.colors, problem::kSubjectMissing, choice.subject);
     return;
   }
   if (!AskPeriodAndClass(program, "Load File", choice)) return;
   const std::string path = ClassPath(program, choice.subject, choice.className, choice.period);
   if (FileSizeOf(path) == 0) {
-    ShowProblem(program.console, program.settings.colors, choice.className + " does not exist", 97);
+    ShowProblem(program.console, program.settings.colors, problem::kClassMissing, choice.className);
     return;
   }
   RunAction(program, [&] {

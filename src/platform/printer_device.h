@@ -9,14 +9,24 @@
 #include <string>
 #include <string_view>
 
+#include "platform/failure_codes.h"
+
 namespace mkt {
 
-// Codes a printer device gives; the error trap names them.
-inline constexpr int kPrinterNotConnected = 24;
-inline constexpr int kPrinterFailure = 25;
-inline constexpr int kPrinterOutOfPaper = 27;
-inline constexpr int kDeviceIoError = 57;
-inline constexpr int kDeviceUnavailable = 68;
+// The codes a printer device gives (platform/failure_codes.h).
+using failure::kDeviceIoError;
+using failure::kDeviceUnavailable;
+using failure::kPrinterFailure;
+using failure::kPrinterNotConnected;
+using failure::kPrinterOutOfPaper;
+
+enum class DeviceStep { kOpen, kWrite };
+
+// The program's code for a failed open or write of a printer device. The
+// printer drivers (lp, usblp) give ENOSPC for a printer out of paper and EIO
+// for one off line or faulty; a reader that went away (EPIPE) or a device that
+// takes nothing in time is a printer not connected.
+int CodeForDeviceErrno(int errorNumber, DeviceStep step);
 
 enum PortKind : int {
   kPortPlain = 0,     // bytes are written and nothing more (a file in tests)

@@ -22,6 +22,16 @@ void ShowProblem(Console& console, const ColorScheme& colors, const std::string&
   RestoreScreen(console, save);
 }
 
+void ShowFailure(Console& console, const ColorScheme& colors, int code) {
+  ShowProblem(console, colors, std::string(FailureEntryFor(code).message), code);
+}
+
+void ShowProblem(Console& console, const ColorScheme& colors, const OwnProblem& problem,
+                 const std::string& subject) {
+  ShowProblem(console, colors, std::string(problem.before) + subject + std::string(problem.after),
+              problem.code);
+}
+
 std::string FileStatusText(const std::string& fileName, const std::string& whenEmpty) {
   if (fileName.empty()) return whenEmpty;
   constexpr std::size_t kStatusWidth = 38;

@@ -82,7 +82,6 @@ TEST_F(StartUpTest, FirstStartWritesTheDefaultsAndComesUpInMonochrome) {
   EXPECT_EQ(program.currentFileName, "");
   EXPECT_EQ(program.book.gradeColumn[48].weight, 1);
   EXPECT_EQ(program.book.gradeColumn[48].scoreType, kPercentageCorrect);
-  EXPECT_TRUE(program.errorTrap.installed);
   EXPECT_EQ(console.Beeps().size(), 0u);
 
   // The screen is clear in the normal colours.
