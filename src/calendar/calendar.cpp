@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "model/number_text.h"
 #include "ui/screen.h"
 
 namespace mkt {
@@ -37,17 +38,6 @@ std::vector<std::string> SplitCommas(const std::string& text) {
   return parts;
 }
 
-// The leading number of a text, 0 when it starts with no digit.
-int LeadingNumber(const std::string& text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  int value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && value < 100000; ++i) {
-    value = value * 10 + (text[i] - '0');
-  }
-  return value;
-}
-
 std::string Part(const std::string& text, std::size_t first, std::size_t count) {
   return first < text.size() ? text.substr(first, count) : std::string{};
 }
@@ -70,10 +60,10 @@ void LoadCalendarTables(Program& program) {
   for (std::size_t d = 1; d <= 7; ++d) tables.dayName[d] = days[d - 1];
 
   const std::string today = program.console.Today();
-  tables.todayMonth = static_cast<std::int16_t>(LeadingNumber(Part(today, 0, 2)));
-  tables.todayDay = static_cast<std::int16_t>(LeadingNumber(Part(today, 3, 2)));
+  tables.todayMonth = static_cast<std::int16_t>(LeadingWholeNumber(Part(today, 0, 2)));
+  tables.todayDay = static_cast<std::int16_t>(LeadingWholeNumber(Part(today, 3, 2)));
   tables.todayYear = static_cast<std::int16_t>(
-      LeadingNumber(today.size() >= 4 ? today.substr(today.size() - 4) : today));
+      LeadingWholeNumber(today.size() >= 4 ? today.substr(today.size() - 4) : today));
 
   std::size_t month = 1;
   for (const char* line : kMonthLines) {
@@ -82,8 +72,8 @@ void LoadCalendarTables(Program& program) {
       MonthRecord& record = tables.month[month];
       record.name = fields[f];
       record.name.resize(9, ' ');
-      record.days = static_cast<std::int16_t>(LeadingNumber(fields[f + 1]));
-      record.nameLength = static_cast<std::int16_t>(LeadingNumber(fields[f + 2]));
+      record.days = static_cast<std::int16_t>(LeadingWholeNumber(fields[f + 1]));
+      record.nameLength = static_cast<std::int16_t>(LeadingWholeNumber(fields[f + 2]));
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "grading/grade_computation.h"
+#include "model/number_text.h"
 
 namespace mkt {
 namespace {
@@ -16,7 +17,6 @@ constexpr int kAverageWidth = 5;
 constexpr int kGradeWidth = 4;
 constexpr int kClassListWidth = 43;
 constexpr int kGradesWidth = 108;
-constexpr int kMaxDigits = 7;
 
 // Left-aligned in the width: padded with blanks or cut.
 std::string Field(const std::string& text, int width) {
@@ -57,7 +57,7 @@ std::string ReportHead(const Program& program, const std::string& title) {
 
 std::string GradesStudentLine(const Gradebook& book, int page, int row) {
   const bool letters = book.gradeDisplay == kDisplayLetter;
-  std::string average = SingleNumberText(book.studentAverage[row]);
+  std::string average = ReportNumberText(book.studentAverage[row]);
   if (letters) average = LetterForGrade(average);
   std::string line = "| " + RowNumberText(row) + ".  " + NameFields(book.roster, row) + " | " +
                      Field(average, kAverageWidth) + " | ";
@@ -74,47 +74,6 @@ bool NothingToPrint(const Program& program) {
   return program.currentFileName.empty() && program.rosterChanged == 0;
 }
 
-std::string SingleNumberText(float value) {
-  if (value == 0 || std::isnan(value)) return " 0";
-  const char sign = value < 0 ? '-' : ' ';
-  // An average can overflow to infinity from a huge typed exponent; show the largest value.
-  const double magnitude = std::min(std::fabs(static_cast<double>(value)),
-                                    static_cast<double>(std::numeric_limits<float>::max()));
-  // Seven significant digits, rounded: d.dddddde±x.
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.*e", kMaxDigits - 1, magnitude);
-  std::string digits;
-  const char* p = buffer;
-  for (; *p != 'e'; ++p) {
-    if (*p != '.') digits += *p;
-  }
-  const int exponent = std::atoi(p + 1);
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  const int count = static_cast<int>(digits.size());
-
-  // Digits the plain form needs: the integer part, or the zeros after the point.
-  const int plainDigits = exponent >= 0 ? std::max(exponent + 1, count) : count - exponent - 1;
-  std::string text(1, sign);
-  if (plainDigits <= kMaxDigits) {
-    if (exponent >= 0) {
-      if (count <= exponent + 1) {
-        text += digits + std::string(static_cast<std::size_t>(exponent + 1 - count), '0');
-      } else {
-        text += digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
-                digits.substr(static_cast<std::size_t>(exponent + 1));
-      }
-    } else {
-      text += "." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-    }
-    return text;
-  }
-  text += digits.substr(0, 1);
-  if (count > 1) text += "." + digits.substr(1);
-  char scale[16];
-  std::snprintf(scale, sizeof scale, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-  return text + scale;
-}
-
 std::string ClassListStatusText(const Program& program) {
   return "Printing Class List to " + program.settings.printerDevice.substr(0, 5);
 }
@@ -122,7 +81,6 @@ std::string ClassListStatusText(const Program& program) {
 std::string GradesStatusText(const Program& program) {
   return "Printing Grades to " + program.settings.printerDevice.substr(0, 5);
 }
-
 
 std::string ClassListReport(const Program& program) {
   const Settings& settings = program.settings;
@@ -149,7 +107,7 @@ std::string GradesReport(const Program& program) {
   for (int page = 1; page <= kPages; ++page) {
     if (book.pageFlag[page] != 1) continue;
     report +=
-        settings.reportMargin + "Page: " + SingleNumberText(static_cast<float>(page)) + settings.lf;
+        settings.reportMargin + "Page: " + ReportNumberText(static_cast<float>(page)) + settings.lf;
     report += Rule(settings, kGradesWidth);
     // The heading is a character short of the student lines; its underline is not.
     report += UnderlinedLine(settings, heading, kGradesWidth);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "model/number_text.h"
+
 namespace mkt {
 namespace {
 
@@ -39,8 +41,6 @@ void DimCell(Console& console, int row, int column) {
 }
 
 }  // namespace
-
-long RoundHalfEven(double value) { return std::lrint(std::nearbyint(value)); }
 
 void PutText(Console& console, int row, int column, const std::string& text, int attribute) {
   int cell = ScreenBuffer::Index(row, column);
@@ -81,8 +81,7 @@ void DrawWindow(Console& console, int top, int left, int height, int width, int 
     shadowAttr = ((sampled / 16) & 7) * 16;
   }
 
-  if (left < 1 || top < 1 || left + width - 1 > kScreenColumns ||
-      top + height - 1 > kScreenRows) {
+  if (left < 1 || top < 1 || left + width - 1 > kScreenColumns || top + height - 1 > kScreenRows) {
     return;
   }
 
@@ -123,8 +122,7 @@ void DrawWindow(Console& console, int top, int left, int height, int width, int 
       }
     }
     if (bottomAllowed && width > 2) {
-      PutText(console, top + height, bottomStart, std::string(width - 2, kShadeMedium),
-              shadowAttr);
+      PutText(console, top + height, bottomStart, std::string(width - 2, kShadeMedium), shadowAttr);
     }
   }
 
@@ -142,8 +140,12 @@ void DrawWindow(Console& console, int top, int left, int height, int width, int 
   }
 }
 
-void SaveScreen(const Console& console, ScreenSave& save) { save = console.Screen().bytes; }
+void SaveScreen(const Console& console, ScreenSave& save) {
+  save = console.Screen().bytes;
+}
 
-void RestoreScreen(Console& console, const ScreenSave& save) { console.Screen().bytes = save; }
+void RestoreScreen(Console& console, const ScreenSave& save) {
+  console.Screen().bytes = save;
+}
 
 }  // namespace mkt

@@ -1,5 +1,4 @@
 #include "printing/reports.h"
-#include "ui/problem_box.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,7 @@
 #include <string>
 
 #include "platform/headless_console.h"
+#include "ui/problem_box.h"
 
 namespace mkt {
 namespace {
@@ -125,32 +125,6 @@ TEST_F(ReportTest, GradesPageFlaggedWithoutStudents) {
   UsePrinter(kIbm);
   program.book.pageFlag[2] = 1;
   EXPECT_EQ(GradesReport(program), Fixture("grades_ibm_empty_page.bin"));
-}
-
-TEST(SingleNumberTextTest, SevenSignificantDigits) {
-  struct Case {
-    float value;
-    const char* text;
-  };
-  const Case cases[] = {
-      {85.5f, " 85.5"},
-      {static_cast<float>(260 / 3.5), " 74.28571"},
-      {800 / 8.25f, " 96.9697"},
-      {100, " 100"},
-      {0, " 0"},
-      {0.5f, " .5"},
-      {1.0f / 3, " .3333333"},
-      {-2.5f, "-2.5"},
-      {6, " 6"},
-      {1234567, " 1234567"},
-      {9999999.6f, " 1E+07"},
-      {12345678, " 1.234568E+07"},
-      {0.0001f, " .0001"},
-      {1e-7f, " .0000001"},
-      {1.5e-7f, " 1.5E-07"},
-      {-1e-8f, "-1E-08"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(SingleNumberText(c.value), c.text) << c.value;
 }
 
 TEST_F(ReportTest, StatusTexts) {
