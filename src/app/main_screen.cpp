@@ -176,8 +176,8 @@ void HighlightCell(Program& program, int cursorColumn, int cursorRow, int gradeC
 void UnhighlightCell(Program& program, int cursorColumn, int cursorRow, int gradeColumn,
                      const std::string& lastName, const std::string& firstName,
                      const std::string& cellText) {
-  const ColorPair pair = program.settings.displayType == kColor ? ColorPair{7, 1} : ColorPair{7, 0};
-  PaintCell(program, cursorColumn, cursorRow, gradeColumn, lastName, firstName, cellText, pair);
+  PaintCell(program, cursorColumn, cursorRow, gradeColumn, lastName, firstName, cellText,
+            program.settings.colors.normal);
 }
 
 namespace {

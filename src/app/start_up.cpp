@@ -79,12 +79,7 @@ const std::array<std::string, 9>& TitleBoxRows() {
 }
 
 void ApplyColorScheme(Program& program) {
-  ColorScheme& colors = program.settings.colors;
-  if (program.settings.displayType == kColor) {
-    colors = ColorScheme{{7, 1}, {0, 3}, {15, 4}, {15, 1}};
-  } else {
-    colors = ColorScheme{{7, 0}, {0, 7}, {7, 0}, {7, 0}};
-  }
+  program.settings.colors = ColorSchemeFor(program.settings.displayType);
 }
 
 void StartUp(Program& program) {
@@ -111,7 +106,7 @@ void StartUp(Program& program, const std::string& startFolder) {
   // The settings file is read from the start folder before the folder is recorded below.
   program.settings.startFolder = startFolder;
 
-  console.SetColors(0, 0);
+  console.SetColors(kBlack.foreground, kBlack.background);
   InstallErrorTrap(program);
   console.ClearScreen();
 

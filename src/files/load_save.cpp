@@ -43,8 +43,8 @@ void OpenMessageWindow(Program& program, const std::string& verb, const std::str
       path.size() <= kMaxShown ? path : "..." + path.substr(path.size() - (kMaxShown - 3));
   SaveScreen(program.console, program.mainScreenSave);
   program.windowOpen = 1;
-  DrawWindow(program.console, 10, 20, 4, static_cast<int>(shown.size()) + 12, 14, kFrameDouble, 4,
-             "Message", 0);
+  DrawWindow(program.console, {10, 20, 4, static_cast<int>(shown.size()) + 12},
+             {kAlertFrame, kFrameDouble, kShadowSampledRight}, "Message");
   const ColorPair& message = program.settings.colors.message;
   WriteAt(program.console, 12, 22, verb + shown, message.foreground, message.background);
   // The work that follows may take a while: the window must be seen now.
@@ -173,7 +173,7 @@ void Quit(Program& program) {
     // A save that fails or is abandoned keeps the program, and the class, open.
     if (IsYes(answer) && !SaveFile(program)) return;
   }
-  program.console.SetColors(7, 0);
+  program.console.SetColors(kPlainText.foreground, kPlainText.background);
   program.console.ClearScreen();
   program.quitRequested = true;
 }

@@ -75,8 +75,8 @@ class Editor {
   }
 
   void Run() {
-    DrawWindow(console_, 3, 5, 21, 70, editor_.background * 16 + editor_.foreground,
-               kFrameDoubleVertical, 6, "Marktally Options", 0);
+    DrawWindow(console_, {3, 5, 21, 70}, {editor_, kFrameDoubleVertical, kShadowSeeThroughRight},
+               "Marktally Options");
     Write(22, 6, kDoneLine, editor_);
     Write(5, 6, std::string(68, kBoxHorizontal), editor_);
     bool redraw = true;

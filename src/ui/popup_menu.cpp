@@ -5,31 +5,21 @@
 #include "ui/screen.h"
 
 namespace mkt {
-namespace {
-
-struct ColorPairs {
-  int bodyForeground, bodyBackground, barForeground, barBackground;
-};
-
-}  // namespace
-
 int PopupMenu(Console& console, int left, int top, int count, const std::string* items,
               const std::string& title, int displayType) {
-  const ColorPairs pairs = displayType == 1 ? ColorPairs{0, 2, 15, 1} : ColorPairs{0, 7, 7, 0};
+  const ColorPair body = ColorSchemeFor(displayType).menu;
+  const ColorPair bar = ColorSchemeFor(displayType).menuBar;
   int width = 0;
   for (int i = 1; i <= count; ++i) width = std::max(width, static_cast<int>(items[i].size()));
 
   ScreenSave save;
   SaveScreen(console, save);
-  DrawWindow(console, top, left, count + 5, width + 2, pairs.bodyBackground * 16 + pairs.bodyForeground,
-             kFrameDoubleVertical, 6, title, 0);
+  DrawWindow(console, {top, left, count + 5, width + 2},
+             {body, kFrameDoubleVertical, kShadowSeeThroughRight}, title);
 
   auto print = [&](int row, const std::string& text, bool highlighted) {
-    if (highlighted) {
-      console.SetColors(pairs.barForeground, pairs.barBackground);
-    } else {
-      console.SetColors(pairs.bodyForeground, pairs.bodyBackground);
-    }
+    const ColorPair pair = highlighted ? bar : body;
+    console.SetColors(pair.foreground, pair.background);
     console.MoveCursor(row, left + 1, 0);
     console.PrintText(text);
   };

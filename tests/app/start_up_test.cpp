@@ -186,22 +186,31 @@ TEST_F(StartUpTest, AnUnreachableStartFolderCostsOneBoxAndStartUpGoesOn) {
   EXPECT_EQ(program.errorTrap.actionDepth, 0);
 }
 
+// Every role of both schemes, as the screens show them.
 TEST(ApplyColorScheme, PairsForEachDisplayType) {
-  HeadlessConsole console;
-  Program program(console);
-  program.settings.displayType = kColor;
-  ApplyColorScheme(program);
-  const ColorScheme& c = program.settings.colors;
-  EXPECT_EQ((std::vector<int>{c.normal.foreground, c.normal.background, c.editor.foreground,
-                              c.editor.background, c.bar.foreground, c.bar.background,
-                              c.message.foreground, c.message.background}),
-            (std::vector<int>{7, 1, 0, 3, 15, 4, 15, 1}));
-  program.settings.displayType = static_cast<DisplayType>(2);
-  ApplyColorScheme(program);
-  EXPECT_EQ((std::vector<int>{c.normal.foreground, c.normal.background, c.editor.foreground,
-                              c.editor.background, c.bar.foreground, c.bar.background,
-                              c.message.foreground, c.message.background}),
-            (std::vector<int>{7, 0, 0, 7, 7, 0, 7, 0}));
+  struct Case {
+    DisplayType displayType;
+    std::vector<int> pairs;  // normal, editor, bar, message, query, field, menu, menuBar
+  };
+  const Case cases[] = {
+      {kColor, {7, 1, 0, 3, 15, 4, 15, 1, 14, 0, 0, 0, 0, 2, 15, 1}},
+      {kMonochrome, {7, 0, 0, 7, 7, 0, 7, 0, 7, 0, 7, 0, 0, 7, 7, 0}},
+      {static_cast<DisplayType>(2), {7, 0, 0, 7, 7, 0, 7, 0, 7, 0, 7, 0, 0, 7, 7, 0}},
+  };
+  for (const Case& c : cases) {
+    HeadlessConsole console;
+    Program program(console);
+    program.settings.displayType = c.displayType;
+    ApplyColorScheme(program);
+    std::vector<int> pairs;
+    const ColorScheme& s = program.settings.colors;
+    for (const ColorPair& p :
+         {s.normal, s.editor, s.bar, s.message, s.query, s.field, s.menu, s.menuBar}) {
+      pairs.push_back(p.foreground);
+      pairs.push_back(p.background);
+    }
+    EXPECT_EQ(pairs, c.pairs) << c.displayType;
+  }
 }
 
 }  // namespace
