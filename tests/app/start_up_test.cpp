@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 #include "config/settings_file.h"
@@ -23,6 +24,7 @@ class TitleCatchingConsole : public HeadlessConsole {
   void Flush() override {
     HeadlessConsole::Flush();
     if (rows.empty()) {
+      if (!watched.empty()) watchedExisted = std::filesystem::exists(watched);
       for (int row = 1; row <= 25; ++row) {
         rows.push_back(RowBytes(row));
         std::string attrs;
@@ -35,6 +37,8 @@ class TitleCatchingConsole : public HeadlessConsole {
   }
   std::vector<std::string> rows;        // rows[r - 1] is screen row r
   std::vector<std::string> attributes;  // one attribute byte per cell
+  std::string watched;                  // a file looked for at the first flush
+  bool watchedExisted = false;
 };
 
 class StartUpTest : public ::testing::Test {
@@ -89,6 +93,27 @@ TEST_F(StartUpTest, FirstStartWritesTheDefaultsAndComesUpInMonochrome) {
   EXPECT_EQ(console.CellAttr(5, 10), 0x07);
   EXPECT_EQ(console.Foreground(), 7);
   EXPECT_EQ(console.Background(), 0);
+}
+
+// The first start shows the title before it pays for the flushed write of
+// the settings file, and the file is whole when start-up ends.
+TEST_F(StartUpTest, FirstStartShowsTheTitleBeforeWritingTheSettingsFile) {
+  console.watched = ConfigPath();
+  StartUp(program, folder.Path());
+  ASSERT_FALSE(console.rows.empty());
+  EXPECT_FALSE(console.watchedExisted);
+  EXPECT_EQ(console.rows[3].substr(39, 21), "Marktally Version 1.3");
+  EXPECT_EQ(console.attributes[3][39], 0x70);  // monochrome: 0 on 7
+  EXPECT_EQ(ReadBytes(ConfigPath()), ConfigDefaultBytes());
+
+  // Every later start reads the file first: the title then has the file's colours.
+  TitleCatchingConsole again;
+  Program later{again};
+  again.watched = ConfigPath();
+  WriteConfig(13, 1);  // field 5: colour
+  StartUp(later, folder.Path());
+  EXPECT_TRUE(again.watchedExisted);
+  EXPECT_EQ(again.attributes[3][39], 0x71);  // colour: 1 on 7
 }
 
 TEST_F(StartUpTest, DisplayTypeFromFieldFiveAndTheTerminal) {
