@@ -52,6 +52,75 @@ std::string RuleRow(char left, char join, char right) {
   return row;
 }
 
+// The frame, the rules between the weeks, the day names and the hint: all
+// of the calendar but the month's own text.
+void DrawMonthGrid(Console& console, const CalendarTables& tables, ColorPair pair) {
+  const int fg = pair.foreground;
+  const int bg = pair.background;
+  constexpr std::array<int, 6> kBars{12, 23, 34, 45, 56, 67};
+  const std::string bar(1, kBoxVertical);
+  auto frameSides = [&](int row) {
+    WriteAt(console, row, 1, bar, fg, bg);
+    WriteAt(console, row, 78, bar, fg, bg);
+  };
+  auto dayBars = [&](int row) {
+    for (int column : kBars) WriteAt(console, row, column, bar, fg, bg);
+  };
+
+  WriteAt(console, 2, 1, kDoubleTopLeft + std::string(76, kDoubleHorizontal) + kDoubleTopRight, fg,
+          bg);
+  frameSides(3);
+  WriteAt(console, 4, 1, RuleRow(kBoxTeeRight, kBoxTeeDown, kBoxTeeLeft), fg, bg);
+  frameSides(5);
+  dayBars(5);
+  for (std::size_t d = 1; d <= 7; ++d) {
+    WriteAt(console, 5, 3 + 11 * static_cast<int>(d - 1), tables.dayName[d], fg, bg);
+  }
+  for (int week = 0; week < 6; ++week) {
+    const int rule = 6 + 3 * week;
+    WriteAt(console, rule, 1, RuleRow(kBoxTeeRight, kBoxCross, kBoxTeeLeft), fg, bg);
+    for (int row = rule + 1; row <= rule + 2; ++row) {
+      frameSides(row);
+      dayBars(row);
+    }
+  }
+  WriteAt(console, 24, 1, RuleRow(kBoxBottomLeft, kBoxTeeUp, kBoxBottomRight), fg, bg);
+  std::string hint = " Press any key to continue";
+  hint.resize(80, ' ');
+  WriteAt(console, 25, 1, hint, fg, bg);
+}
+
+// Month name, day and year on row 3, in the current colours.
+void WriteMonthHeading(Console& console, const CalendarTables& tables) {
+  if (tables.todayMonth < 1 || tables.todayMonth > 12) return;
+  const MonthRecord& month = tables.month[static_cast<std::size_t>(tables.todayMonth)];
+  console.MoveCursor(3, 32, 0);
+  console.PrintText(month.name);
+  console.MoveCursor(3, 32 + month.nameLength, 0);
+  console.PrintText(" " + std::to_string(tables.todayDay) + " ");
+  console.MoveCursor(3, 36 + month.nameLength, 0);
+  console.PrintText(" " + std::to_string(tables.todayYear) + " ");
+}
+
+// The day numbers in their week rows; today's in the swapped pair.
+void WriteDays(Console& console, const CalendarTables& tables, ColorPair pair) {
+  int days = 0;
+  const int weekday = FirstWeekday(tables.todayYear, tables.todayMonth, days);
+  int row = 7;
+  int column = 2 + 11 * weekday;
+  for (int d = 1; d <= days; ++d) {
+    console.MoveCursor(row, column, 0);
+    if (d == tables.todayDay) console.SetColors(pair.background, pair.foreground);
+    console.PrintText(" " + std::to_string(d));
+    if (d == tables.todayDay) console.SetColors(pair.foreground, pair.background);
+    column += 11;
+    if (column > 70) {
+      row += 3;
+      column = 2;
+    }
+  }
+}
+
 }  // namespace
 
 void LoadCalendarTables(Program& program) {
@@ -99,70 +168,13 @@ int FirstWeekday(int year, int month, int& days) {
 void ShowCalendar(Program& program) {
   Console& console = program.console;
   const ColorPair normal = program.settings.colors.normal;
-  const int fg = normal.foreground;
-  const int bg = normal.background;
   const CalendarTables& tables = program.settings.calendar;
-  constexpr std::array<int, 6> kBars{12, 23, 34, 45, 56, 67};
-
   console.ClearScreen();
-  console.SetColors(fg, bg);
-  const std::string bar(1, kBoxVertical);
-  auto frameSides = [&](int row) {
-    WriteAt(console, row, 1, bar, fg, bg);
-    WriteAt(console, row, 78, bar, fg, bg);
-  };
-  auto dayBars = [&](int row) {
-    for (int column : kBars) WriteAt(console, row, column, bar, fg, bg);
-  };
-
-  WriteAt(console, 2, 1, kDoubleTopLeft + std::string(76, kDoubleHorizontal) + kDoubleTopRight, fg,
-          bg);
-  frameSides(3);
-  WriteAt(console, 4, 1, RuleRow(kBoxTeeRight, kBoxTeeDown, kBoxTeeLeft), fg, bg);
-  frameSides(5);
-  dayBars(5);
-  for (std::size_t d = 1; d <= 7; ++d) {
-    WriteAt(console, 5, 3 + 11 * static_cast<int>(d - 1), tables.dayName[d], fg, bg);
-  }
-  for (int week = 0; week < 6; ++week) {
-    const int rule = 6 + 3 * week;
-    WriteAt(console, rule, 1, RuleRow(kBoxTeeRight, kBoxCross, kBoxTeeLeft), fg, bg);
-    for (int row = rule + 1; row <= rule + 2; ++row) {
-      frameSides(row);
-      dayBars(row);
-    }
-  }
-  WriteAt(console, 24, 1, RuleRow(kBoxBottomLeft, kBoxTeeUp, kBoxBottomRight), fg, bg);
-  std::string hint = " Press any key to continue";
-  hint.resize(80, ' ');
-  WriteAt(console, 25, 1, hint, fg, bg);
-
-  int days = 0;
-  const int weekday = FirstWeekday(tables.todayYear, tables.todayMonth, days);
-  if (tables.todayMonth >= 1 && tables.todayMonth <= 12) {
-    const MonthRecord& month = tables.month[static_cast<std::size_t>(tables.todayMonth)];
-    console.MoveCursor(3, 32, 0);
-    console.PrintText(month.name);
-    console.MoveCursor(3, 32 + month.nameLength, 0);
-    console.PrintText(" " + std::to_string(tables.todayDay) + " ");
-    console.MoveCursor(3, 36 + month.nameLength, 0);
-    console.PrintText(" " + std::to_string(tables.todayYear) + " ");
-  }
-
-  int row = 7;
-  int column = 2 + 11 * weekday;
-  for (int d = 1; d <= days; ++d) {
-    console.MoveCursor(row, column, 0);
-    if (d == tables.todayDay) console.SetColors(bg, fg);
-    console.PrintText(" " + std::to_string(d));
-    if (d == tables.todayDay) console.SetColors(fg, bg);
-    column += 11;
-    if (column > 70) {
-      row += 3;
-      column = 2;
-    }
-  }
-
+  console.SetColors(normal.foreground, normal.background);
+  DrawMonthGrid(console, tables, normal);
+  WriteMonthHeading(console, tables);
+  WriteDays(console, tables, normal);
+  // A key of two characters is taken whole.
   if (console.WaitKey() == std::string(1, '\0')) console.WaitKey();
 }
 

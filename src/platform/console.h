@@ -14,6 +14,11 @@
 
 namespace mkt {
 
+// Characters of the keys the program gives a meaning of their own.
+namespace key {
+inline constexpr char kBackspace = 8, kTab = 9, kEnter = 13, kEscape = 27;
+}  // namespace key
+
 // Scan codes of keys that have no character of their own.
 namespace scan {
 inline constexpr char kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 = 64, kF7 = 65,
