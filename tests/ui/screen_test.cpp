@@ -117,6 +117,30 @@ TEST_F(WindowTest, TitlePlacementsAndLimits) {
   }
 }
 
+// Every frame style's characters, as a 4 x 3 window shows them (code page 437).
+TEST_F(WindowTest, FrameCharactersOfEveryStyle) {
+  struct Case {
+    FrameStyle style;
+    std::string top, middle, bottom;
+  } cases[] = {
+      {kFrameNone, "   ", "   ", "   "},
+      {kFrameSingle, "\xDA\xC4\xBF", "\xB3 \xB3", "\xC0\xC4\xD9"},
+      {kFrameDouble, "\xC9\xCD\xBB", "\xBA \xBA", "\xC8\xCD\xBC"},
+      {kFrameDoubleHorizontal, "\xD5\xCD\xB8", "\xB3 \xB3", "\xD4\xCD\xBE"},
+      {kFrameDoubleVertical, "\xD6\xC4\xB7", "\xBA \xBA", "\xD3\xC4\xBD"},
+      {kFrameBlock, "\xDB\xDF\xDB", "\xDB \xDB", "\xDB\xDC\xDB"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    DrawWindow(console, {5, 5, 4, 3}, {kReverse, c.style});
+    EXPECT_EQ(console.RowBytes(5).substr(4, 3), c.top) << c.style;
+    EXPECT_EQ(console.RowBytes(6).substr(4, 3), c.middle) << c.style;
+    EXPECT_EQ(console.RowBytes(7).substr(4, 3), c.middle) << c.style;
+    EXPECT_EQ(console.RowBytes(8).substr(4, 3), c.bottom) << c.style;
+    EXPECT_EQ(Attr(6, 6), 0x70) << c.style;
+  }
+}
+
 TEST(PutTextTest, WrapsToNextRowAndDropsPastTheEnd) {
   HeadlessConsole console;
   PutText(console, 1, 79, "abc", 7);
