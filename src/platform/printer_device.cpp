@@ -141,12 +141,9 @@ int PrinterDevice::Open(const PrinterDeviceTable& table, const std::string& devi
     Pause(kRetryMs);
     fd = ::open(path->c_str(), flags);
   }
-  if (fd < 0) {
-    // The parallel port driver refuses the open with the printer's own state
-    // (out of paper, off line or faulty); anything else is no device.
-    return kind_ == kPortParallel ? CodeForDeviceErrno(errno, DeviceStep::kOpen)
-                                  : kDeviceUnavailable;
-  }
+  // The parallel port driver refuses the open with the printer's own state
+  // (out of paper, off line or faulty).
+  if (fd < 0) return CodeForDeviceErrno(errno, DeviceStep::kOpen);
   fd_ = fd;
 
   termios line{};
