@@ -62,9 +62,9 @@ class PrinterDevice {
   PrinterDevice(const PrinterDevice&) = delete;
   PrinterDevice& operator=(const PrinterDevice&) = delete;
 
-  // 0, or kDeviceUnavailable for a name not in the table, a missing device or
-  // one that cannot be opened, or kPrinterNotConnected when nothing takes the
-  // device's output within the time-out.
+  // 0, or kDeviceUnavailable for a name not in the table or a missing device,
+  // kPrinterNotConnected when nothing takes the device's output within the
+  // time-out, and CodeForDeviceErrno's code for an open the system refuses.
   int Open(const PrinterDeviceTable& table, const std::string& deviceName);
   // Sends every byte unchanged. 0 when all went out; otherwise the code of the
   // first failure (24, 25, 27 or 57), and the bytes before it stay sent.
