@@ -29,7 +29,9 @@ inline constexpr char kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77,
 
 // A key as the keyboard delivers it: one character, or character 0 followed by
 // the scan code.
-inline std::string ExtendedKey(char scanCode) { return std::string{'\0', scanCode}; }
+inline std::string ExtendedKey(char scanCode) {
+  return std::string{'\0', scanCode};
+}
 
 class Console {
  public:

@@ -70,7 +70,9 @@ const std::unordered_map<char32_t, std::uint8_t>& ReverseTable() {
 
 }  // namespace
 
-char32_t Cp437ToUnicode(std::uint8_t byte) { return kGlyphs[byte]; }
+char32_t Cp437ToUnicode(std::uint8_t byte) {
+  return kGlyphs[byte];
+}
 
 std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint) {
   const auto& table = ReverseTable();

@@ -59,7 +59,8 @@ void EditField(Console& console, int column, int row, std::string& text, int max
       return;
     } else if (code == 0) {
       console.WaitKey();  // the scan code of an arrow or function key
-    } else if (code >= low && code <= high && refused.find(static_cast<char>(code)) == std::string::npos) {
+    } else if (code >= low && code <= high &&
+               refused.find(static_cast<char>(code)) == std::string::npos) {
       if (static_cast<int>(text.size()) < maxLength) {
         text += static_cast<char>(code);
         ShowField(console, column, row, text, maxLength, foreground, background, false);

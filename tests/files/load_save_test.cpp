@@ -152,8 +152,8 @@ TEST_F(LoadSaveTest, SubjectMustBeAWholeFolderName) {
 TEST_F(LoadSaveTest, NamesThatLeaveTheFolderAreRefused) {
   struct Case {
     std::string keys;
-  } cases[] = {{"..\r "}, {"../x\r "}, {"a/b\r "}, {".hid\r "}, {"MATH\r1\r..\r "},
-               {"MATH\r1\rx:y\r "}};
+  } cases[] = {{"..\r "},   {"../x\r "},        {"a/b\r "},
+               {".hid\r "}, {"MATH\r1\r..\r "}, {"MATH\r1\rx:y\r "}};
   TypeClass();
   for (const Case& c : cases) {
     Forget();
