@@ -1,36 +1,20 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang's libFuzzer and the address and
-# undefined-behaviour sanitizers, then runs each for FUZZ_SECONDS (60).
-#   fuzz/run.sh [target ...]     targets: class_files settings_file
+# Builds the fuzz targets through CMake (clang, libFuzzer, the address and
+# undefined-behaviour sanitizers, the program's own warning flags), then runs
+# each for FUZZ_SECONDS (60).
+#   fuzz/run.sh [target ...]     targets: the fuzz/*_fuzz.cpp names without _fuzz
 # Findings land in build-fuzz/findings/<target>/; the corpus grows in
-# build-fuzz/corpus/<target>/, seeded from tests/fixtures.
+# build-fuzz/corpus/<target>/, seeded from tests/fixtures where a seeder exists.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${FUZZ_BUILD:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
 cxx=${FUZZ_CXX:-$(command -v clang++ || command -v clang++-14)}
-flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -I"$root/src"
-       -fsanitize=address,undefined -fno-sanitize-recover=all)
-read -r -a curses_cflags <<<"$(pkg-config --cflags ncursesw)"
-read -r -a curses_libs <<<"$(pkg-config --libs ncursesw)"
 
-mkdir -p "$out/obj"
-# Every program module but the entry point, compiled once for all targets.
-objects=()
-while IFS= read -r source; do
-  rel=${source#"$root/src/"}
-  object="$out/obj/${rel//\//_}.o"
-  objects+=("$object")
-  if [ ! -e "$object" ] || [ "$source" -nt "$object" ] ||
-     find "$root/src" -name '*.h' -newer "$object" | grep -q .; then
-    echo "$source $object"
-  fi
-done < <(find "$root/src" -name '*.cpp' ! -path "$root/src/main.cpp" | sort) |
-  xargs -r -P "$(nproc)" -n 2 sh -c \
-    "\"$cxx\" ${flags[*]} ${curses_cflags[*]:-} -fsanitize=fuzzer-no-link -c \"\$0\" -o \"\$1\""
-mapfile -t objects < <(find "$root/src" -name '*.cpp' ! -path "$root/src/main.cpp" | sort |
-  sed "s|^$root/src/||; s|/|_|g; s|^|$out/obj/|; s|\$|.o|")
+cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER="$cxx" -DMARKTALLY_FUZZ=ON >/dev/null
+cmake --build "$out" --target fuzz_targets
 
 seed_class_files() {
   local dir=$1 cf
@@ -60,15 +44,18 @@ seed_settings_file() {
 }
 
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(class_files settings_file)
+if [ ${#targets[@]} -eq 0 ]; then
+  for source in "$root"/fuzz/*_fuzz.cpp; do
+    name=$(basename "$source" .cpp)
+    targets+=("${name%_fuzz}")
+  done
+fi
 for target in "${targets[@]}"; do
   binary="$out/${target}_fuzz"
-  "$cxx" "${flags[@]}" -fsanitize=fuzzer "$root/fuzz/${target}_fuzz.cpp" "${objects[@]}" \
-    "${curses_libs[@]}" -o "$binary"
   corpus="$out/corpus/$target"
   findings="$out/findings/$target"
   mkdir -p "$corpus" "$findings"
-  "seed_$target" "$corpus"
+  if declare -F "seed_$target" >/dev/null; then "seed_$target" "$corpus"; fi
   echo "== $target: $seconds s"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \

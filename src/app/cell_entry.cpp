@@ -39,7 +39,7 @@ void ApplyLetterRule(Program& program, std::string& cell, const std::string& old
     }
   }
   cell = old;
-  ShowProblem(program.console, program.settings.colors, "Invalid Grade Entered", 98);
+  ShowProblem(program.console, program.settings.colors, problem::kInvalidGrade);
 }
 
 void EnterGrade(Program& program, const std::string& key) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "grading/grade_computation.h"
+#include "model/number_text.h"
 #include "ui/problem_box.h"
 #include "ui/screen.h"
 
@@ -60,34 +61,6 @@ void PaintCell(Program& program, int cursorColumn, int cursorRow, int gradeColum
 }
 
 }  // namespace
-
-std::string StatisticsText(double value) {
-  // Half up, once, on the value's exact decimal expansion: 85.25 shows 85.3,
-  // 1.2499999986 shows 1.2 (rounding a shorter form first would give 1.3).
-  if (!std::isfinite(value) || std::abs(value) >= 1e6) return "*****";
-  char digits[128];
-  std::snprintf(digits, sizeof digits, "%.60f", std::abs(value));
-  std::string text = digits;
-  const std::size_t point = text.find('.');
-  std::string whole = text.substr(0, point);
-  int tenths = text[point + 1] - '0';
-  if (text[point + 2] >= '5') ++tenths;
-  if (tenths == 10) {
-    tenths = 0;
-    int i = static_cast<int>(whole.size()) - 1;
-    for (; i >= 0 && whole[i] == '9'; --i) whole[i] = '0';
-    if (i < 0) {
-      whole.insert(whole.begin(), '1');
-    } else {
-      ++whole[i];
-    }
-  }
-  std::string result = whole + "." + std::to_string(tenths);
-  const bool negative = value < 0 && result != "0.0";
-  if (negative) result = "-" + result;
-  if (result.size() > 5) return "*****";
-  return std::string(5 - result.size(), ' ') + result;
-}
 
 void DrawMainScreen(Program& program, int page, const std::string& fileName, int topRow) {
   const ColorScheme& colors = program.settings.colors;
@@ -211,8 +184,8 @@ void HighlightCell(Program& program, int cursorColumn, int cursorRow, int gradeC
 void UnhighlightCell(Program& program, int cursorColumn, int cursorRow, int gradeColumn,
                      const std::string& lastName, const std::string& firstName,
                      const std::string& cellText) {
-  const ColorPair pair = program.settings.displayType == kColor ? ColorPair{7, 1} : ColorPair{7, 0};
-  PaintCell(program, cursorColumn, cursorRow, gradeColumn, lastName, firstName, cellText, pair);
+  PaintCell(program, cursorColumn, cursorRow, gradeColumn, lastName, firstName, cellText,
+            program.settings.colors.normal);
 }
 
 namespace {

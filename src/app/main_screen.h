@@ -26,8 +26,4 @@ void UnhighlightCell(Program& program, int cursorColumn, int cursorRow, int grad
 void HighlightCursorCell(Program& program);
 void UnhighlightCursorCell(Program& program);
 
-// A statistics value right-aligned in five characters with one decimal,
-// rounded half up on its decimal digits; "*****" when it does not fit.
-std::string StatisticsText(double value);
-
 }  // namespace mkt

@@ -45,6 +45,90 @@ void Place(std::string& row, int column, const std::string& text) {
   row.replace(static_cast<std::size_t>(column - kTitleLeft), text.size(), text);
 }
 
+// A failure that ends a step of start-up leaves the defaults in memory, and
+// start-up goes on with the next step.
+template <typename Step>
+void RunStep(Step&& step) {
+  try {
+    step();
+  } catch (const ActionEnded&) {
+  }
+}
+
+// Every table from scratch.
+void ResetProgram(Program& program, const std::string& startFolder) {
+  program.book = Gradebook();
+  program.settings = Settings();
+  program.grid = GridPosition();
+  program.redrawCode = kRedrawNothing;
+  program.rosterChanged = false;
+  program.currentFileName.clear();
+  program.mainScreenSave = ScreenSave{};
+  program.quitRequested = false;
+  // The settings file is read from the start folder before the folder is recorded below.
+  program.settings.startFolder = startFolder;
+}
+
+// The title in the pair that swaps the normal pair's colours.
+void ShowTitleBox(Program& program) {
+  const ColorPair normal = program.settings.colors.normal;
+  const auto& title = TitleBoxRows();
+  for (std::size_t r = 0; r < title.size(); ++r) {
+    WriteAt(program.console, kTitleTop + static_cast<int>(r), kTitleLeft, title[r],
+            normal.background, normal.foreground);
+  }
+}
+
+// The settings-file check and the display type, then the title in the
+// colours they choose. With no file yet the display type is the defaults'
+// (monochrome), so the title goes out first and the defaults are written,
+// flushed to the disk, while it is up.
+void ReadSettingsAndShowTitle(Program& program) {
+  const bool firstStart = FileSizeOf(ConfigFilePath(program)) == 0;
+  if (firstStart) {
+    program.settings.displayType = kMonochrome;
+    ApplyColorScheme(program);
+    ShowTitleBox(program);
+    program.console.Flush();
+  }
+  const DisplayType shown = program.settings.displayType;
+  RunStep([&] {
+    CheckConfigFile(program);
+    ReadDisplayType(program);
+  });
+  if (firstStart && program.settings.displayType == shown) return;
+  ApplyColorScheme(program);
+  ShowTitleBox(program);
+}
+
+void ReadPrinterSettings(Program& program) {
+  RunStep([&] {
+    program.settings.printerDevice =
+        DeviceForPortSetting(ReadConfigField(program, ConfigField::kPrinterPort));
+  });
+  program.settings.cr = "\r";
+  program.settings.lf = "\n";
+  program.settings.ff = "\f";
+  RunStep([&] {
+    SetPrinterType(program,
+                   PrinterTypeForSetting(ReadConfigField(program, ConfigField::kPrinterType)));
+  });
+  program.settings.reportMarginWidth = 8;
+  program.settings.reportMargin = std::string(8, ' ');
+}
+
+// The calendar, a clean class and the folder the program was started in.
+void SetSessionDefaults(Program& program, const std::string& startFolder) {
+  LoadCalendarTables(program);
+  program.notSaved = false;
+  program.grid.topRow = 0;
+  program.grid.page = 1;
+  SetGradeColumnDefaults(program.book);
+  program.book.pageFlag.fill(0);
+  program.settings.startDrive.clear();
+  program.settings.startFolder = startFolder;
+}
+
 }  // namespace
 
 const std::array<std::string, 9>& TitleBoxRows() {
@@ -69,12 +153,7 @@ const std::array<std::string, 9>& TitleBoxRows() {
 }
 
 void ApplyColorScheme(Program& program) {
-  ColorScheme& colors = program.settings.colors;
-  if (program.settings.displayType == kColor) {
-    colors = ColorScheme{{7, 1}, {0, 3}, {15, 4}, {15, 1}};
-  } else {
-    colors = ColorScheme{{7, 0}, {0, 7}, {7, 0}, {7, 0}};
-  }
+  program.settings.colors = ColorSchemeFor(program.settings.displayType);
 }
 
 void StartUp(Program& program) {
@@ -87,77 +166,23 @@ void StartUp(Program& program) {
 void StartUp(Program& program, const std::string& startFolder) {
   Console& console = program.console;
   console.ClearScreen();
-
-  // Every table from scratch.
-  program.book = Gradebook();
-  program.settings = Settings();
-  program.grid = GridPosition();
-  program.redrawCode = kRedrawNothing;
-  program.rosterChanged = false;
-  program.currentFileName.clear();
-  program.mainScreenSave = ScreenSave{};
-  program.quitRequested = false;
-  // The settings file is read from the start folder before the folder is recorded below.
-  program.settings.startFolder = startFolder;
-
-  console.SetColors(0, 0);
+  ResetProgram(program, startFolder);
+  console.SetColors(kBlack.foreground, kBlack.background);
   InstallErrorTrap(program);
   console.ClearScreen();
 
   // Start-up is one action for the trap, so a settings file that cannot be
-  // reached costs one box. A failure that ends a step leaves the defaults in
-  // memory and start-up goes on with the next step.
+  // reached costs one box.
   ErrorTrapAction startUpAction(program);
-  auto step = [](auto&& body) {
-    try {
-      body();
-    } catch (const ActionEnded&) {
-    }
-  };
-  step([&] {
-    CheckConfigFile(program);
-    ReadDisplayType(program);
-  });
-  ApplyColorScheme(program);
-
-  const ColorPair normal = program.settings.colors.normal;
-  const auto& title = TitleBoxRows();
-  for (std::size_t r = 0; r < title.size(); ++r) {
-    WriteAt(console, kTitleTop + static_cast<int>(r), kTitleLeft, title[r], normal.background,
-            normal.foreground);
-  }
-
+  ReadSettingsAndShowTitle(program);
   program.settings.menus = MenuTables();
-
-  step([&] {
-    program.settings.printerDevice =
-        DeviceForPortSetting(ReadConfigField(program, ConfigField::kPrinterPort));
-  });
-  program.settings.cr = "\r";
-  program.settings.lf = "\n";
-  program.settings.ff = "\f";
-  step([&] {
-    SetPrinterType(program,
-                   PrinterTypeForSetting(ReadConfigField(program, ConfigField::kPrinterType)));
-  });
-
-  program.settings.reportMarginWidth = 8;
-  program.settings.reportMargin = std::string(8, ' ');
-
-  LoadCalendarTables(program);
-
-  program.notSaved = false;
-  program.grid.topRow = 0;
-  program.grid.page = 1;
-  SetGradeColumnDefaults(program.book);
-  program.book.pageFlag.fill(0);
-
-  program.settings.startDrive.clear();
-  program.settings.startFolder = startFolder;
+  ReadPrinterSettings(program);
+  SetSessionDefaults(program, startFolder);
 
   // The title stays up to 3 seconds; a key ends the wait and is thrown away.
   if (console.WaitForKey(3000)) console.PollKey();
 
+  const ColorPair normal = program.settings.colors.normal;
   console.SetColors(normal.foreground, normal.background);
   console.ClearScreen();
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "model/number_text.h"
 #include "ui/screen.h"
 
 namespace mkt {
@@ -37,17 +38,6 @@ std::vector<std::string> SplitCommas(const std::string& text) {
   return parts;
 }
 
-// The leading number of a text, 0 when it starts with no digit.
-int LeadingNumber(const std::string& text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  int value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && value < 100000; ++i) {
-    value = value * 10 + (text[i] - '0');
-  }
-  return value;
-}
-
 std::string Part(const std::string& text, std::size_t first, std::size_t count) {
   return first < text.size() ? text.substr(first, count) : std::string{};
 }
@@ -62,60 +52,12 @@ std::string RuleRow(char left, char join, char right) {
   return row;
 }
 
-}  // namespace
-
-void LoadCalendarTables(Program& program) {
-  CalendarTables& tables = program.settings.calendar;
-  std::vector<std::string> days = SplitCommas(kDayNames);
-  for (std::size_t d = 1; d <= 7; ++d) tables.dayName[d] = days[d - 1];
-
-  const std::string today = program.console.Today();
-  tables.todayMonth = static_cast<std::int16_t>(LeadingNumber(Part(today, 0, 2)));
-  tables.todayDay = static_cast<std::int16_t>(LeadingNumber(Part(today, 3, 2)));
-  tables.todayYear = static_cast<std::int16_t>(
-      LeadingNumber(today.size() >= 4 ? today.substr(today.size() - 4) : today));
-
-  std::size_t month = 1;
-  for (const char* line : kMonthLines) {
-    std::vector<std::string> fields = SplitCommas(line);
-    for (std::size_t f = 0; f + 2 < fields.size(); f += 3, ++month) {
-      MonthRecord& record = tables.month[month];
-      record.name = fields[f];
-      record.name.resize(9, ' ');
-      record.days = static_cast<std::int16_t>(LeadingNumber(fields[f + 1]));
-      record.nameLength = static_cast<std::int16_t>(LeadingNumber(fields[f + 2]));
-    }
-  }
-}
-
-bool IsLeapYear(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int FirstWeekday(int year, int month, int& days) {
-  days = 0;
-  if (month < 1 || month > 12) return 0;
-  int s = 0;
-  for (int y = 1899; y < year; ++y) s += IsLeapYear(y) ? 2 : 1;
-  for (int m = 1; m < month; ++m) s += kMonthDays[static_cast<std::size_t>(m)];
-  days = kMonthDays[static_cast<std::size_t>(month)];
-  if (IsLeapYear(year)) {
-    if (month > 2) s += 1;
-    if (month == 2) days = 29;
-  }
-  return s % 7;
-}
-
-void ShowCalendar(Program& program) {
-  Console& console = program.console;
-  const ColorPair normal = program.settings.colors.normal;
-  const int fg = normal.foreground;
-  const int bg = normal.background;
-  const CalendarTables& tables = program.settings.calendar;
+// The frame, the rules between the weeks, the day names and the hint: all
+// of the calendar but the month's own text.
+void DrawMonthGrid(Console& console, const CalendarTables& tables, ColorPair pair) {
+  const int fg = pair.foreground;
+  const int bg = pair.background;
   constexpr std::array<int, 6> kBars{12, 23, 34, 45, 56, 67};
-
-  console.ClearScreen();
-  console.SetColors(fg, bg);
   const std::string bar(1, kBoxVertical);
   auto frameSides = [&](int row) {
     WriteAt(console, row, 1, bar, fg, bg);
@@ -146,33 +88,93 @@ void ShowCalendar(Program& program) {
   std::string hint = " Press any key to continue";
   hint.resize(80, ' ');
   WriteAt(console, 25, 1, hint, fg, bg);
+}
 
+// Month name, day and year on row 3, in the current colours.
+void WriteMonthHeading(Console& console, const CalendarTables& tables) {
+  if (tables.todayMonth < 1 || tables.todayMonth > 12) return;
+  const MonthRecord& month = tables.month[static_cast<std::size_t>(tables.todayMonth)];
+  console.MoveCursor(3, 32, 0);
+  console.PrintText(month.name);
+  console.MoveCursor(3, 32 + month.nameLength, 0);
+  console.PrintText(" " + std::to_string(tables.todayDay) + " ");
+  console.MoveCursor(3, 36 + month.nameLength, 0);
+  console.PrintText(" " + std::to_string(tables.todayYear) + " ");
+}
+
+// The day numbers in their week rows; today's in the swapped pair.
+void WriteDays(Console& console, const CalendarTables& tables, ColorPair pair) {
   int days = 0;
   const int weekday = FirstWeekday(tables.todayYear, tables.todayMonth, days);
-  if (tables.todayMonth >= 1 && tables.todayMonth <= 12) {
-    const MonthRecord& month = tables.month[static_cast<std::size_t>(tables.todayMonth)];
-    console.MoveCursor(3, 32, 0);
-    console.PrintText(month.name);
-    console.MoveCursor(3, 32 + month.nameLength, 0);
-    console.PrintText(" " + std::to_string(tables.todayDay) + " ");
-    console.MoveCursor(3, 36 + month.nameLength, 0);
-    console.PrintText(" " + std::to_string(tables.todayYear) + " ");
-  }
-
   int row = 7;
   int column = 2 + 11 * weekday;
   for (int d = 1; d <= days; ++d) {
     console.MoveCursor(row, column, 0);
-    if (d == tables.todayDay) console.SetColors(bg, fg);
+    if (d == tables.todayDay) console.SetColors(pair.background, pair.foreground);
     console.PrintText(" " + std::to_string(d));
-    if (d == tables.todayDay) console.SetColors(fg, bg);
+    if (d == tables.todayDay) console.SetColors(pair.foreground, pair.background);
     column += 11;
     if (column > 70) {
       row += 3;
       column = 2;
     }
   }
+}
 
+}  // namespace
+
+void LoadCalendarTables(Program& program) {
+  CalendarTables& tables = program.settings.calendar;
+  std::vector<std::string> days = SplitCommas(kDayNames);
+  for (std::size_t d = 1; d <= 7; ++d) tables.dayName[d] = days[d - 1];
+
+  const std::string today = program.console.Today();
+  tables.todayMonth = static_cast<std::int16_t>(LeadingWholeNumber(Part(today, 0, 2)));
+  tables.todayDay = static_cast<std::int16_t>(LeadingWholeNumber(Part(today, 3, 2)));
+  tables.todayYear = static_cast<std::int16_t>(
+      LeadingWholeNumber(today.size() >= 4 ? today.substr(today.size() - 4) : today));
+
+  std::size_t month = 1;
+  for (const char* line : kMonthLines) {
+    std::vector<std::string> fields = SplitCommas(line);
+    for (std::size_t f = 0; f + 2 < fields.size(); f += 3, ++month) {
+      MonthRecord& record = tables.month[month];
+      record.name = fields[f];
+      record.name.resize(9, ' ');
+      record.days = static_cast<std::int16_t>(LeadingWholeNumber(fields[f + 1]));
+      record.nameLength = static_cast<std::int16_t>(LeadingWholeNumber(fields[f + 2]));
+    }
+  }
+}
+
+bool IsLeapYear(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int FirstWeekday(int year, int month, int& days) {
+  days = 0;
+  if (month < 1 || month > 12) return 0;
+  int s = 0;
+  for (int y = 1899; y < year; ++y) s += IsLeapYear(y) ? 2 : 1;
+  for (int m = 1; m < month; ++m) s += kMonthDays[static_cast<std::size_t>(m)];
+  days = kMonthDays[static_cast<std::size_t>(month)];
+  if (IsLeapYear(year)) {
+    if (month > 2) s += 1;
+    if (month == 2) days = 29;
+  }
+  return s % 7;
+}
+
+void ShowCalendar(Program& program) {
+  Console& console = program.console;
+  const ColorPair normal = program.settings.colors.normal;
+  const CalendarTables& tables = program.settings.calendar;
+  console.ClearScreen();
+  console.SetColors(normal.foreground, normal.background);
+  DrawMonthGrid(console, tables, normal);
+  WriteMonthHeading(console, tables);
+  WriteDays(console, tables, normal);
+  // A key of two characters is taken whole.
   if (console.WaitKey() == std::string(1, '\0')) console.WaitKey();
 }
 

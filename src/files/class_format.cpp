@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "grading/grade_computation.h"
+#include "model/number_text.h"
 
 namespace mkt {
 namespace {
@@ -13,7 +14,6 @@ namespace {
 constexpr char kLineEnd[] = "\r\n";
 // DOS editors may leave this byte at the end of a text file; nothing after it is data.
 constexpr char kEndOfFileMark = '\x1A';
-constexpr int kSignificantDigits = 16;
 
 // A text value between double quotes. A quote, a line end or the end-of-file
 // mark inside the text would shift every later value, so they are left out.
@@ -61,7 +61,7 @@ class ValueReader {
   bool ReadInteger(std::int16_t& out) {
     double value = 0;
     if (!ReadReal(value)) return false;
-    value = std::nearbyint(value);
+    value = RoundHalfEven(value);
     if (value > std::numeric_limits<std::int16_t>::max()) {
       out = std::numeric_limits<std::int16_t>::max();
     } else if (value < std::numeric_limits<std::int16_t>::min()) {
@@ -164,7 +164,7 @@ LayoutShape ShapeOf(ClassLayout layout) {
 // possible, written with a blank in the sign place when not negative.
 std::string RebuiltPoints(const std::string& grade, const std::string& pointsPossible) {
   const double points = CellValue(grade) * CellValue(pointsPossible) / 100;
-  const std::string text = NumberText(points);
+  const std::string text = FileNumberText(points);
   return points < 0 ? text : " " + text;
 }
 
@@ -219,57 +219,6 @@ void ReadRows(ValueReader& reader, Gradebook& book, const LayoutShape& shape) {
 
 }  // namespace
 
-std::string NumberText(double value) {
-  if (std::isnan(value)) return "0";
-  if (std::isinf(value)) {
-    value = value < 0 ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
-  }
-  if (value == 0) return "0";
-  const bool negative = value < 0;
-
-  // The exact decimal expansion, so that the first dropped digit is the true one.
-  char buffer[1024];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                    std::chars_format::scientific, 800);
-  const std::string expansion(buffer, result.ptr);
-  const std::size_t exponentAt = expansion.find('e');
-  std::string digits = expansion.substr(0, 1) + expansion.substr(2, exponentAt - 2);
-  int exponent = std::stoi(expansion.substr(exponentAt + 1));
-
-  const bool roundUp = digits[kSignificantDigits] >= '5';
-  digits.resize(kSignificantDigits);
-  if (roundUp) {
-    int at = kSignificantDigits - 1;
-    while (at >= 0 && digits[at] == '9') digits[at--] = '0';
-    if (at >= 0) {
-      ++digits[at];
-    } else {
-      digits.insert(digits.begin(), '1');
-      digits.pop_back();
-      ++exponent;
-    }
-  }
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  const int count = static_cast<int>(digits.size());
-
-  std::string text = negative ? "-" : "";
-  if (exponent >= kSignificantDigits || count - 1 - exponent > kSignificantDigits) {
-    text += digits[0];
-    if (count > 1) text += "." + digits.substr(1);
-    text += exponent < 0 ? "D-" : "D+";
-    const std::string power = std::to_string(exponent < 0 ? -exponent : exponent);
-    if (power.size() < 2) text += '0';
-    text += power;
-  } else if (exponent < 0) {
-    text += "." + std::string(-exponent - 1, '0') + digits;
-  } else if (count <= exponent + 1) {
-    text += digits + std::string(exponent + 1 - count, '0');
-  } else {
-    text += digits.substr(0, exponent + 1) + "." + digits.substr(exponent + 1);
-  }
-  return text;
-}
-
 std::string ClassFileText(const Gradebook& book) {
   std::string out;
   out.reserve(kRows * 400);
@@ -292,7 +241,7 @@ std::string ColumnFileText(const Gradebook& book, const std::string& printerDevi
   for (int page = 1; page <= kPages; ++page) out += IntegerText(book.pageFlag[page]) + kLineEnd;
   for (int number = 1; number <= kGradeNumbers; ++number) {
     const GradeColumn& column = book.gradeColumn[number];
-    out += NumberText(column.weight) + "," + Quoted(column.description) + "," +
+    out += FileNumberText(column.weight) + "," + Quoted(column.description) + "," +
            IntegerText(column.scoreType) + "," + Quoted(column.pointsPossible) + "," +
            IntegerText(column.statisticsOn) + kLineEnd;
   }

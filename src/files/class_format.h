@@ -13,11 +13,6 @@ namespace mkt {
 inline constexpr char kColumnFileTag[] = "MKT1.3";
 inline constexpr char kOlderColumnFileTag[] = "MKT1.1d";
 
-// A real value as the class files write it: at most 16 significant digits
-// (half up), no trailing zeros, no digit before the point below 1 (.25),
-// exponent form with D beyond 16 digits either side of the point (1D+20).
-std::string NumberText(double value);
-
 // The 3880 lines of the ClassFile, each ending in CR LF.
 std::string ClassFileText(const Gradebook& book);
 // The 57 lines of the ColumnFile in the current layout.

@@ -5,7 +5,6 @@
 namespace mkt {
 namespace {
 
-constexpr int kInUseCode = 70;
 
 std::string FileNameOf(const std::string& path) {
   const std::string::size_type slash = path.find_last_of('/');
@@ -57,8 +56,8 @@ void ClassLock::Keep() {
 }
 
 void TellClassInUse(Program& program, const std::string& classPath) {
-  ShowProblem(program.console, program.settings.colors,
-              ClassNameOf(classPath) + " in use elsewhere", kInUseCode);
+  ShowProblem(program.console, program.settings.colors, problem::kInUseElsewhere,
+              ClassNameOf(classPath));
 }
 
 }  // namespace mkt

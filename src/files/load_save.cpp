@@ -14,9 +14,6 @@
 namespace mkt {
 namespace {
 
-constexpr int kBadNameCode = 64;
-constexpr int kNotPlainCode = 75;
-
 std::string Ask(Program& program, const std::string& prompt, std::string& answer, int maxLength,
                 const std::string& allowed, const std::string& title) {
   return AskQuery(program.console, prompt, answer, maxLength, allowed, title,
@@ -37,7 +34,7 @@ bool IsYes(const std::string& answer) {
 // anything is looked up, created, read or written.
 bool AcceptName(Program& program, const std::string& name) {
   if (IsPlainName(name)) return true;
-  ShowProblem(program.console, program.settings.colors, "Invalid name: " + name, kBadNameCode);
+  ShowProblem(program.console, program.settings.colors, problem::kBadName, name);
   return false;
 }
 
@@ -52,8 +49,8 @@ class MessageWindow {
     const std::string shown =
         path.size() <= kMaxShown ? path : "..." + path.substr(path.size() - (kMaxShown - 3));
     SaveScreen(console_, under_);
-    DrawWindow(console_, 10, 20, 4, static_cast<int>(shown.size()) + 12, 14, kFrameDouble, 4,
-               "Message", 0);
+    DrawWindow(console_, {10, 20, 4, static_cast<int>(shown.size()) + 12},
+               {kAlertFrame, kFrameDouble, kShadowSampledRight}, "Message");
     const ColorPair& message = program.settings.colors.message;
     WriteAt(console_, 12, 22, verb + shown, message.foreground, message.background);
     // The work that follows may take a while: the window must be seen now.
@@ -80,7 +77,7 @@ bool SubjectIsLink(Program& program, const std::string& subject) {
   if (found.empty() || !StatusOf(JoinPath(program.settings.startFolder, found)).isLink) {
     return false;
   }
-  ShowProblem(program.console, program.settings.colors, subject + ": not a folder", kNotPlainCode);
+  ShowProblem(program.console, program.settings.colors, problem::kNotAFolder, subject);
   return true;
 }
 
@@ -96,7 +93,7 @@ bool ClassFilesPlain(Program& program, const std::string& path) {
     const std::string name = FileNameOf(odd);
     const bool isFile = name == FileNameOf(file);
     ShowProblem(program.console, program.settings.colors,
-                name + (isFile ? ": not a file" : ": not a folder"), kNotPlainCode);
+                isFile ? problem::kNotAFile : problem::kNotAFolder, name);
     return false;
   }
   return true;
@@ -222,7 +219,7 @@ void LoadFile(Program& program) {
   if (choice.subject.empty() || !AcceptName(program, choice.subject)) return;
   if (SubjectIsLink(program, choice.subject)) return;
   if (!SubjectPresent(program, choice.subject)) {
-    ShowProblem(program.console, program.settings.colors, choice.subject + " does not exist", 99);
+    ShowProblem(program.console, program.settings.colors, problem::kSubjectMissing, choice.subject);
     return;
   }
   if (!AskPeriodAndClass(program, "Load File", choice)) return;
@@ -232,7 +229,7 @@ void LoadFile(Program& program) {
   if (!Allowed(program, lock, path)) return;
   if (!RunAction(program, [&] { FinishSaveOrEnd(program, path, path.back()); })) return;
   if (FileSizeOf(path) == 0) {
-    ShowProblem(program.console, program.settings.colors, choice.className + " does not exist", 97);
+    ShowProblem(program.console, program.settings.colors, problem::kClassMissing, choice.className);
     return;
   }
   RunAction(program, [&] {
@@ -255,7 +252,7 @@ void Quit(Program& program) {
     // A save that fails or is abandoned keeps the program, and the class, open.
     if (IsYes(answer) && !SaveFile(program)) return;
   }
-  program.console.SetColors(7, 0);
+  program.console.SetColors(kPlainText.foreground, kPlainText.background);
   program.console.ClearScreen();
   program.quitRequested = true;
 }

@@ -6,15 +6,9 @@
 #include <string>
 
 #include "model/gradebook.h"
+#include "model/number_text.h"
 
 namespace mkt {
-
-// The leading decimal number of a text: blanks skipped, optional sign, digits,
-// optional point and fraction, optional exponent after E, e, D or d. A text
-// that does not start with a number ("I", "") is 0. A number too large for a
-// double reads as the largest finite double of its sign, so every result is
-// finite.
-double CellValue(const std::string& text);
 
 // Weighted average of the row's non-empty cells over all 48 grade numbers.
 void UpdateStudentAverage(Gradebook& book, int row);

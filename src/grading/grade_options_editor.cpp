@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "model/number_text.h"
 #include "ui/keys.h"
 #include "ui/line_editor.h"
 #include "ui/screen.h"
@@ -75,8 +76,8 @@ class Editor {
   }
 
   void Run() {
-    DrawWindow(console_, 3, 5, 21, 70, editor_.background * 16 + editor_.foreground,
-               kFrameDoubleVertical, 6, "Marktally Options", 0);
+    DrawWindow(console_, {3, 5, 21, 70}, {editor_, kFrameDoubleVertical, kShadowSeeThroughRight},
+               "Marktally Options");
     Write(22, 6, kDoneLine, editor_);
     Write(5, 6, std::string(68, kBoxHorizontal), editor_);
     bool redraw = true;
@@ -208,14 +209,6 @@ class Editor {
 };
 
 }  // namespace
-
-std::string WeightText(double weight) {
-  char digits[40];
-  std::snprintf(digits, sizeof digits, "%.15g", std::fabs(weight));
-  std::string number = digits;
-  if (number.size() > 1 && number[0] == '0' && number[1] == '.') number.erase(0, 1);
-  return (weight < 0 ? "-" : " ") + number + " ";
-}
 
 void GradeOptionsEditor(Program& program) {
   Editor(program).Run();

@@ -99,9 +99,8 @@ struct Settings {
   CalendarTables calendar;
 };
 
-// What the error trap keeps between failures (printing/error_trap.h).
+// What the error trap keeps between failures (trap/error_trap.h).
 struct ErrorTrapState {
-  bool installed = false;
   int actionDepth = 0;       // open ErrorTrapAction scopes
   int lastReportedCode = 0;  // failure last shown in the running action, 0 for none
 };

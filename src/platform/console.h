@@ -14,6 +14,11 @@
 
 namespace mkt {
 
+// Characters of the keys the program gives a meaning of their own.
+namespace key {
+inline constexpr char kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27;
+}  // namespace key
+
 // Scan codes of keys that have no character of their own.
 namespace scan {
 inline constexpr char kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 = 64, kF7 = 65,
@@ -26,7 +31,9 @@ inline constexpr char kUnmappableCharacter = '\xF0';
 
 // A key as the keyboard delivers it: one character, or character 0 followed by
 // the scan code.
-inline std::string ExtendedKey(char scanCode) { return std::string{'\0', scanCode}; }
+inline std::string ExtendedKey(char scanCode) {
+  return std::string{'\0', scanCode};
+}
 
 class Console {
  public:

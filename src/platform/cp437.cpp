@@ -6,7 +6,9 @@
 namespace mkt {
 namespace {
 
-// Glyphs of the 256 bytes, as the PC's character generator draws them.
+// Glyphs of the 256 bytes, as the PC's character generator draws them; laid
+// out 16 a row where the characters are short.
+// clang-format off
 constexpr std::array<char32_t, 256> kGlyphs = {
     U' ',    U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
     U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
@@ -36,6 +38,7 @@ constexpr std::array<char32_t, 256> kGlyphs = {
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
+// clang-format on
 
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
@@ -67,7 +70,9 @@ const std::unordered_map<char32_t, std::uint8_t>& ReverseTable() {
 
 }  // namespace
 
-char32_t Cp437ToUnicode(std::uint8_t byte) { return kGlyphs[byte]; }
+char32_t Cp437ToUnicode(std::uint8_t byte) {
+  return kGlyphs[byte];
+}
 
 std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint) {
   const auto& table = ReverseTable();

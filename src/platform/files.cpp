@@ -110,30 +110,6 @@ mode_t CreationMode() {
 
 int CodeForErrno(int errorNumber, FileOperation operation, const std::string& path) {
   using namespace failure;
-  const bool device =
-      operation == FileOperation::kDeviceOpen || operation == FileOperation::kDeviceWrite;
-  if (device) {
-    switch (errorNumber) {
-      case ENOENT:
-      case ENXIO:
-      case ENODEV:
-      case EACCES:
-      case EPERM:
-      case EBUSY:
-      case ENOTDIR:
-        return kDeviceUnavailable;
-      case EAGAIN:
-      case ETIMEDOUT:
-        return kDeviceTimeout;
-      case ENOSPC:  // the parallel port driver's word for a printer out of paper
-        return kOutOfPaper;
-      case EIO:
-      case EPIPE:
-        return kDeviceFault;
-      default:
-        return operation == FileOperation::kDeviceOpen ? kDeviceUnavailable : kDeviceIoError;
-    }
-  }
   switch (errorNumber) {
     case ENOENT:
       if (operation != FileOperation::kOpenForReading) return kPathNotFound;

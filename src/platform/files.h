@@ -1,39 +1,22 @@
 #pragma once
 // File and folder access for the program: the stand-in for the DOS file
 // services. Every call returns 0 on success or the program's numbered failure
-// code (53 file not found, 61 disk full, 76 path not found, ...); the callers
-// hand a non-zero code to the error trap. Nothing here throws or shows anything.
+// code (platform/failure_codes.h); the callers hand a non-zero code to the
+// error trap. Nothing here throws or shows anything.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/failure_codes.h"
+
 namespace mkt {
 
 inline constexpr int kFileOk = 0;
 
-// The program's failure codes that the file and device layer produces.
-namespace failure {
-inline constexpr int kDeviceTimeout = 24;  // printer not connected
-inline constexpr int kDeviceFault = 25;    // printer failure
-inline constexpr int kOutOfPaper = 27;     // printer out of paper
-inline constexpr int kBadFileName = 52;
-inline constexpr int kFileNotFound = 53;
-inline constexpr int kDeviceIoError = 57;
-inline constexpr int kFileExists = 58;
-inline constexpr int kDiskFull = 61;
-inline constexpr int kReadPastEnd = 62;
-inline constexpr int kBadName = 64;
-inline constexpr int kTooManyFiles = 67;
-inline constexpr int kDeviceUnavailable = 68;
-inline constexpr int kPermissionDenied = 70;
-inline constexpr int kDriveNotReady = 71;
-inline constexpr int kPathFileAccess = 75;
-inline constexpr int kPathNotFound = 76;
-}  // namespace failure
-
 // What was being done when a call failed; the same errno means different
-// things for a file opened for reading, a file being created and a printer.
+// things for a file opened for reading and a file being created. Printer
+// devices have a mapping of their own (platform/printer_device.h).
 enum class FileOperation {
   kOpenForReading,
   kCreate,  // opening for writing, creating or replacing
@@ -44,8 +27,6 @@ enum class FileOperation {
   kListFolder,
   kRename,
   kRemove,
-  kDeviceOpen,
-  kDeviceWrite,
 };
 
 // The program's code for a failed system call. For kOpenForReading, ENOENT is

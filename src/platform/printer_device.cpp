@@ -88,6 +88,30 @@ PrinterDeviceTable DefaultPrinterDevices() {
   return table;
 }
 
+int CodeForDeviceErrno(int errorNumber, DeviceStep step) {
+  switch (errorNumber) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+    case EACCES:
+    case EPERM:
+    case EBUSY:
+    case ENOTDIR:
+    case EISDIR:
+      return kDeviceUnavailable;
+    case EAGAIN:
+    case ETIMEDOUT:
+    case EPIPE:
+      return kPrinterNotConnected;
+    case ENOSPC:
+      return kPrinterOutOfPaper;
+    case EIO:
+      return kPrinterFailure;
+    default:
+      return step == DeviceStep::kOpen ? kDeviceUnavailable : kDeviceIoError;
+  }
+}
+
 int CodeForPrinterStatus(int lpStatus, int fallback) {
   if (lpStatus & LP_POUTPA) return kPrinterOutOfPaper;
   if (!(lpStatus & LP_PSELECD)) return kPrinterNotConnected;
@@ -138,12 +162,9 @@ int PrinterDevice::Open(const PrinterDeviceTable& table, const std::string& devi
     Pause(kRetryMs);
     fd = ::open(path->c_str(), flags);
   }
-  if (fd < 0) {
-    // The parallel port driver refuses the open with the printer's own state
-    // (out of paper, off line or faulty); anything else is no device.
-    return kind_ == kPortParallel ? CodeForErrno(errno, FileOperation::kDeviceOpen)
-                                  : kDeviceUnavailable;
-  }
+  // The parallel port driver refuses the open with the printer's own state
+  // (out of paper, off line or faulty).
+  if (fd < 0) return CodeForDeviceErrno(errno, DeviceStep::kOpen);
   fd_ = fd;
 
   termios line{};
@@ -293,12 +314,7 @@ int PrinterDevice::WriteFailure(int error) const {
 }
 
 int PrinterDevice::FailureCode(int error) const {
-  int fallback = kDeviceIoError;
-  if (error == ETIMEDOUT || error == EPIPE) {
-    fallback = kPrinterNotConnected;
-  } else if (error == EIO && kind_ != kPortPlain) {
-    fallback = kPrinterFailure;  // a serial or parallel line that reports a fault
-  }
+  const int fallback = CodeForDeviceErrno(error, DeviceStep::kWrite);
   int status = 0;
   if (kind_ == kPortParallel && ::ioctl(fd_, LPGETSTATUS, &status) == 0) {
     return CodeForPrinterStatus(status, fallback);

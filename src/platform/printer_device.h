@@ -10,16 +10,25 @@
 #include <string>
 #include <string_view>
 
+#include "platform/failure_codes.h"
 #include "platform/print_queue.h"
 
 namespace mkt {
 
-// Codes a printer device gives; the error trap names them.
-inline constexpr int kPrinterNotConnected = 24;
-inline constexpr int kPrinterFailure = 25;
-inline constexpr int kPrinterOutOfPaper = 27;
-inline constexpr int kDeviceIoError = 57;
-inline constexpr int kDeviceUnavailable = 68;
+// The codes a printer device gives (platform/failure_codes.h).
+using failure::kDeviceIoError;
+using failure::kDeviceUnavailable;
+using failure::kPrinterFailure;
+using failure::kPrinterNotConnected;
+using failure::kPrinterOutOfPaper;
+
+enum class DeviceStep { kOpen, kWrite };
+
+// The program's code for a failed open or write of a printer device. The
+// printer drivers (lp, usblp) give ENOSPC for a printer out of paper and EIO
+// for one off line or faulty; a reader that went away (EPIPE) or a device that
+// takes nothing in time is a printer not connected.
+int CodeForDeviceErrno(int errorNumber, DeviceStep step);
 
 enum PortKind : int {
   kPortPlain = 0,       // bytes are written and nothing more (a file in tests)
@@ -66,10 +75,10 @@ class PrinterDevice {
   PrinterDevice(const PrinterDevice&) = delete;
   PrinterDevice& operator=(const PrinterDevice&) = delete;
 
-  // 0, or kDeviceUnavailable for a name not in the table (letter case aside),
-  // a missing device or one that cannot be opened, or kPrinterNotConnected
-  // when nothing takes the device's output within the time-out. A report
-  // file that cannot be made gives its file code.
+  // 0, or kDeviceUnavailable for a name not in the table (letter case aside)
+  // or a missing device, kPrinterNotConnected when nothing takes the device's
+  // output within the time-out, CodeForDeviceErrno's code for an open the
+  // system refuses. A report file that cannot be made gives its file code.
   [[nodiscard]] int Open(const PrinterDeviceTable& table, const std::string& deviceName,
                          const PrintJob& job = {});
   // Sends every byte unchanged. 0 when all went out; otherwise the code of the

@@ -10,12 +10,10 @@
 namespace mkt {
 namespace {
 
-constexpr int kNothingToPrint = 99;
-
 // The checks both reports make first. False when the action is to stop here.
 bool ReadyToPrint(Program& program) {
   if (NothingToPrint(program)) {
-    ShowProblem(program.console, program.settings.colors, "Nothing to print", kNothingToPrint);
+    ShowProblem(program.console, program.settings.colors, problem::kNothingToPrint);
     return false;
   }
   if (program.settings.printerDevice.empty()) {

@@ -8,6 +8,7 @@
 
 #include "grading/grade_computation.h"
 #include "platform/cp437.h"
+#include "model/number_text.h"
 
 namespace mkt {
 namespace {
@@ -17,7 +18,6 @@ constexpr int kAverageWidth = 5;
 constexpr int kGradeWidth = 4;
 constexpr int kClassListWidth = 43;
 constexpr int kGradesWidth = 108;
-constexpr int kMaxDigits = 7;
 constexpr std::size_t kStatusTextWidth = 38;
 
 // Left-aligned in the width: padded with blanks or cut.
@@ -82,7 +82,7 @@ std::string ReportHead(const Program& program, const std::string& title) {
 
 std::string GradesStudentLine(const Gradebook& book, int page, int row) {
   const bool letters = book.gradeDisplay == kDisplayLetter;
-  std::string average = SingleNumberText(book.studentAverage[row]);
+  std::string average = ReportNumberText(book.studentAverage[row]);
   if (letters) average = LetterForGrade(average);
   std::string line = "| " + RowNumberText(row) + ".  " + NameFields(book.roster, row) + " | " +
                      Field(average, kAverageWidth) + " | ";
@@ -97,47 +97,6 @@ std::string GradesStudentLine(const Gradebook& book, int page, int row) {
 
 bool NothingToPrint(const Program& program) {
   return program.currentFileName.empty() && !program.rosterChanged;
-}
-
-std::string SingleNumberText(float value) {
-  if (value == 0 || std::isnan(value)) return " 0";
-  const char sign = value < 0 ? '-' : ' ';
-  // An average can overflow to infinity from a huge typed exponent; show the largest value.
-  const double magnitude = std::min(std::fabs(static_cast<double>(value)),
-                                    static_cast<double>(std::numeric_limits<float>::max()));
-  // Seven significant digits, rounded: d.dddddde±x.
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.*e", kMaxDigits - 1, magnitude);
-  std::string digits;
-  const char* p = buffer;
-  for (; *p != 'e'; ++p) {
-    if (*p != '.') digits += *p;
-  }
-  const int exponent = std::atoi(p + 1);
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  const int count = static_cast<int>(digits.size());
-
-  // Digits the plain form needs: the integer part, or the zeros after the point.
-  const int plainDigits = exponent >= 0 ? std::max(exponent + 1, count) : count - exponent - 1;
-  std::string text(1, sign);
-  if (plainDigits <= kMaxDigits) {
-    if (exponent >= 0) {
-      if (count <= exponent + 1) {
-        text += digits + std::string(static_cast<std::size_t>(exponent + 1 - count), '0');
-      } else {
-        text += digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
-                digits.substr(static_cast<std::size_t>(exponent + 1));
-      }
-    } else {
-      text += "." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-    }
-    return text;
-  }
-  text += digits.substr(0, 1);
-  if (count > 1) text += "." + digits.substr(1);
-  char scale[16];
-  std::snprintf(scale, sizeof scale, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-  return text + scale;
 }
 
 std::string ClassListStatusText(const Program& program) {
@@ -206,7 +165,7 @@ std::string GradesReport(const Program& program) {
   report += ReportHead(program, "Class Grades      ");
   for (int page = 1; page <= kPages; ++page) {
     if (book.pageFlag[page] != 1) continue;
-    report += settings.reportMargin + "Page: " + SingleNumberText(static_cast<float>(page)) +
+    report += settings.reportMargin + "Page: " + ReportNumberText(static_cast<float>(page)) +
               LineEnd(settings);
     report += Rule(settings, kGradesWidth);
     // The heading is a character short of the student lines; its underline is not.

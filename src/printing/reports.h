@@ -14,11 +14,6 @@ namespace mkt {
 // name typed since start-up or New File.
 bool NothingToPrint(const Program& program);
 
-// A single-precision value as the program writes numbers: a blank (or "-"),
-// at most 7 significant digits, no 0 before the point, no trailing zeros;
-// the scaled form (1.5E+07) where the plain form would need more than 7 digits.
-std::string SingleNumberText(float value);
-
 // "Printing Class List to " / "Printing Grades to " + the first 5 characters
 // of the printer device name.
 std::string ClassListStatusText(const Program& program);

@@ -13,7 +13,7 @@ void ShowOnce(Program& program, int code) {
   ErrorTrapState& trap = program.errorTrap;
   if (trap.actionDepth > 0 && trap.lastReportedCode == code) return;
   if (trap.actionDepth > 0) trap.lastReportedCode = code;
-  ShowProblem(program.console, program.settings.colors, ErrorMessage(code), code);
+  ShowFailure(program.console, program.settings.colors, code);
 }
 
 }  // namespace
@@ -24,49 +24,15 @@ ActionEnded::ActionEnded(int failureCode, Afterwards afterwards)
       kind(afterwards) {}
 
 std::string ErrorMessage(int code) {
-  switch (code) {
-    case 24:
-      return "Printer not connected";
-    case 25:
-      return "Printer failure";
-    case 27:
-      return "Printer out of paper";
-    case 52:
-    case 53:
-      return "File not found";
-    case 61:
-      return "Disk full";
-    case 68:
-      return "Device Unavailable";
-    case 71:
-      return "Drive not ready";
-    case 76:
-      return "Path not found";
-    default:
-      return "Operation failure";
-  }
+  return std::string(FailureEntryFor(code).message);
 }
 
 Afterwards AfterwardsFor(int code) {
-  switch (code) {
-    case 24:
-    case 25:
-    case 27:
-    case 68:
-      return Afterwards::kEndPrinting;
-    case 52:
-    case 53:
-    case 61:
-    case 71:
-    case 76:
-      return Afterwards::kCloseMessageWindow;
-    default:
-      return Afterwards::kGoOn;
-  }
+  return FailureEntryFor(code).afterwards;
 }
 
 void InstallErrorTrap(Program& program) {
-  program.errorTrap = ErrorTrapState{true, 0, 0};
+  program.errorTrap = ErrorTrapState{};
 }
 
 void RaiseError(Program& program, int code) {

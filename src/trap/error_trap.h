@@ -9,14 +9,9 @@
 #include <string>
 
 #include "model/program.h"
+#include "platform/failure_codes.h"
 
 namespace mkt {
-
-enum class Afterwards {
-  kEndPrinting,         // the report ends; the status line shows the file again
-  kCloseMessageWindow,  // the load or save ends; its window comes off the screen
-  kGoOn,                // the action continues with its next step
-};
 
 struct ActionEnded : std::runtime_error {
   ActionEnded(int failureCode, Afterwards afterwards);
@@ -24,8 +19,8 @@ struct ActionEnded : std::runtime_error {
   Afterwards kind;
 };
 
-// The text the problem box shows for a code ("Operation failure" for codes
-// without one of their own).
+// The text the problem box shows for a code and what follows it, from the
+// failure table ("Operation failure" and go on for codes without an entry).
 std::string ErrorMessage(int code);
 Afterwards AfterwardsFor(int code);
 

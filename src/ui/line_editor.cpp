@@ -18,7 +18,7 @@ void ShowField(Console& console, int column, int row, const std::string& text, i
     console.MoveCursor(row, column, 1);
   }
   console.PrintText(text);
-  console.SetColors(7, 1);
+  console.SetColors(kAfterEdit.foreground, kAfterEdit.background);
 }
 
 // Compares the typed key with the range as texts, by character code.
@@ -64,8 +64,8 @@ void EditField(Console& console, int column, int row, std::string& text, int max
                int& foreground, int& background, char lowest, char highest,
                const FieldRules& rules) {
   if (foreground == 0 && background == 0) {
-    foreground = 4;
-    background = 7;
+    foreground = kEditedField.foreground;
+    background = kEditedField.background;
   }
   ShowField(console, column, row, text, maxLength, foreground, background, true);
   const auto low = static_cast<unsigned char>(lowest);
@@ -105,8 +105,8 @@ bool StartFieldEdit(Console& console, int column, int row, std::string& text,
                     const std::string& typedKey, int maxLength, int numeric, int displayType,
                     const FieldRules& rules) {
   if (IsUnmappable(typedKey)) key::BeepUnused(console);
-  int foreground = displayType == 0 ? 7 : 0;
-  int background = 0;
+  int foreground = ColorSchemeFor(displayType).field.foreground;
+  int background = ColorSchemeFor(displayType).field.background;
   const char lowest = numeric == 1 ? '0' : ' ';
   const char highest = numeric == 1 ? '9' : 'z';
   const bool keyFits = typedKey.size() == 1 &&
@@ -128,12 +128,13 @@ bool StartFieldEdit(Console& console, int column, int row, std::string& text,
 std::string AskQuery(Console& console, const std::string& prompt, std::string& answer,
                      int maxLength, const std::string& allowed, const std::string& title,
                      int displayType) {
-  int foreground = displayType == 0 ? 7 : 14;
-  int background = 0;
+  int foreground = ColorSchemeFor(displayType).query.foreground;
+  int background = ColorSchemeFor(displayType).query.background;
   const int width = static_cast<int>(prompt.size()) + maxLength + 6;
   ScreenSave save;
   SaveScreen(console, save);
-  DrawWindow(console, 10, 20, 6, width, foreground, kFrameDouble, 4, title, 0);
+  DrawWindow(console, {10, 20, 6, width},
+             {{foreground, background}, kFrameDouble, kShadowSampledRight}, title);
   console.Beep(1000, 1);
   console.SetColors(foreground, background);
   WriteAt(console, 12, 23, prompt, foreground, background);

@@ -5,31 +5,21 @@
 #include "ui/screen.h"
 
 namespace mkt {
-namespace {
-
-struct ColorPairs {
-  int bodyForeground, bodyBackground, barForeground, barBackground;
-};
-
-}  // namespace
-
 int PopupMenu(Console& console, int left, int top, int count, const std::string* items,
               const std::string& title, int displayType) {
-  const ColorPairs pairs = displayType == 1 ? ColorPairs{0, 2, 15, 1} : ColorPairs{0, 7, 7, 0};
+  const ColorPair body = ColorSchemeFor(displayType).menu;
+  const ColorPair bar = ColorSchemeFor(displayType).menuBar;
   int width = 0;
   for (int i = 1; i <= count; ++i) width = std::max(width, static_cast<int>(items[i].size()));
 
   ScreenSave save;
   SaveScreen(console, save);
-  DrawWindow(console, top, left, count + 5, width + 2, pairs.bodyBackground * 16 + pairs.bodyForeground,
-             kFrameDoubleVertical, 6, title, 0);
+  DrawWindow(console, {top, left, count + 5, width + 2},
+             {body, kFrameDoubleVertical, kShadowSeeThroughRight}, title);
 
   auto print = [&](int row, const std::string& text, bool highlighted) {
-    if (highlighted) {
-      console.SetColors(pairs.barForeground, pairs.barBackground);
-    } else {
-      console.SetColors(pairs.bodyForeground, pairs.bodyBackground);
-    }
+    const ColorPair pair = highlighted ? bar : body;
+    console.SetColors(pair.foreground, pair.background);
     console.MoveCursor(row, left + 1, 0);
     console.PrintText(text);
   };
@@ -44,12 +34,11 @@ int PopupMenu(Console& console, int left, int top, int count, const std::string*
 
   int current = 1;
   if (count > 0) print(top + 2, items[1], true);
-  std::string key;
-  while (key != "CR" && key != "ESC") {
-    key = ReadMenuKey(console);
-    if (count == 0 || (key != "DOWN" && key != "UP")) continue;
+  MenuKey key = ReadMenuKey(console);
+  for (; key != MenuKey::kEnter && key != MenuKey::kEscape; key = ReadMenuKey(console)) {
+    if (count == 0 || (key != MenuKey::kDown && key != MenuKey::kUp)) continue;
     print(top + 1 + current, items[current], false);
-    if (key == "DOWN") {
+    if (key == MenuKey::kDown) {
       current = current == count ? 1 : current + 1;
     } else {
       current = current == 1 ? count : current - 1;
@@ -57,10 +46,10 @@ int PopupMenu(Console& console, int left, int top, int count, const std::string*
     print(top + 1 + current, items[current], true);
   }
   RestoreScreen(console, save);
-  return key == "ESC" ? 0 : current;
+  return key == MenuKey::kEscape ? 0 : current;
 }
 
-std::string ReadMenuKey(Console& console) {
+MenuKey ReadMenuKey(Console& console) {
   for (;;) {
     std::string key = console.PollKey();
     if (key.empty()) {
@@ -68,19 +57,19 @@ std::string ReadMenuKey(Console& console) {
       continue;
     }
     if (key.size() == 1) {
-      if (key[0] == 13) return "CR";
-      if (key[0] == 27) return "ESC";
+      if (key[0] == key::kEnter) return MenuKey::kEnter;
+      if (key[0] == key::kEsc) return MenuKey::kEscape;
       continue;
     }
     switch (key[1]) {
-      case 'P':
-        return "DOWN";
-      case 'M':
-        return "RIGHT";
-      case 'K':
-        return "LEFT";
-      case 'H':
-        return "UP";
+      case scan::kDown:
+        return MenuKey::kDown;
+      case scan::kRight:
+        return MenuKey::kRight;
+      case scan::kLeft:
+        return MenuKey::kLeft;
+      case scan::kUp:
+        return MenuKey::kUp;
       default:
         break;
     }

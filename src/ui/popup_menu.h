@@ -13,7 +13,9 @@ namespace mkt {
 int PopupMenu(Console& console, int left, int top, int count, const std::string* items,
               const std::string& title, int displayType);
 
-// Waits for a key the menu acts on: "UP", "DOWN", "LEFT", "RIGHT", "CR" or "ESC".
-std::string ReadMenuKey(Console& console);
+enum class MenuKey { kUp, kDown, kLeft, kRight, kEnter, kEscape };
+
+// Waits for a key the menu acts on; every other key is passed over.
+MenuKey ReadMenuKey(Console& console);
 
 }  // namespace mkt

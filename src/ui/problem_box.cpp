@@ -9,7 +9,8 @@ void ShowProblem(Console& console, const ColorScheme& colors, const std::string&
   ScreenSave save;
   SaveScreen(console, save);
   std::string number = (code < 0 ? "-" : " ") + std::to_string(code < 0 ? -code : code);
-  DrawWindow(console, 10, 25, 8, 30, 14, kFrameDouble, 4, "PROBLEM " + number, 0);
+  DrawWindow(console, {10, 25, 8, 30}, {kAlertFrame, kFrameDouble, kShadowSampledRight},
+             "PROBLEM " + number);
   console.Beep(1800, 1);
   console.SetColors(colors.message.foreground, colors.message.background);
   WriteAt(console, 12, 28, message, colors.message.foreground, colors.message.background);
@@ -22,6 +23,16 @@ void ShowProblem(Console& console, const ColorScheme& colors, const std::string&
   RestoreScreen(console, save);
 }
 
+void ShowFailure(Console& console, const ColorScheme& colors, int code) {
+  ShowProblem(console, colors, std::string(FailureEntryFor(code).message), code);
+}
+
+void ShowProblem(Console& console, const ColorScheme& colors, const OwnProblem& problem,
+                 const std::string& subject) {
+  ShowProblem(console, colors, std::string(problem.before) + subject + std::string(problem.after),
+              problem.code);
+}
+
 std::string FileStatusText(const std::string& fileName, const std::string& whenEmpty) {
   if (fileName.empty()) return whenEmpty;
   constexpr std::size_t kStatusWidth = 38;
@@ -32,12 +43,12 @@ std::string FileStatusText(const std::string& fileName, const std::string& whenE
 }
 
 void ShowStatus(Console& console, const std::string& text) {
-  console.SetColors(0, 7, 1);
+  console.SetColors(kReverse.foreground, kReverse.background, 1);
   console.MoveCursor(25, 1, 0);
   console.PrintText(std::string(39, ' '));
   console.MoveCursor(25, 1, 0);
   console.PrintText(" " + text.substr(0, 38));
-  console.SetColors(7, 1, 1);
+  console.SetColors(kAfterEdit.foreground, kAfterEdit.background, 1);
 }
 
 }  // namespace mkt

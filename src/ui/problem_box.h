@@ -5,12 +5,18 @@
 
 #include "model/color_scheme.h"
 #include "platform/console.h"
+#include "platform/failure_codes.h"
 
 namespace mkt {
 
 // Shows the box titled "PROBLEM " + code with the message, beeps, waits for one
 // key and puts the screen back as it was.
 void ShowProblem(Console& console, const ColorScheme& colors, const std::string& message, int code);
+// The box for a numbered failure, with the failure table's text for the code.
+void ShowFailure(Console& console, const ColorScheme& colors, int code);
+// The box for a problem the program found itself, about the named thing.
+void ShowProblem(Console& console, const ColorScheme& colors, const OwnProblem& problem,
+                 const std::string& subject = {});
 
 // Rewrites columns 1 to 39 of row 25: a blank and the first 38 characters of
 // the text, black on light grey. Leaves the colours at 7 on 1.

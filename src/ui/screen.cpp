@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "model/number_text.h"
+
 namespace mkt {
 namespace {
 
@@ -38,9 +40,107 @@ void DimCell(Console& console, int row, int column) {
   console.Screen().Set(cell, console.Screen().Char(cell), 7);
 }
 
-}  // namespace
+// Where a shadow falls, and which of its two parts fit on the screen.
+struct ShadowPlace {
+  int sideFirst;    // the first of the two shadow columns beside the window
+  int bottomStart;  // the first column of the shadow under the window
+  bool side;
+  bool bottom;
+};
 
-long RoundHalfEven(double value) { return std::lrint(std::nearbyint(value)); }
+ShadowPlace PlaceShadow(const Rect& area, ShadowType type) {
+  const bool odd = type % 2 != 0;
+  ShadowPlace place{};
+  place.sideFirst = odd ? area.left - 2 : area.left + area.width;
+  place.bottomStart = odd ? area.left : area.left + 2;
+  place.bottom = type > 0 && area.top + area.height <= kScreenRows;
+  place.side = type > 0 && place.sideFirst >= 1 && place.sideFirst + 1 <= kScreenColumns;
+  return place;
+}
+
+// The sampled shadows take the background found beside or under the window.
+int SampledShadowAttr(const Console& console, const Rect& area, ShadowType type,
+                      const ShadowPlace& place) {
+  if (type != kShadowSampledLeft && type != kShadowSampledRight) return 0;
+  int sampled = 0;
+  if (type == kShadowSampledLeft && place.side) {
+    sampled = AttrOrBlack(console, area.top, area.left - 1);
+  } else if (type == kShadowSampledLeft && place.bottom) {
+    sampled = AttrOrBlack(console, area.top + area.height + 1, area.left);
+  } else if (type == kShadowSampledRight && place.side) {
+    sampled = AttrOrBlack(console, area.top, area.left + area.width + 1);
+  } else if (type == kShadowSampledRight && place.bottom) {
+    sampled = AttrOrBlack(console, area.top + area.height + 1, area.left + 2);
+  }
+  return ((sampled / 16) & 7) * 16;
+}
+
+void DrawBody(Console& console, const Rect& area, const FrameChars* frame, int attribute) {
+  const int top = area.top, left = area.left, height = area.height, width = area.width;
+  if (frame == nullptr) {
+    for (int row = top; row <= top + height - 1; ++row) {
+      PutText(console, row, left, std::string(width, ' '), attribute);
+    }
+    return;
+  }
+  const int inner = width - 2 > 0 ? width - 2 : 0;
+  std::string topLine = frame->topLeft + std::string(inner, frame->top) + frame->topRight;
+  std::string middle = frame->side + std::string(inner, ' ') + frame->side;
+  std::string bottomLine =
+      frame->bottomLeft + std::string(inner, frame->bottom) + frame->bottomRight;
+  PutText(console, top, left, topLine, attribute);
+  for (int row = top + 1; row <= top + height - 2; ++row) {
+    PutText(console, row, left, middle, attribute);
+  }
+  PutText(console, top + height - 1, left, bottomLine, attribute);
+}
+
+void DrawShadow(Console& console, const Rect& area, ShadowType type, const ShadowPlace& place,
+                int shadowAttr) {
+  const int top = area.top, height = area.height, width = area.width;
+  if (type >= kShadowSeeThroughLeft) {
+    if (place.side) {
+      for (int row = top + 1; row <= top + height; ++row) {
+        DimCell(console, row, place.sideFirst);
+        DimCell(console, row, place.sideFirst + 1);
+      }
+    }
+    if (place.bottom) {
+      for (int column = place.bottomStart; column <= place.bottomStart + width - 3; ++column) {
+        DimCell(console, top + height, column);
+      }
+    }
+  } else if (type > kShadowNone) {
+    if (place.side) {
+      for (int row = top + 1; row <= top + height && row <= kScreenRows; ++row) {
+        PutText(console, row, place.sideFirst, std::string(2, kShadeMedium), shadowAttr);
+      }
+    }
+    if (place.bottom && width > 2) {
+      PutText(console, top + height, place.bottomStart, std::string(width - 2, kShadeMedium),
+              shadowAttr);
+    }
+  }
+}
+
+void DrawTitle(Console& console, const Rect& area, const FrameChars* frame,
+               TitlePlacement placement, const std::string& title, int attribute) {
+  if (title.empty() || static_cast<int>(title.size()) + 4 >= area.width) return;
+  const bool onTop = placement == kTitleAtTop || placement == kTitleAtTopJoined;
+  const int row = onTop ? area.top : area.top + area.height - 1;
+  std::string text;
+  if (placement == kTitleAtTopJoined || placement == kTitleAtBottomJoined) {
+    text = (frame ? frame->leftSeparator : "") + title + (frame ? frame->rightSeparator : "");
+  } else {
+    text = " " + title + " ";
+  }
+  const int column =
+      area.left +
+      static_cast<int>(RoundHalfEven((area.width - static_cast<int>(text.size())) / 2.0));
+  PutText(console, row, column, text, attribute);
+}
+
+}  // namespace
 
 void PutText(Console& console, int row, int column, const std::string& text, int attribute) {
   int cell = ScreenBuffer::Index(row, column);
@@ -57,93 +157,28 @@ void WriteAt(Console& console, int row, int column, const std::string& text, int
   PutText(console, row, column, text, background * 16 + foreground);
 }
 
-void DrawWindow(Console& console, int top, int left, int height, int width, int attribute,
-                int frameStyle, int shadowType, const std::string& title, int titlePlacement) {
-  const bool odd = shadowType % 2 != 0;
-  const int sideFirst = odd ? left - 2 : left + width;
-  const int sideSecond = sideFirst + 1;
-  const int bottomStart = odd ? left : left + 2;
-  const bool bottomAllowed = shadowType > 0 && top + height <= kScreenRows;
-  const bool sideAllowed = shadowType > 0 && sideFirst >= 1 && sideSecond <= kScreenColumns;
-
-  int shadowAttr = 0;
-  if (shadowType == 3 || shadowType == 4) {
-    int sampled = 0;
-    if (shadowType == 3 && sideAllowed) {
-      sampled = AttrOrBlack(console, top, left - 1);
-    } else if (shadowType == 3 && bottomAllowed) {
-      sampled = AttrOrBlack(console, top + height + 1, left);
-    } else if (shadowType == 4 && sideAllowed) {
-      sampled = AttrOrBlack(console, top, left + width + 1);
-    } else if (shadowType == 4 && bottomAllowed) {
-      sampled = AttrOrBlack(console, top + height + 1, left + 2);
-    }
-    shadowAttr = ((sampled / 16) & 7) * 16;
-  }
-
-  if (left < 1 || top < 1 || left + width - 1 > kScreenColumns ||
-      top + height - 1 > kScreenRows) {
+void DrawWindow(Console& console, const Rect& area, const WindowStyle& style,
+                const std::string& title) {
+  const ShadowPlace shadow = PlaceShadow(area, style.shadow);
+  // Sampled before the window covers the cell it samples.
+  const int shadowAttr = SampledShadowAttr(console, area, style.shadow, shadow);
+  if (area.left < 1 || area.top < 1 || area.left + area.width - 1 > kScreenColumns ||
+      area.top + area.height - 1 > kScreenRows) {
     return;
   }
-
-  const FrameChars* frame = FrameFor(frameStyle);
-  if (frame != nullptr) {
-    const int inner = width - 2 > 0 ? width - 2 : 0;
-    std::string topLine = frame->topLeft + std::string(inner, frame->top) + frame->topRight;
-    std::string middle = frame->side + std::string(inner, ' ') + frame->side;
-    std::string bottomLine =
-        frame->bottomLeft + std::string(inner, frame->bottom) + frame->bottomRight;
-    PutText(console, top, left, topLine, attribute);
-    for (int row = top + 1; row <= top + height - 2; ++row) {
-      PutText(console, row, left, middle, attribute);
-    }
-    PutText(console, top + height - 1, left, bottomLine, attribute);
-  } else {
-    for (int row = top; row <= top + height - 1; ++row) {
-      PutText(console, row, left, std::string(width, ' '), attribute);
-    }
-  }
-
-  if (shadowType >= 5) {
-    if (sideAllowed) {
-      for (int row = top + 1; row <= top + height; ++row) {
-        DimCell(console, row, sideFirst);
-        DimCell(console, row, sideSecond);
-      }
-    }
-    if (bottomAllowed) {
-      for (int column = bottomStart; column <= bottomStart + width - 3; ++column) {
-        DimCell(console, top + height, column);
-      }
-    }
-  } else if (shadowType > 0) {
-    if (sideAllowed) {
-      for (int row = top + 1; row <= top + height && row <= kScreenRows; ++row) {
-        PutText(console, row, sideFirst, std::string(2, kShadeMedium), shadowAttr);
-      }
-    }
-    if (bottomAllowed && width > 2) {
-      PutText(console, top + height, bottomStart, std::string(width - 2, kShadeMedium),
-              shadowAttr);
-    }
-  }
-
-  if (!title.empty() && static_cast<int>(title.size()) + 4 < width) {
-    const int row = (titlePlacement == 0 || titlePlacement == 2) ? top : top + height - 1;
-    std::string text;
-    if (titlePlacement > 1) {
-      text = (frame ? frame->leftSeparator : "") + title + (frame ? frame->rightSeparator : "");
-    } else {
-      text = " " + title + " ";
-    }
-    const int column =
-        left + static_cast<int>(RoundHalfEven((width - static_cast<int>(text.size())) / 2.0));
-    PutText(console, row, column, text, attribute);
-  }
+  const int attribute = style.colors.background * 16 + style.colors.foreground;
+  const FrameChars* frame = FrameFor(style.frame);
+  DrawBody(console, area, frame, attribute);
+  DrawShadow(console, area, style.shadow, shadow, shadowAttr);
+  DrawTitle(console, area, frame, style.titlePlacement, title, attribute);
 }
 
-void SaveScreen(const Console& console, ScreenSave& save) { save = console.Screen().bytes; }
+void SaveScreen(const Console& console, ScreenSave& save) {
+  save = console.Screen().bytes;
+}
 
-void RestoreScreen(Console& console, const ScreenSave& save) { console.Screen().bytes = save; }
+void RestoreScreen(Console& console, const ScreenSave& save) {
+  console.Screen().bytes = save;
+}
 
 }  // namespace mkt

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "model/color_scheme.h"
 #include "platform/console.h"
 #include "platform/screen_buffer.h"
 
@@ -51,15 +52,50 @@ void PutText(Console& console, int row, int column, const std::string& text, int
 void WriteAt(Console& console, int row, int column, const std::string& text, int foreground,
              int background);
 
-// Draws a filled window with an optional frame, shadow and title; height and
-// width count the frame. A window that does not fit the screen is not drawn.
-void DrawWindow(Console& console, int top, int left, int height, int width, int attribute,
-                int frameStyle, int shadowType, const std::string& title, int titlePlacement);
+// A window's place on the screen; height and width count the frame.
+struct Rect {
+  int top = 1;
+  int left = 1;
+  int height = 0;
+  int width = 0;
+};
+
+// Odd types fall to the left of the window, even ones to the right. The
+// block shadows are character 177: black, or with the background colour
+// found beside the window; a see-through shadow keeps the characters under it
+// and greys them.
+enum ShadowType : int {
+  kShadowNone = 0,
+  kShadowBlackLeft = 1,
+  kShadowBlackRight = 2,
+  kShadowSampledLeft = 3,
+  kShadowSampledRight = 4,
+  kShadowSeeThroughLeft = 5,
+  kShadowSeeThroughRight = 6,
+};
+
+// Where the title sits on the frame: between blanks, or between the frame's
+// own joining characters.
+enum TitlePlacement : int {
+  kTitleAtTop = 0,
+  kTitleAtBottom = 1,
+  kTitleAtTopJoined = 2,
+  kTitleAtBottomJoined = 3,
+};
+
+struct WindowStyle {
+  ColorPair colors;
+  FrameStyle frame = kFrameNone;
+  ShadowType shadow = kShadowNone;
+  TitlePlacement titlePlacement = kTitleAtTop;
+};
+
+// Draws a filled window with an optional frame, shadow and title. A window
+// that does not fit the screen is not drawn.
+void DrawWindow(Console& console, const Rect& area, const WindowStyle& style,
+                const std::string& title = {});
 
 void SaveScreen(const Console& console, ScreenSave& save);
 void RestoreScreen(Console& console, const ScreenSave& save);
-
-// A number rounded to the nearest integer, a half going to the even neighbour.
-long RoundHalfEven(double value);
 
 }  // namespace mkt

@@ -124,16 +124,5 @@ TEST_F(MainScreenTest, ColumnInfoAndStatistics) {
   EXPECT_EQ(program.redrawCode, kRedrawNothing);
 }
 
-TEST(StatisticsTextTest, RoundsOnDecimalDigitsAndNeverOverflows) {
-  struct Case {
-    double value;
-    const char* text;
-  } cases[] = {{85.25, " 85.3"}, {0, "  0.0"},           {80, " 80.0"},        {99.95, "100.0"},
-               {999.9, "999.9"}, {999.96, "*****"},      {1234.5, "*****"},    {-5, " -5.0"},
-               {10, " 10.0"},    {74.28571, " 74.3"},    {1.0 / 0.0, "*****"}, {0.0 / 0.0, "*****"},
-               {1e300, "*****"}, {1.2499999986, "  1.2"}};
-  for (const Case& c : cases) EXPECT_EQ(StatisticsText(c.value), c.text) << c.value;
-}
-
 }  // namespace
 }  // namespace mkt

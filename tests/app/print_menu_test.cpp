@@ -48,13 +48,13 @@ TEST_F(PrintMenuTest, EveryDeviceFailureShowsItsCodeAndComesBack) {
     std::string title;
   } cases[] = {{"missing device", 1, " PROBLEM  68 "},
                {"no reader", 2, " PROBLEM  24 "},
-               {"write error", 1, " PROBLEM  57 "}};
+               {"out of paper", 1, " PROBLEM  27 "}};
   for (const Case& c : cases) {
     std::filesystem::remove(folder / "lp0");
     if (c.title == " PROBLEM  24 ") {
       ASSERT_EQ(::mkfifo((folder / "lp0").c_str(), 0600), 0);
     }
-    if (c.title == " PROBLEM  57 ") program.printerDevices.port[1].paths = {"/dev/full", ""};
+    if (c.title == " PROBLEM  27 ") program.printerDevices.port[1].paths = {"/dev/full", ""};
     const std::string titles = PrintAndReadBoxes(c.item);
     EXPECT_EQ(titles.find(c.title), 0u) << c.name << ": " << titles;
     EXPECT_EQ(titles.find("PROBLEM", 2), std::string::npos) << c.name << ": one box only";

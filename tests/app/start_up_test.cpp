@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 #include "config/settings_file.h"
@@ -23,6 +24,7 @@ class TitleCatchingConsole : public HeadlessConsole {
   void Flush() override {
     HeadlessConsole::Flush();
     if (rows.empty()) {
+      if (!watched.empty()) watchedExisted = std::filesystem::exists(watched);
       for (int row = 1; row <= 25; ++row) {
         rows.push_back(RowBytes(row));
         std::string attrs;
@@ -35,6 +37,8 @@ class TitleCatchingConsole : public HeadlessConsole {
   }
   std::vector<std::string> rows;        // rows[r - 1] is screen row r
   std::vector<std::string> attributes;  // one attribute byte per cell
+  std::string watched;                  // a file looked for at the first flush
+  bool watchedExisted = false;
 };
 
 class StartUpTest : public ::testing::Test {
@@ -82,7 +86,6 @@ TEST_F(StartUpTest, FirstStartWritesTheDefaultsAndComesUpInMonochrome) {
   EXPECT_EQ(program.currentFileName, "");
   EXPECT_EQ(program.book.gradeColumn[48].weight, 1);
   EXPECT_EQ(program.book.gradeColumn[48].scoreType, kPercentageCorrect);
-  EXPECT_TRUE(program.errorTrap.installed);
   EXPECT_EQ(console.Beeps().size(), 0u);
 
   // The screen is clear in the normal colours.
@@ -90,6 +93,27 @@ TEST_F(StartUpTest, FirstStartWritesTheDefaultsAndComesUpInMonochrome) {
   EXPECT_EQ(console.CellAttr(5, 10), 0x07);
   EXPECT_EQ(console.Foreground(), 7);
   EXPECT_EQ(console.Background(), 0);
+}
+
+// The first start shows the title before it pays for the flushed write of
+// the settings file, and the file is whole when start-up ends.
+TEST_F(StartUpTest, FirstStartShowsTheTitleBeforeWritingTheSettingsFile) {
+  console.watched = ConfigPath();
+  StartUp(program, folder.Path());
+  ASSERT_FALSE(console.rows.empty());
+  EXPECT_FALSE(console.watchedExisted);
+  EXPECT_EQ(console.rows[3].substr(39, 21), "Marktally Version 1.3");
+  EXPECT_EQ(console.attributes[3][39], 0x70);  // monochrome: 0 on 7
+  EXPECT_EQ(ReadBytes(ConfigPath()), ConfigDefaultBytes());
+
+  // Every later start reads the file first: the title then has the file's colours.
+  TitleCatchingConsole again;
+  Program later{again};
+  again.watched = ConfigPath();
+  WriteConfig(13, 1);  // field 5: colour
+  StartUp(later, folder.Path());
+  EXPECT_TRUE(again.watchedExisted);
+  EXPECT_EQ(again.attributes[3][39], 0x71);  // colour: 1 on 7
 }
 
 TEST_F(StartUpTest, DisplayTypeFromFieldFiveAndTheTerminal) {
@@ -194,22 +218,31 @@ TEST_F(StartUpTest, AnUnreachableStartFolderCostsOneBoxAndStartUpGoesOn) {
   EXPECT_EQ(program.errorTrap.actionDepth, 0);
 }
 
+// Every role of both schemes, as the screens show them.
 TEST(ApplyColorScheme, PairsForEachDisplayType) {
-  HeadlessConsole console;
-  Program program(console);
-  program.settings.displayType = kColor;
-  ApplyColorScheme(program);
-  const ColorScheme& c = program.settings.colors;
-  EXPECT_EQ((std::vector<int>{c.normal.foreground, c.normal.background, c.editor.foreground,
-                              c.editor.background, c.bar.foreground, c.bar.background,
-                              c.message.foreground, c.message.background}),
-            (std::vector<int>{7, 1, 0, 3, 15, 4, 15, 1}));
-  program.settings.displayType = static_cast<DisplayType>(2);
-  ApplyColorScheme(program);
-  EXPECT_EQ((std::vector<int>{c.normal.foreground, c.normal.background, c.editor.foreground,
-                              c.editor.background, c.bar.foreground, c.bar.background,
-                              c.message.foreground, c.message.background}),
-            (std::vector<int>{7, 0, 0, 7, 7, 0, 7, 0}));
+  struct Case {
+    DisplayType displayType;
+    std::vector<int> pairs;  // normal, editor, bar, message, query, field, menu, menuBar
+  };
+  const Case cases[] = {
+      {kColor, {7, 1, 0, 3, 15, 4, 15, 1, 14, 0, 0, 0, 0, 2, 15, 1}},
+      {kMonochrome, {7, 0, 0, 7, 7, 0, 7, 0, 7, 0, 7, 0, 0, 7, 7, 0}},
+      {static_cast<DisplayType>(2), {7, 0, 0, 7, 7, 0, 7, 0, 7, 0, 7, 0, 0, 7, 7, 0}},
+  };
+  for (const Case& c : cases) {
+    HeadlessConsole console;
+    Program program(console);
+    program.settings.displayType = c.displayType;
+    ApplyColorScheme(program);
+    std::vector<int> pairs;
+    const ColorScheme& s = program.settings.colors;
+    for (const ColorPair& p :
+         {s.normal, s.editor, s.bar, s.message, s.query, s.field, s.menu, s.menuBar}) {
+      pairs.push_back(p.foreground);
+      pairs.push_back(p.background);
+    }
+    EXPECT_EQ(pairs, c.pairs) << c.displayType;
+  }
 }
 
 }  // namespace

@@ -26,6 +26,10 @@ tmx() { tmux -f /dev/null -S "$E2E_SOCKET" "$@"; }
 # A program built with the sanitizers writes what they find here; any report
 # fails the test, whatever the test itself saw.
 E2E_SANITIZER_LOG="$E2E_TMP/sanitizer"
+# The environment every pane that runs the program gets (tmux -e options).
+E2E_PANE_ENV=(-e LANG=C.UTF-8 -e LC_ALL=C.UTF-8
+              -e ASAN_OPTIONS="log_path=$E2E_SANITIZER_LOG:detect_leaks=1"
+              -e UBSAN_OPTIONS="log_path=$E2E_SANITIZER_LOG:print_stacktrace=1")
 
 e2e_cleanup() {
   local status=$?
@@ -71,10 +75,7 @@ start_app() {
     set-option -g default-terminal "$(e2e_term)" \; \
     set-option -g default-size 80x25 \; \
     set-option -g history-limit 0 \; \
-    new-session -d -s "$E2E_SESSION" -x 80 -y 25 -c "$E2E_WORK" \
-      -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 \
-      -e ASAN_OPTIONS="log_path=$E2E_SANITIZER_LOG:detect_leaks=1" \
-      -e UBSAN_OPTIONS="log_path=$E2E_SANITIZER_LOG:print_stacktrace=1" "$command"
+    new-session -d -s "$E2E_SESSION" -x 80 -y 25 -c "$E2E_WORK" "${E2E_PANE_ENV[@]}" "$command"
   local size
   size=$(pane_format '#{pane_width}x#{pane_height}')
   [ "$size" = 80x25 ] || fail "pane is $size, not 80x25"

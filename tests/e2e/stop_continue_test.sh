@@ -8,8 +8,8 @@ tmx start-server \; \
   set-option -g default-terminal "$(e2e_term)" \; \
   set-option -g default-size 80x25 \; \
   set-option -g history-limit 0 \; \
-  new-session -d -s "$E2E_SESSION" -x 80 -y 25 -c "$E2E_WORK" \
-    -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 "env PS1='shell> ' bash --norc --noprofile -i"
+  new-session -d -s "$E2E_SESSION" -x 80 -y 25 -c "$E2E_WORK" "${E2E_PANE_ENV[@]}" \
+    "env PS1='shell> ' bash --norc --noprofile -i"
 wait_for "shell>"
 type_text "$(printf '%q' "$binary")"; send_keys Enter
 wait_for "Marktally Version 1.3"

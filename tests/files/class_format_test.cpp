@@ -53,53 +53,6 @@ void ExpectSameClass(const Gradebook& a, const Gradebook& b) {
   }
 }
 
-TEST(NumberTextTest, WritesRealsAsTheClassFilesDo) {
-  const struct {
-    double value;
-    const char* text;
-  } cases[] = {
-      {0.25, ".25"},
-      {0.5, ".5"},
-      {1, "1"},
-      {8, "8"},
-      {1.5, "1.5"},
-      {-0.5, "-.5"},
-      {-2, "-2"},
-      {0, "0"},
-      {0.1, ".1"},
-      {1.0 / 3, ".3333333333333333"},
-      {2.0 / 3, ".6666666666666666"},  // digit 17 of the exact value is 2
-      {0.87 * 3, "2.61"},              // the binary error lies beyond 16 digits
-      {123.456, "123.456"},
-      {1e15, "1000000000000000"},
-      {9999999999999998, "9999999999999998"},
-      {1e16, "1D+16"},
-      {1e20, "1D+20"},
-      {1.5e20, "1.5D+20"},
-      {-1e20, "-1D+20"},
-      {99999999999999999.0, "1D+17"},
-      {1e-16, ".0000000000000001"},
-      {1.5e-16, "1.5D-16"},
-      {1e-17, "1D-17"},
-      {1e-100, "1D-100"},
-      {0.00001234, ".00001234"},
-      {std::numeric_limits<double>::max(), "1.797693134862316D+308"},
-      {std::numeric_limits<double>::infinity(), "1.797693134862316D+308"},
-      {std::numeric_limits<double>::denorm_min(), "4.940656458412465D-324"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(NumberText(c.value), c.text) << c.value;
-}
-
-TEST(NumberTextTest, RoundsTheSixteenthDigitHalfUp) {
-  // Exact in binary, so the first dropped digit is exactly 5: half up, not half even.
-  EXPECT_EQ(NumberText(1234567890123456.5), "1234567890123457");
-  EXPECT_EQ(NumberText(-1234567890123456.5), "-1234567890123457");
-  // The double nearest 1.0000000000000125 lies below it: the dropped digit is a 4.
-  EXPECT_EQ(NumberText(1.0000000000000125), "1.000000000000012");
-  EXPECT_EQ(NumberText(0.9999999999999999), ".9999999999999999");
-  EXPECT_EQ(NumberText(9.9999999999999995), "10");
-}
-
 TEST(ClassFileTextTest, EmptyClassIsByteExact) {
   const Gradebook book;
   std::string row = "\"\",\"\"\r\n";

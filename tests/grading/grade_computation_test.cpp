@@ -10,41 +10,6 @@
 namespace mkt {
 namespace {
 
-TEST(CellValueTest, ReadsTheLeadingNumber) {
-  const struct {
-    std::string text;
-    double value;
-  } cases[] = {
-      {"", 0},          {"I", 0},
-      {"abc", 0},       {"87", 87},
-      {"  87", 87},     {"-5", -5},
-      {"+5", 5},        {".5", 0.5},
-      {"5.", 5},        {".", 0},
-      {"-", 0},         {"1.5E2", 150},
-      {"1.5e2", 150},   {"1D+20", 1e20},
-      {"25d-1", 2.5},   {"5E", 5},
-      {"5E+", 5},       {"5Dx", 5},
-      {"12abc", 12},    {"1 2", 1},
-      {"0.0001", 1e-4}, {"74.28571", 74.28571},
-      {"1E-400", 0},    {"007", 7},
-  };
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(CellValue(c.text), c.value) << '"' << c.text << '"';
-}
-
-TEST(CellValueTest, StaysFiniteAndInsideTheText) {
-  const double largest = std::numeric_limits<double>::max();
-  EXPECT_EQ(CellValue("1E400"), largest);
-  EXPECT_EQ(CellValue("-9D99999999999999999999"), -largest);
-  EXPECT_EQ(CellValue(std::string(5000, '9')), largest);
-  // A long run of digits still rounds as a whole: 0.5 followed by 1200 zeros and a 1.
-  EXPECT_DOUBLE_EQ(CellValue("0.5" + std::string(1200, '0') + "1"), 0.5);
-  EXPECT_DOUBLE_EQ(CellValue("1" + std::string(900, '0') + "E-900"), 1.0);
-  // A text cut right after its exponent letter or sign must not be read beyond.
-  const std::string buffer = "5E+7";
-  EXPECT_EQ(CellValue(buffer.substr(0, 2)), 5);
-  EXPECT_EQ(CellValue(buffer.substr(0, 3)), 5);
-}
-
 class AverageTest : public ::testing::Test {
  protected:
   void Set(int page, int row, int column, const std::string& text) {

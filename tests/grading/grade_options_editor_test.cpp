@@ -334,13 +334,6 @@ TEST_F(GradeOptionsEditorTest, ChangesSetTheNotSavedFlag) {
   EXPECT_TRUE(program.notSaved);
 }
 
-TEST(WeightTextTest, NoZeroBeforeThePoint) {
-  EXPECT_EQ(WeightText(0.25), " .25 ");
-  EXPECT_EQ(WeightText(8), " 8 ");
-  EXPECT_EQ(WeightText(1.5), " 1.5 ");
-  EXPECT_EQ(WeightText(-0.5), "-.5 ");
-}
-
 using GradeOptionsMenuTest = testing::ProgramTest;
 
 // Through the Options menu: the student averages follow the new weight at

@@ -43,12 +43,17 @@ TEST(FileCodes, ErrnoMapsToTheProgramsCodes) {
       {EIO, FileOperation::kRead, "", 57},
       {EMFILE, FileOperation::kOpenForReading, "", 67},
       {EEXIST, FileOperation::kMakeFolder, "", 75},
-      {ENOENT, FileOperation::kDeviceOpen, "", 68},
-      {EACCES, FileOperation::kDeviceOpen, "", 68},
-      {EAGAIN, FileOperation::kDeviceWrite, "", 24},
-      {ETIMEDOUT, FileOperation::kDeviceWrite, "", 24},
-      {EIO, FileOperation::kDeviceWrite, "", 25},
-      {ENOSPC, FileOperation::kDeviceWrite, "", 27},
+      {EDQUOT, FileOperation::kWrite, "", 61},
+      {EPERM, FileOperation::kRemove, "", 70},
+      {ENFILE, FileOperation::kCreate, "", 67},
+      {ENAMETOOLONG, FileOperation::kCreate, "", 64},
+      {EINVAL, FileOperation::kRename, "", 64},
+      {EILSEQ, FileOperation::kCreate, "", 64},
+      {EEXIST, FileOperation::kCreate, "", 58},
+      {ENXIO, FileOperation::kOpenForReading, "", 71},
+      {ENODEV, FileOperation::kListFolder, "", 71},
+      {ENOMEDIUM, FileOperation::kRead, "", 71},
+      {EBADF, FileOperation::kClose, "", 75},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CodeForErrno(c.errorNumber, c.operation, c.path), c.code)

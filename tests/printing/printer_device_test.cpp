@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -289,11 +290,29 @@ TEST_F(PrinterDeviceTest, APrinterThatNeverTakesTheLastBytesIsReported) {
   ::close(stalled);
 }
 
-TEST_F(PrinterDeviceTest, WriteErrorOfAFullDevice) {
+// The printer drivers say ENOSPC for a printer out of paper, as a full device does.
+TEST_F(PrinterDeviceTest, AFullDeviceIsAPrinterOutOfPaper) {
   PointLpt1At("/dev/full");
   PrinterDevice device;
   ASSERT_EQ(device.Open(table, "LPT1:BIN"), 0);
-  EXPECT_EQ(device.Write("class list"), kDeviceIoError);
+  EXPECT_EQ(device.Write("class list"), kPrinterOutOfPaper);
+}
+
+TEST(PrinterDeviceCodes, ErrnoMapsToTheProgramsCodes) {
+  struct Case {
+    int errorNumber;
+    int onOpen;
+    int onWrite;
+  };
+  const Case cases[] = {
+      {ENOENT, 68, 68}, {ENXIO, 68, 68},   {ENODEV, 68, 68}, {EACCES, 68, 68}, {EPERM, 68, 68},
+      {EBUSY, 68, 68},  {ENOTDIR, 68, 68}, {EISDIR, 68, 68}, {EAGAIN, 24, 24}, {ETIMEDOUT, 24, 24},
+      {EPIPE, 24, 24},  {ENOSPC, 27, 27},  {EIO, 25, 25},    {EBADF, 68, 57},  {EFBIG, 68, 57},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CodeForDeviceErrno(c.errorNumber, DeviceStep::kOpen), c.onOpen) << c.errorNumber;
+    EXPECT_EQ(CodeForDeviceErrno(c.errorNumber, DeviceStep::kWrite), c.onWrite) << c.errorNumber;
+  }
 }
 
 TEST(PrinterStatusTest, CodesFromTheParallelStatus) {

@@ -159,32 +159,6 @@ TEST_F(ReportTest, PlainTextReportsReadRightWithoutOverprinting) {
   EXPECT_NE(ClassListReport(program).find("M\xC3\xBCller"), std::string::npos);
 }
 
-TEST(SingleNumberTextTest, SevenSignificantDigits) {
-  struct Case {
-    float value;
-    const char* text;
-  };
-  const Case cases[] = {
-      {85.5f, " 85.5"},
-      {static_cast<float>(260 / 3.5), " 74.28571"},
-      {800 / 8.25f, " 96.9697"},
-      {100, " 100"},
-      {0, " 0"},
-      {0.5f, " .5"},
-      {1.0f / 3, " .3333333"},
-      {-2.5f, "-2.5"},
-      {6, " 6"},
-      {1234567, " 1234567"},
-      {9999999.6f, " 1E+07"},
-      {12345678, " 1.234568E+07"},
-      {0.0001f, " .0001"},
-      {1e-7f, " .0000001"},
-      {1.5e-7f, " 1.5E-07"},
-      {-1e-8f, "-1E-08"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(SingleNumberText(c.value), c.text) << c.value;
-}
-
 TEST_F(ReportTest, StatusTexts) {
   program.settings.printerDevice = "LPT1:BIN";
   EXPECT_EQ(ClassListStatusText(program), "Printing Class List to LPT1:");

@@ -1,6 +1,6 @@
 #pragma once
-// A Program on a headless console, with the colour scheme set by hand so
-// screen tests need no settings file.
+// A Program on a headless console, with the program's colour scheme chosen
+// directly so screen tests need no settings file.
 
 #include <gtest/gtest.h>
 
@@ -16,12 +16,12 @@ class ProgramTest : public ::testing::Test {
  protected:
   void UseColor() {
     program.settings.displayType = kColor;
-    program.settings.colors = {{7, 1}, {0, 3}, {15, 4}, {15, 1}};
+    program.settings.colors = ColorSchemeFor(kColor);
     console.SetColors(7, 1);
   }
   void UseMonochrome() {
     program.settings.displayType = kMonochrome;
-    program.settings.colors = {{7, 0}, {0, 7}, {7, 0}, {7, 0}};
+    program.settings.colors = ColorSchemeFor(kMonochrome);
     console.SetColors(7, 0);
   }
   // Runs the main loop until the key script runs out, starting in the normal
