@@ -20,11 +20,18 @@ inline constexpr char kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 = 64
                       kF8 = 66, kF9 = 67, kF10 = 68;
 inline constexpr char kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
                       kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
+// Codes no PC key sends, for terminal input that has no PC key: a typed
+// character that code page 437 cannot hold, and an escape sequence of a key
+// the PC keyboard does not have (or a broken one). Both are keys without a
+// use, so the program answers them as it answers any such key.
+inline constexpr char kUnmappableCharacter = 2, kUnknownSequence = 4;
 }  // namespace scan
 
 // A key as the keyboard delivers it: one character, or character 0 followed by
 // the scan code.
-inline std::string ExtendedKey(char scanCode) { return std::string{'\0', scanCode}; }
+inline std::string ExtendedKey(char scanCode) {
+  return std::string{'\0', scanCode};
+}
 
 class Console {
  public:
@@ -63,9 +70,10 @@ class Console {
   // Shows the screen and sleeps until a key is waiting (or the terminal asks
   // for a repaint). Loops that poll call this when PollKey gave nothing.
   void IdleWait();
-  // Throws away the waiting keys for which discard is true; every other
-  // waiting key stays, in order. Never waits.
-  void DiscardWaitingKeys(const std::function<bool(const std::string&)>& discard);
+  // Throws away waiting keys from the front while discard is true for them;
+  // the first other key and all after it stay, in order. Never waits, and
+  // costs only the keys it drops.
+  void DiscardLeadingKeys(const std::function<bool(const std::string&)>& discard);
   // Shows the screen and waits until a key is waiting or the time is up.
   // True when a key is waiting; the key stays queued.
   bool WaitForKey(int milliseconds);

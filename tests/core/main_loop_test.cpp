@@ -79,15 +79,17 @@ TEST(MoveTest, OptionsEditorMoves) {
   }
 }
 
-TEST(MoveTest, VerticalMovesDiscardOnlyWaitingArrows) {
+TEST(MoveTest, VerticalMovesDiscardOnlyLeadingWaitingArrows) {
   HeadlessConsole console;
   console.PressScan(scan::kDown);
+  console.PressScan(scan::kUp);
   console.Type("8");
   console.PressScan(scan::kUp);
   console.Type("\r");
   int column = 40, row = 5, gradeColumn = 1, page = 1, topRow = 0;
   MoveDown(console, column, row, kMoveGrid, gradeColumn, page, topRow);
   EXPECT_EQ(console.PollKey(), "8");
+  EXPECT_EQ(console.PollKey(), ExtendedKey(scan::kUp));
   EXPECT_EQ(console.PollKey(), "\r");
   EXPECT_EQ(console.PollKey(), "");
 }
