@@ -20,6 +20,8 @@ for signal in HUP TERM INT QUIT USR1 USR2 PIPE ALRM XCPU XFSZ VTALRM PROF SEGV B
       -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 \
       -e ASAN_OPTIONS="log_path=$E2E_SANITIZER_LOG:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0" \
       "$command"
+  wait_for "Marktally Version 1.3"
+  send_keys x  # past the title
   wait_for "File Menu-F1"
   perl_pid=$(ps -o pid= --ppid "$(pane_format '#{pane_pid}')" | awk 'NR == 1 {print $1}')
   pid=$(ps -o pid= --ppid "$perl_pid" | awk 'NR == 1 {print $1}')
