@@ -206,6 +206,8 @@ void TerminalConsole::Flush() {
 
 std::optional<std::string> TerminalConsole::ReadKey(int timeoutMs) {
   Terminal& t = *terminal_;
+  // Every wait of the program starts here, once the screen is sent: the
+  // place for anything else to be done before the program sleeps.
   if (timeoutMs != 0) Flush();
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {

@@ -146,8 +146,13 @@ void InstallTerminalSignals(const termios& saved, const termios& program) {
   state.program = program;
   for (std::size_t i = 0; i < kEndSignals.size(); ++i) {
     sigaction(kEndSignals[i], nullptr, &installed.oldEnd[i]);
-    // Left ignored when ignored (nohup, a background job's interrupt).
-    if (installed.oldEnd[i].sa_handler == SIG_IGN) continue;
+    // Only where the signal would end the program: left alone when ignored
+    // (nohup, a background job's interrupt) or handled by a tool that runs
+    // the program (a profiler, a sanitizer).
+    if ((installed.oldEnd[i].sa_flags & SA_SIGINFO) != 0 ||
+        installed.oldEnd[i].sa_handler != SIG_DFL) {
+      continue;
+    }
     Install(kEndSignals[i], OnEndSignal, 0, nullptr);
   }
   // Not restarting: a wait for a key returns, so the screen is repainted at
