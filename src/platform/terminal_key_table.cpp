@@ -89,6 +89,8 @@ const std::array<std::pair<char, char>, 18> kKeypad = {{
 }};
 
 // Alt with a character key: the PC's scan code of that key, shifted or not.
+// Esc and a control key (Enter, Backspace, Tab) stay two keys: typed ahead,
+// they are more often meant that way.
 constexpr std::string_view kAltRows[] = {"qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
 constexpr int kAltRowStart[] = {16, 30, 43};
 constexpr std::string_view kAltShiftedRows[] = {"QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
@@ -123,10 +125,6 @@ void AddAltCharacters(Entries& entries) {
     entries[std::string{kEsc, kAltDigits[i]}] = Pc(120 + static_cast<int>(i));
     entries[std::string{kEsc, kAltShiftedDigits[i]}] = Pc(120 + static_cast<int>(i));
   }
-  entries[std::string{kEsc, '\r'}] = Pc(28);
-  entries[std::string{kEsc, '\x7f'}] = Pc(14);
-  entries[std::string{kEsc, '\b'}] = Pc(14);
-  entries[std::string{kEsc, '\t'}] = Pc(165);
 }
 
 void AddTerminalStrings(Entries& entries,

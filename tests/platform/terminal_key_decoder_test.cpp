@@ -94,6 +94,7 @@ TEST(KeyDecoderTest, BytesBecomePcKeys) {
        {{"\x1b"}, {"x", 30}},
        {"\x1b", "x"}},
       {"Esc twice", {{"\x1b\x1b"}}, {"\x1b", "\x1b"}},
+      {"Esc then Enter or Backspace", {{"\x1b\r\x1b\x7f"}}, {"\x1b", "\r", "\x1b", "\b"}},
       {"Esc then an arrow in one read", {{"\x1b\x1b[C"}}, {"\x1b", Pc(77)}},
       {"a sequence split over two reads", {{"\x1b["}, {"1;5", 5}, {"C", 5}}, {Pc(116)}},
       {"split right after Esc", {{"\x1b"}, {"OP", 20}}, {Pc(59)}},
