@@ -231,24 +231,22 @@ std::optional<std::string> TerminalConsole::ReadKey(int timeoutMs) {
     const Clock::time_point now = Clock::now();
     t.decoder.Expire(now, t.decoded);
     if (!t.decoded.empty()) continue;
+    if (timeoutMs > 0 && now >= deadline && !t.decoder.Deadline()) return std::nullopt;
     // Wait for the caller's time, or until what the decoder holds is due.
-    Clock::time_point until = deadline;
-    bool limited = timeoutMs >= 0;
+    std::optional<Clock::time_point> until;
+    if (timeoutMs > 0 && now < deadline) until = deadline;
     if (std::optional<Clock::time_point> due = t.decoder.Deadline()) {
-      if (!limited || *due < until) until = *due;
-      limited = true;
+      if (!until || *due < *until) until = due;
     }
     int wait = -1;
     if (timeoutMs == 0) {
       wait = 0;
-    } else if (limited) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+    } else if (until) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - now).count();
       wait = left > 0 ? static_cast<int>(left) : 0;
     }
     if (t.WaitForInput(wait)) {
       t.ReadInput();
-    } else if (timeoutMs >= 0 && Clock::now() >= deadline && !t.decoder.Deadline()) {
-      return std::nullopt;
     } else if (timeoutMs == 0) {
       return std::nullopt;
     }
