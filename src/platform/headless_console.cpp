@@ -8,9 +8,7 @@ void HeadlessConsole::Type(const std::string& text) {
   for (char ch : text) keys_.emplace_back(1, ch);
 }
 
-void HeadlessConsole::Press(const std::string& key) {
-  keys_.push_back(key);
-}
+void HeadlessConsole::Press(const std::string& key) { keys_.push_back(key); }
 
 std::string HeadlessConsole::RowBytes(int row) const {
   std::string bytes;
@@ -20,9 +18,7 @@ std::string HeadlessConsole::RowBytes(int row) const {
   return bytes;
 }
 
-std::string HeadlessConsole::Row(int row) const {
-  return Cp437ToUtf8(RowBytes(row));
-}
+std::string HeadlessConsole::Row(int row) const { return Cp437ToUtf8(RowBytes(row)); }
 
 std::string HeadlessConsole::Text(int row, int first, int last) const {
   return Cp437ToUtf8(RowBytes(row).substr(first - 1, last - first + 1));
