@@ -20,18 +20,16 @@ inline constexpr char kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 = 64
                       kF8 = 66, kF9 = 67, kF10 = 68;
 inline constexpr char kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
                       kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
-// Codes no PC key sends, for terminal input that has no PC key: a typed
-// character that code page 437 cannot hold, and an escape sequence of a key
-// the PC keyboard does not have (or a broken one). Both are keys without a
-// use, so the program answers them as it answers any such key.
-inline constexpr char kUnmappableCharacter = 2, kUnknownSequence = 4;
+// A typed character that code page 437 has no byte for.
+inline constexpr char kUnmappableCharacter = '\xF0';
+// An escape sequence of a key the PC keyboard does not have, or a broken one:
+// a key without a use, answered as any such key is.
+inline constexpr char kUnknownSequence = '\xF1';
 }  // namespace scan
 
 // A key as the keyboard delivers it: one character, or character 0 followed by
 // the scan code.
-inline std::string ExtendedKey(char scanCode) {
-  return std::string{'\0', scanCode};
-}
+inline std::string ExtendedKey(char scanCode) { return std::string{'\0', scanCode}; }
 
 class Console {
  public:
