@@ -6,8 +6,13 @@ BENCH_PACKAGES := python3 sc nano
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 BUILD := build
 ASAN_BUILD := build-asan
+# `make install` puts the program and its manual page under $(DESTDIR)$(PREFIX).
+PREFIX ?= /usr/local
+DESTDIR ?=
+BINDIR := $(DESTDIR)$(PREFIX)/bin
+MAN1DIR := $(DESTDIR)$(PREFIX)/share/man/man1
 
-.PHONY: all run test bench bench-deps fuzz fuzz-deps deps build build-asan clean
+.PHONY: all run test bench bench-deps fuzz fuzz-deps deps build build-asan install uninstall clean
 
 all: build
 
@@ -52,6 +57,14 @@ fuzz-deps:
 
 fuzz: fuzz-deps
 	@fuzz/run.sh
+
+install: build
+	install -d "$(BINDIR)" "$(MAN1DIR)"
+	install -m 755 $(BUILD)/marktally "$(BINDIR)/marktally"
+	install -m 644 doc/marktally.1 "$(MAN1DIR)/marktally.1"
+
+uninstall:
+	rm -f "$(BINDIR)/marktally" "$(MAN1DIR)/marktally.1"
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

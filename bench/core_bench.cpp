@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "core/gradebook.h"
-#include "core/main_screen.h"
-#include "core/program.h"
+#include "app/main_screen.h"
 #include "files/class_format.h"
 #include "grading/grade_computation.h"
+#include "model/gradebook.h"
+#include "model/program.h"
 #include "platform/headless_console.h"
 
 namespace mkt {

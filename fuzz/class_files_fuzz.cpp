@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/gradebook.h"
 #include "files/class_format.h"
+#include "model/gradebook.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);

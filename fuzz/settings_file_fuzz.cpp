@@ -14,7 +14,7 @@
 #include <string>
 
 #include "config/settings_file.h"
-#include "core/program.h"
+#include "model/program.h"
 #include "platform/headless_console.h"
 
 namespace {
@@ -30,8 +30,9 @@ const std::string& StartFolder() {
 
 void CheckFields(mkt::Program& program) {
   for (int field = 0; field < mkt::kConfigFields; ++field) {
-    const std::string value = mkt::ReadConfigField(program, field);
-    if (value.size() != static_cast<std::size_t>(mkt::ConfigFieldAt(field)->length)) std::abort();
+    const auto name = static_cast<mkt::ConfigField>(field);
+    const std::string value = mkt::ReadConfigField(program, name);
+    if (value.size() != static_cast<std::size_t>(mkt::LayoutOf(name)->length)) std::abort();
   }
 }
 

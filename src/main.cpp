@@ -1,20 +1,161 @@
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <memory>
+#include <string>
+#include <vector>
 
-#include "core/main_loop.h"
-#include "core/program.h"
-#include "core/start_up.h"
+#include "app/main_loop.h"
+#include "app/start_up.h"
+#include "exchange/class_exchange.h"
+#include "model/program.h"
+#include "platform/files.h"
 #include "platform/terminal_console.h"
+#include "system/dos_services.h"
 
-int main() {
+namespace {
+
+constexpr char kVersion[] = "1.3";
+
+constexpr char kUsage[] =
+    "Usage: marktally\n"
+    "       marktally --export-csv SUBJECT PERIOD CLASS [-o FILE]\n"
+    "       marktally --import-roster FILE SUBJECT PERIOD CLASS\n"
+    "       marktally --help | --version\n";
+
+constexpr char kHelp[] =
+    "\n"
+    "A full-screen gradebook for an 80 x 25 terminal. Without options it starts\n"
+    "the gradebook in the current folder, which holds the subject folders and\n"
+    "the settings file @XMKT.CFG.\n"
+    "\n"
+    "  --export-csv SUBJECT PERIOD CLASS\n"
+    "                     write the class's grades as CSV (UTF-8) to standard\n"
+    "                     output, or to FILE with -o FILE\n"
+    "  --import-roster FILE SUBJECT PERIOD CLASS\n"
+    "                     make a new class from a CSV file of names\n"
+    "                     (Last name, First name)\n"
+    "  --help             show this help and end\n"
+    "  --version          show the version and end\n"
+    "\n"
+    "PERIOD is the grading period, 1 to 8. NO_COLOR set (not empty) shows the\n"
+    "program without colours. See marktally(1).\n";
+
+constexpr int kFailed = 1;
+constexpr int kBadUsage = 2;
+
+int UsageError(const std::string& why) {
+  std::fprintf(stderr, "marktally: %s\n%s", why.c_str(), kUsage);
+  return kBadUsage;
+}
+
+int Fail(const std::string& why) {
+  std::fprintf(stderr, "marktally: %s\n", why.c_str());
+  return kFailed;
+}
+
+std::string StartFolder() {
+  std::string drive;
+  std::string folder;
+  mkt::CurrentDriveAndFolder(drive, folder);
+  return folder;
+}
+
+int ExportCsv(const std::vector<std::string>& args) {
+  // SUBJECT PERIOD CLASS, with "-o FILE" before, between or after them.
+  std::vector<std::string> operands;
+  std::string output = "-";
+  bool outputGiven = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-o" || args[i] == "--output") {
+      if (outputGiven || i + 1 >= args.size()) return UsageError(args[i] + " needs one FILE");
+      output = args[++i];
+      outputGiven = true;
+    } else if (args[i].size() > 1 && args[i][0] == '-') {
+      return UsageError("unknown option " + args[i]);
+    } else {
+      operands.push_back(args[i]);
+    }
+  }
+  if (operands.size() != 3) return UsageError("--export-csv needs SUBJECT PERIOD CLASS");
+  std::string csv;
+  std::string problem;
+  if (!mkt::ExportClassCsv(StartFolder(), {operands[0], operands[1], operands[2]}, csv, problem)) {
+    return Fail(problem);
+  }
+  if (output == "-") {
+    if (std::fwrite(csv.data(), 1, csv.size(), stdout) != csv.size() || std::fflush(stdout) != 0) {
+      return Fail("cannot write to standard output");
+    }
+    return 0;
+  }
+  if (int code = mkt::WriteFileAtomically(output, csv); code != mkt::kFileOk) {
+    return Fail(mkt::FailureText(output, code));
+  }
+  return 0;
+}
+
+int ImportRoster(const std::vector<std::string>& args) {
+  if (args.size() != 4) return UsageError("--import-roster needs FILE SUBJECT PERIOD CLASS");
+  for (const std::string& arg : args) {
+    if (arg.size() > 1 && arg[0] == '-') return UsageError("unknown option " + arg);
+  }
+  std::string bytes;
+  if (int code = mkt::ReadWholeFile(args[0], bytes); code != mkt::kFileOk) {
+    return Fail(mkt::FailureText(args[0], code));
+  }
+  std::vector<std::string> problems;
+  if (mkt::ImportRosterCsv(StartFolder(), {args[1], args[2], args[3]}, bytes, args[0], problems)) {
+    return 0;
+  }
+  for (const std::string& problem : problems)
+    std::fprintf(stderr, "marktally: %s\n", problem.c_str());
+  std::fprintf(stderr, "marktally: nothing written\n");
+  return kFailed;
+}
+
+// NO_COLOR (any value but empty) asks for no colours: the program then runs
+// as on a terminal without them, in the monochrome scheme.
+class TerminalConsoleWithoutColors final : public mkt::TerminalConsole {
+ public:
+  bool HasColors() const override { return false; }
+};
+
+bool NoColorAsked() {
+  const char* value = std::getenv("NO_COLOR");
+  return value != nullptr && *value != '\0';
+}
+
+int RunGradebook() {
   try {
-    mkt::TerminalConsole console;
-    mkt::Program program(console);
+    std::unique_ptr<mkt::TerminalConsole> console =
+        NoColorAsked() ? std::make_unique<TerminalConsoleWithoutColors>()
+                       : std::make_unique<mkt::TerminalConsole>();
+    mkt::Program program(*console);
     mkt::StartUp(program);
     mkt::MainLoop(program);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "marktally: %s\n", e.what());
-    return 1;
+    return kFailed;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return RunGradebook();
+  const std::string option = argv[1];
+  const std::vector<std::string> rest(argv + 2, argv + argc);
+  if (option == "--help" || option == "-h") {
+    std::printf("%s%s", kUsage, kHelp);
+    return 0;
+  }
+  if (option == "--version") {
+    std::printf("marktally %s\n", kVersion);
+    return 0;
+  }
+  if (option == "--export-csv") return ExportCsv(rest);
+  if (option == "--import-roster") return ImportRoster(rest);
+  return UsageError("unknown option " + option);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The day-name and month tables, today's date and the month calendar of F4.
 
-#include "core/program.h"
+#include "model/program.h"
 
 namespace mkt {
 

@@ -3,24 +3,26 @@
 #include <array>
 
 #include "platform/files.h"
-#include "printing/error_trap.h"
 #include "system/dos_services.h"
+#include "trap/error_trap.h"
 
 namespace mkt {
 namespace {
 
-constexpr std::array<ConfigField, kConfigFields> kFields{{
-    {0, 4, true},     // tag 1, "0001"
-    {4, 4, true},     // tag 2, "0130"
-    {8, 1, true},     // printer port
-    {9, 2, true},     // printer type
-    {11, 2, true},    // reserved
-    {13, 1, true},    // display type
-    {14, 8, true},    // reserved
-    {22, 1, true},    // reserved
-    {23, 10, false},  // reserved
-    {33, 10, false},  // reserved
+constexpr std::array<ConfigFieldLayout, kConfigFields> kFields{{
+    {0, 4, true},     // kTag1
+    {4, 4, true},     // kTag2
+    {8, 1, true},     // kPrinterPort
+    {9, 2, true},     // kPrinterType
+    {11, 2, true},    // kReserved4
+    {13, 1, true},    // kDisplayType
+    {14, 8, true},    // kReserved6
+    {22, 1, true},    // kReserved7
+    {23, 10, false},  // kReserved8
+    {33, 10, false},  // kReserved9
 }};
+
+constexpr std::size_t kTagBytes = 8;
 
 std::string DigitBytes(const std::string& digits) {
   std::string bytes;
@@ -28,11 +30,24 @@ std::string DigitBytes(const std::string& digits) {
   return bytes;
 }
 
+// The missing bytes of a file with its tags, from the defaults: the fields
+// read the same before and after.
+void CompleteShortFile(Program& program) {
+  const std::string path = ConfigFilePath(program);
+  std::string bytes;
+  int code = ReadWholeFile(path, bytes);
+  if (code == kFileOk && bytes.size() < ConfigDefaultBytes().size()) {
+    code = WriteFileAtomically(path, bytes + ConfigDefaultBytes().substr(bytes.size()));
+  }
+  RaiseError(program, code);
+}
+
 }  // namespace
 
-const ConfigField* ConfigFieldAt(int field) {
-  if (field < 0 || field >= kConfigFields) return nullptr;
-  return &kFields[static_cast<std::size_t>(field)];
+const ConfigFieldLayout* LayoutOf(ConfigField field) {
+  const int number = static_cast<int>(field);
+  if (number < 0 || number >= kConfigFields) return nullptr;
+  return &kFields[static_cast<std::size_t>(number)];
 }
 
 const std::string& ConfigDefaultBytes() {
@@ -48,8 +63,8 @@ std::string ConfigFilePath(const Program& program) {
   return JoinPath(folder, name.empty() ? std::string(kConfigFileName) : name);
 }
 
-std::string ReadConfigField(Program& program, int field) {
-  const ConfigField* layout = ConfigFieldAt(field);
+std::string ReadConfigField(Program& program, ConfigField field) {
+  const ConfigFieldLayout* layout = LayoutOf(field);
   if (layout == nullptr) return {};
   const auto offset = static_cast<std::size_t>(layout->offset);
   const auto length = static_cast<std::size_t>(layout->length);
@@ -67,8 +82,8 @@ std::string ReadConfigField(Program& program, int field) {
   return value;
 }
 
-std::int16_t WriteConfigField(Program& program, int field, const std::string& value) {
-  const ConfigField* layout = ConfigFieldAt(field);
+std::int16_t WriteConfigField(Program& program, ConfigField field, const std::string& value) {
+  const ConfigFieldLayout* layout = LayoutOf(field);
   if (layout == nullptr || value.size() != static_cast<std::size_t>(layout->length)) return 1;
   const std::string path = ConfigFilePath(program);
   std::string bytes;
@@ -79,7 +94,9 @@ std::int16_t WriteConfigField(Program& program, int field, const std::string& va
   }
   const auto offset = static_cast<std::size_t>(layout->offset);
   const std::string before = code == kFileOk ? bytes : std::string();
-  if (bytes.size() < offset + value.size()) bytes.resize(offset + value.size(), '\0');
+  // Zeros in the gap would read as port 0 and printer type 00 at the next start.
+  if (bytes.size() < ConfigDefaultBytes().size())
+    bytes += ConfigDefaultBytes().substr(bytes.size());
   for (std::size_t i = 0; i < value.size(); ++i) {
     bytes[offset + i] = layout->digits ? static_cast<char>(value[i] - '0') : value[i];
   }
@@ -95,19 +112,22 @@ void WriteConfigDefaults(Program& program) {
 }
 
 void CheckConfigFile(Program& program) {
-  if (FileSizeOf(ConfigFilePath(program)) == 0) {
+  const std::int64_t size = FileSizeOf(ConfigFilePath(program));
+  // A file that does not hold both tags cannot carry them.
+  if (size < static_cast<std::int64_t>(kTagBytes)) {
     WriteConfigDefaults(program);
     return;
   }
-  if (ReadConfigField(program, 0) != "0001") WriteConfigDefaults(program);
-  if (ReadConfigField(program, 1) != "0130") WriteConfigDefaults(program);
+  if (ReadConfigField(program, ConfigField::kTag1) != "0001") WriteConfigDefaults(program);
+  if (ReadConfigField(program, ConfigField::kTag2) != "0130") WriteConfigDefaults(program);
+  if (size < kConfigFileSize) CompleteShortFile(program);
 }
 
 void ReadDisplayType(Program& program) {
-  std::string stored = ReadConfigField(program, 5);
+  std::string stored = ReadConfigField(program, ConfigField::kDisplayType);
   if (!program.console.HasColors()) {
     program.settings.displayType = kMonochrome;
-    if (stored == "1") WriteConfigField(program, 5, "0");
+    if (stored == "1") WriteConfigField(program, ConfigField::kDisplayType, "0");
     return;
   }
   program.settings.displayType = stored == "0" ? kMonochrome : kColor;

@@ -1,69 +1,95 @@
 #include "files/class_files.h"
 
 #include <memory>
+#include <vector>
 
 #include "files/class_format.h"
+#include "files/save_journal.h"
 #include "platform/files.h"
-#include "printing/error_trap.h"
 #include "system/dos_services.h"
+#include "trap/error_trap.h"
 
 namespace mkt {
 namespace {
 
-// A staged file that is removed unless it was put in place.
-class StagedFile {
- public:
-  explicit StagedFile(std::string target) : target_(std::move(target)) {}
-  ~StagedFile() { DiscardStagedFile(staged_); }
-  StagedFile(const StagedFile&) = delete;
-  StagedFile& operator=(const StagedFile&) = delete;
+std::string FileNameOf(const std::string& path) {
+  const std::string::size_type slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
-  int Stage(const std::string& bytes) { return StageFile(target_, bytes, staged_); }
-  int Commit() {
-    const int code = CommitStagedFile(staged_, target_);
-    staged_.clear();
-    return code;
+// The staged files of one save, removed unless the journal took them over.
+class StagedFiles {
+ public:
+  StagedFiles() = default;
+  ~StagedFiles() {
+    for (const std::string& path : paths_) DiscardStagedFile(path);
   }
+  StagedFiles(const StagedFiles&) = delete;
+  StagedFiles& operator=(const StagedFiles&) = delete;
+
+  int Stage(const std::string& target, const std::string& bytes) {
+    std::string staged;
+    if (int code = StageFile(target, bytes, staged); code != kFileOk) return code;
+    paths_.push_back(staged);
+    entries_.push_back({FileNameOf(staged), FileNameOf(target)});
+    return kFileOk;
+  }
+  const std::vector<JournalEntry>& Entries() const { return entries_; }
+  // From the journal on, the staged files belong to the save being made.
+  void HandOver() { paths_.clear(); }
 
  private:
-  std::string target_;
-  std::string staged_;
+  std::vector<std::string> paths_;
+  std::vector<JournalEntry> entries_;
 };
 
 // Every failure writing the class ends the save, whatever the code: a save
-// that goes on after a failed write would report a class as saved that is not.
-void FailSave(Program& program, int code) {
+// that goes on after a failed write would report a class as saved that is
+// not. A file that cannot be read ends the load the same way.
+void EndWithFailure(Program& program, int code) {
   RaiseError(program, code);
   EndAction(program, code, Afterwards::kCloseMessageWindow);
 }
 
 }  // namespace
 
+void FinishSaveOrEnd(Program& program, const std::string& classFilePath, char period) {
+  const std::string classPath = ResolvePathIgnoringCase(classFilePath);
+  if (int code = FinishInterruptedSave(classPath, period); code != kFileOk) {
+    EndWithFailure(program, code);
+  }
+}
+
 void WriteClassFiles(Program& program, const std::string& classFilePath, char period) {
   const std::string classPath = ResolvePathIgnoringCase(classFilePath);
   const std::string columnPath = ResolvePathIgnoringCase(ColumnFileName(classPath, period));
   const std::string classBackup = ResolvePathIgnoringCase(ClassBackupName(classPath, period));
   const std::string columnBackup = ResolvePathIgnoringCase(ColumnBackupName(classPath, period));
-  // A save that was killed may have left its temporary files behind.
-  for (const std::string* path : {&classPath, &columnPath, &classBackup, &columnBackup}) {
-    RemoveStaleStagedFiles(*path);
-  }
+  FinishSaveOrEnd(program, classPath, period);
+
+  StagedFiles staged;
   if (FileSizeOf(classPath) > 0) {
-    // Exact copies of the class as it was; a copy that fails stays silent.
-    CopyFile(classPath, classBackup);
-    CopyFile(columnPath, columnBackup);
+    // Exact copies of the class as it was; a copy that fails stays silent
+    // and keeps the older backup.
+    std::string bytes;
+    if (ReadWholeFile(classPath, bytes) == kFileOk) {
+      static_cast<void>(staged.Stage(classBackup, bytes));
+      if (ReadWholeFile(columnPath, bytes) == kFileOk) {
+        static_cast<void>(staged.Stage(columnBackup, bytes));
+      }
+    }
   }
-  StagedFile classFile(classPath);
-  StagedFile columnFile(columnPath);
-  if (int code = classFile.Stage(ClassFileText(program.book)); code != kFileOk) {
-    FailSave(program, code);
+  if (int code = staged.Stage(classPath, ClassFileText(program.book)); code != kFileOk) {
+    EndWithFailure(program, code);
   }
-  if (int code = columnFile.Stage(ColumnFileText(program.book, program.settings.printerDevice));
+  if (int code =
+          staged.Stage(columnPath, ColumnFileText(program.book, program.settings.printerDevice));
       code != kFileOk) {
-    FailSave(program, code);
+    EndWithFailure(program, code);
   }
-  if (int code = classFile.Commit(); code != kFileOk) FailSave(program, code);
-  if (int code = columnFile.Commit(); code != kFileOk) FailSave(program, code);
+  const int code = CommitSave(classPath, staged.Entries());
+  if (code == kFileOk || StatusOf(JournalPath(classPath)).exists) staged.HandOver();
+  if (code != kFileOk) EndWithFailure(program, code);
 }
 
 void ReadClassFilesFrom(Program& program, const std::string& classFilePath, char period) {
@@ -71,14 +97,10 @@ void ReadClassFilesFrom(Program& program, const std::string& classFilePath, char
   const std::string columnPath = ResolvePathIgnoringCase(ColumnFileName(classPath, period));
   std::string columnBytes;
   std::string classBytes;
-  if (int code = ReadWholeFile(columnPath, columnBytes); code != kFileOk) {
-    RaiseError(program, code);
-    EndAction(program, code, Afterwards::kCloseMessageWindow);
-  }
-  if (int code = ReadWholeFile(classPath, classBytes); code != kFileOk) {
-    RaiseError(program, code);
-    EndAction(program, code, Afterwards::kCloseMessageWindow);
-  }
+  if (int code = ReadWholeFile(columnPath, columnBytes); code != kFileOk)
+    EndWithFailure(program, code);
+  if (int code = ReadWholeFile(classPath, classBytes); code != kFileOk)
+    EndWithFailure(program, code);
   // Older layouts leave some pages and columns alone: they keep what the
   // class in memory held.
   auto staging = std::make_unique<Gradebook>(program.book);

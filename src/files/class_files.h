@@ -5,15 +5,21 @@
 
 #include <string>
 
-#include "core/program.h"
+#include "model/program.h"
 
 namespace mkt {
 
-// Backs up the existing files, then writes the ClassFile and the ColumnFile.
-// Both new files are written in full before either replaces its old version.
-// Any failure writing them shows its box and ends the save (ActionEnded);
-// the files on disk are then as they were before the save. A failing backup
-// copy is silent.
+// Finishes or undoes what a killed save of the class left (files/save_journal.h);
+// a failure to do so shows its box and ends the action, so that a half-made
+// save is never read. Load and save run it before they look at the class.
+void FinishSaveOrEnd(Program& program, const std::string& classFilePath, char period);
+
+// Backs up the existing files, then writes the ClassFile and the ColumnFile,
+// all four as one step: every new file is written in full before any of them
+// replaces its old version, and a save killed at any moment leaves either
+// the old class and backups or the new ones. Any failure writing them shows
+// its box and ends the save (ActionEnded); the files on disk are then as they
+// were before the save. A failing backup copy is silent.
 void WriteClassFiles(Program& program, const std::string& classFilePath, char period);
 
 // Reads the class at the path into program.book (and, for the older layout,

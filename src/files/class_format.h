@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/gradebook.h"
+#include "model/gradebook.h"
 
 namespace mkt {
 

@@ -1,9 +1,12 @@
 #include "files/load_save.h"
 
 #include "files/class_files.h"
+#include "files/class_format.h"
+#include "files/class_lock.h"
 #include "platform/files.h"
-#include "printing/error_trap.h"
+#include "platform/plain_path.h"
 #include "system/dos_services.h"
+#include "trap/error_trap.h"
 #include "ui/line_editor.h"
 #include "ui/problem_box.h"
 #include "ui/screen.h"
@@ -12,6 +15,7 @@ namespace mkt {
 namespace {
 
 constexpr int kBadNameCode = 64;
+constexpr int kNotPlainCode = 75;
 
 std::string Ask(Program& program, const std::string& prompt, std::string& answer, int maxLength,
                 const std::string& allowed, const std::string& title) {
@@ -25,35 +29,84 @@ std::string AskYesNo(Program& program, const std::string& prompt, const std::str
   return Ask(program, prompt, answer, 1, allowed, title);
 }
 
-bool IsYes(const std::string& answer) { return answer == "y" || answer == "Y"; }
+bool IsYes(const std::string& answer) {
+  return answer == "y" || answer == "Y";
+}
 
 // A subject or class that could reach outside its folder is refused before
 // anything is looked up, created, read or written.
 bool AcceptName(Program& program, const std::string& name) {
   if (IsPlainName(name)) return true;
-  ShowProblem(program, "Invalid name: " + name, kBadNameCode);
+  ShowProblem(program.console, program.settings.colors, "Invalid name: " + name, kBadNameCode);
   return false;
 }
 
-// The Loading or Saving window over the main screen. A long path is shown by
-// its end, so the window still fits the screen.
-void OpenMessageWindow(Program& program, const std::string& verb, const std::string& path) {
-  constexpr std::size_t kMaxShown = 80 - 20 + 1 - 12;
-  const std::string shown =
-      path.size() <= kMaxShown ? path : "..." + path.substr(path.size() - (kMaxShown - 3));
-  SaveScreen(program.console, program.mainScreenSave);
-  program.windowOpen = 1;
-  DrawWindow(program.console, 10, 20, 4, static_cast<int>(shown.size()) + 12, 14, kFrameDouble,
-             4, "Message", 0);
-  const ColorPair& message = program.settings.colors.message;
-  WriteAt(program.console, 12, 22, verb + shown, message.foreground, message.background);
-  // The work that follows may take a while: the window must be seen now.
-  program.console.Flush();
+// The Loading or Saving window over the main screen, there for as long as
+// the object lives: however the load or save ends, the screen under it comes
+// back. A long path is shown by its end, so the window still fits the screen.
+class MessageWindow {
+ public:
+  MessageWindow(Program& program, const std::string& verb, const std::string& path)
+      : console_(program.console) {
+    constexpr std::size_t kMaxShown = 80 - 20 + 1 - 12;
+    const std::string shown =
+        path.size() <= kMaxShown ? path : "..." + path.substr(path.size() - (kMaxShown - 3));
+    SaveScreen(console_, under_);
+    DrawWindow(console_, 10, 20, 4, static_cast<int>(shown.size()) + 12, 14, kFrameDouble, 4,
+               "Message", 0);
+    const ColorPair& message = program.settings.colors.message;
+    WriteAt(console_, 12, 22, verb + shown, message.foreground, message.background);
+    // The work that follows may take a while: the window must be seen now.
+    console_.Flush();
+  }
+  ~MessageWindow() { RestoreScreen(console_, under_); }
+  MessageWindow(const MessageWindow&) = delete;
+  MessageWindow& operator=(const MessageWindow&) = delete;
+
+ private:
+  Console& console_;
+  ScreenSave under_{};
+};
+
+std::string FileNameOf(const std::string& path) {
+  const std::string::size_type slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void CloseMessageWindow(Program& program) {
-  RestoreScreen(program.console, program.mainScreenSave);
-  program.windowOpen = 0;
+// A subject that is a symbolic link would take the class out of the start
+// folder: it is refused, whatever it points to.
+bool SubjectIsLink(Program& program, const std::string& subject) {
+  const std::string found = FindIgnoringCase(program.settings.startFolder, subject);
+  if (found.empty() || !StatusOf(JoinPath(program.settings.startFolder, found)).isLink) {
+    return false;
+  }
+  ShowProblem(program.console, program.settings.colors, subject + ": not a folder", kNotPlainCode);
+  return true;
+}
+
+// The four files of the class must be regular files (or missing) in real
+// folders below the start folder; anything else is named in the box and
+// nothing is read, written or replaced.
+bool ClassFilesPlain(Program& program, const std::string& path) {
+  const char period = path.back();
+  for (const std::string& file : {path, ColumnFileName(path, period), ClassBackupName(path, period),
+                                  ColumnBackupName(path, period)}) {
+    const std::string odd = FirstOddPart(program.settings.startFolder, file);
+    if (odd.empty()) continue;
+    const std::string name = FileNameOf(odd);
+    const bool isFile = name == FileNameOf(file);
+    ShowProblem(program.console, program.settings.colors,
+                name + (isFile ? ": not a file" : ": not a folder"), kNotPlainCode);
+    return false;
+  }
+  return true;
+}
+
+// Takes the class for this program, or tells the teacher another one has it.
+bool Allowed(Program& program, const ClassLock& lock, const std::string& path) {
+  if (lock.Allowed()) return true;
+  TellClassInUse(program, path);
+  return false;
 }
 
 void ShowFileStatus(Program& program) {
@@ -96,16 +149,29 @@ bool SubjectPresent(const Program& program, const std::string& subject) {
   return !found.empty() && StatusOf(JoinPath(program.settings.startFolder, found)).isFolder;
 }
 
-bool Save(Program& program, const std::string& path) {
+namespace {
+
+bool SaveHolding(Program& program, const std::string& path, ClassLock& lock) {
   return RunAction(program, [&] {
-    OpenMessageWindow(program, "Saving ", path);
-    WriteClassFiles(program, path, path.back());
-    program.notSaved = 0;
-    program.rosterChanged = 0;
-    program.currentFileName = path;
-    CloseMessageWindow(program);
+    {
+      MessageWindow window(program, "Saving ", path);
+      WriteClassFiles(program, path, path.back());
+      program.notSaved = false;
+      program.rosterChanged = false;
+      program.currentFileName = path;
+      lock.Keep();
+    }
     ShowFileStatus(program);
   });
+}
+
+}  // namespace
+
+bool Save(Program& program, const std::string& path) {
+  if (!ClassFilesPlain(program, path)) return false;
+  ClassLock lock(program, path);
+  if (!Allowed(program, lock, path)) return false;
+  return SaveHolding(program, path, lock);
 }
 
 bool SaveAs(Program& program) {
@@ -113,18 +179,25 @@ bool SaveAs(Program& program) {
   ClassChoice choice;
   choice.subject = Ask(program, "Enter Subject: ", remembered.subject, 8, "", "Save File");
   if (choice.subject.empty() || !AcceptName(program, choice.subject)) return false;
+  if (SubjectIsLink(program, choice.subject)) return false;
   if (!SubjectPresent(program, choice.subject)) {
     const int code = MakeFolder(JoinPath(program.settings.startFolder, choice.subject));
     if (code != kFileOk && !RunAction(program, [&] { RaiseError(program, code); })) return false;
   }
   if (!AskPeriodAndClass(program, "Save File", choice)) return false;
   const std::string path = ClassPath(program, choice.subject, choice.className, choice.period);
+  if (!ClassFilesPlain(program, path)) return false;
+  // Another program's class is not offered for overwriting.
+  ClassLock lock(program, path);
+  if (!Allowed(program, lock, path)) return false;
+  // A save of this class that was killed may still have to be finished.
+  if (!RunAction(program, [&] { FinishSaveOrEnd(program, path, path.back()); })) return false;
   if (FileSizeOf(path) > 0) {
     if (!IsYes(AskYesNo(program, "File Exists, Overwrite? (y/n) ", "YyNn", "Save File"))) {
       return false;
     }
   }
-  return Save(program, path);
+  return SaveHolding(program, path, lock);
 }
 
 bool SaveFile(Program& program) {
@@ -132,41 +205,50 @@ bool SaveFile(Program& program) {
   return Save(program, program.currentFileName);
 }
 
+bool SaveChangesFirst(Program& program) {
+  if (!program.notSaved) return true;
+  const std::string answer = AskYesNo(program, "Changes Not Saved, Save (y/n)? ", "YNyn", "Query");
+  if (answer.empty()) return false;
+  // Unsaved work is never replaced: a save that fails or is abandoned
+  // abandons what was to replace it too.
+  return !IsYes(answer) || SaveFile(program);
+}
+
 void LoadFile(Program& program) {
-  if (program.notSaved == 1) {
-    const std::string answer =
-        AskYesNo(program, "Changes Not Saved, Save (y/n)? ", "YNyn", "Query");
-    if (answer.empty()) return;
-    // Unsaved work is never replaced: a save that fails or is abandoned
-    // abandons the load too.
-    if (IsYes(answer) && !SaveFile(program)) return;
-  }
+  if (!SaveChangesFirst(program)) return;
   FileAnswers& remembered = program.remembered;
   ClassChoice choice;
   choice.subject = Ask(program, "Enter Subject: ", remembered.subject, 8, "", "Load File");
   if (choice.subject.empty() || !AcceptName(program, choice.subject)) return;
+  if (SubjectIsLink(program, choice.subject)) return;
   if (!SubjectPresent(program, choice.subject)) {
-    ShowProblem(program, choice.subject + " does not exist", 99);
+    ShowProblem(program.console, program.settings.colors, choice.subject + " does not exist", 99);
     return;
   }
   if (!AskPeriodAndClass(program, "Load File", choice)) return;
   const std::string path = ClassPath(program, choice.subject, choice.className, choice.period);
+  if (!ClassFilesPlain(program, path)) return;
+  ClassLock lock(program, path);
+  if (!Allowed(program, lock, path)) return;
+  if (!RunAction(program, [&] { FinishSaveOrEnd(program, path, path.back()); })) return;
   if (FileSizeOf(path) == 0) {
-    ShowProblem(program, choice.className + " does not exist", 97);
+    ShowProblem(program.console, program.settings.colors, choice.className + " does not exist", 97);
     return;
   }
   RunAction(program, [&] {
-    OpenMessageWindow(program, "Loading ", path);
-    ReadClassFilesFrom(program, path, path.back());
-    CloseMessageWindow(program);
+    {
+      MessageWindow window(program, "Loading ", path);
+      ReadClassFilesFrom(program, path, path.back());
+    }
+    lock.Keep();
     program.currentFileName = path;
     ShowFileStatus(program);
-    program.notSaved = 0;
+    program.notSaved = false;
   });
 }
 
 void Quit(Program& program) {
-  if (program.notSaved == 1) {
+  if (program.notSaved) {
     const std::string answer =
         AskYesNo(program, "Changes Not Saved, Save? (y/n) ", "YNyn", "Quit MKT");
     if (answer.empty()) return;

@@ -4,11 +4,15 @@
 
 #include <string>
 
-#include "core/program.h"
+#include "model/program.h"
 
 namespace mkt {
 
 void LoadFile(Program& program);
+// Asks "Changes Not Saved, Save (y/n)? " when the class has unsaved changes and
+// saves on yes. False when the teacher cancels or the save does not happen:
+// the class must then stay.
+bool SaveChangesFirst(Program& program);
 // Saves to the current file name, or runs Save As for a class never saved.
 // True when the class was written.
 bool SaveFile(Program& program);

@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "core/main_screen.h"
 #include "grading/grade_computation.h"
+#include "ui/letters.h"
 #include "ui/line_editor.h"
 #include "ui/problem_box.h"
 
@@ -14,11 +14,10 @@ namespace {
 
 constexpr char kNewFileStatus[] = "File: <New File>";
 
-void RedrawGridAsNewFile(Program& program) {
-  program.redrawCode = kRedrawGrid;
-  Redraw(program);
+RedrawCode ShowAsNewFile(Program& program) {
   program.currentFileName.clear();
   ShowStatus(program.console, kNewFileStatus);
+  return kRedrawGrid;
 }
 
 // Only a to z change case, so names compare the same whatever the code page.
@@ -29,8 +28,14 @@ std::string UpperCased(std::string text) {
   return text;
 }
 
+// Each character as the plain capital it sorts under (accents dropped).
+std::string SortLetters(std::string text) {
+  for (char& c : text) c = SortLetter(c);
+  return text;
+}
+
 // By character code, character by character; a prefix sorts first.
-bool SortsBefore(const std::string& a, const std::string& b) {
+bool CodeOrderBefore(const std::string& a, const std::string& b) {
   const std::size_t common = std::min(a.size(), b.size());
   for (std::size_t k = 0; k < common; ++k) {
     const auto x = static_cast<unsigned char>(a[k]);
@@ -38,6 +43,15 @@ bool SortsBefore(const std::string& a, const std::string& b) {
     if (x != y) return x < y;
   }
   return a.size() < b.size();
+}
+
+// An accented letter sorts beside its plain letter; names that differ only
+// in accents then go by character code.
+bool SortsBefore(const std::string& a, const std::string& b) {
+  const std::string plainA = SortLetters(a);
+  const std::string plainB = SortLetters(b);
+  if (plainA != plainB) return CodeOrderBefore(plainA, plainB);
+  return CodeOrderBefore(UpperCased(a), UpperCased(b));
 }
 
 // A student row is the names, the average and the row's cells on every page.
@@ -61,10 +75,10 @@ void SortRows(Gradebook& book) {
     if (roster.lastName[i].empty()) continue;
     for (int j = 1; j <= kRows; ++j) {
       if (roster.lastName[j].empty()) continue;
-      if (SortsBefore(UpperCased(roster.lastName[i]), UpperCased(roster.lastName[j]))) {
+      if (SortsBefore(roster.lastName[i], roster.lastName[j])) {
         ExchangeRows(book, i, j);
       } else if (roster.lastName[i] == roster.lastName[j] &&
-                 SortsBefore(UpperCased(roster.firstName[i]), UpperCased(roster.firstName[j]))) {
+                 SortsBefore(roster.firstName[i], roster.firstName[j])) {
         ExchangeRows(book, i, j);
       }
     }
@@ -73,22 +87,19 @@ void SortRows(Gradebook& book) {
 
 }  // namespace
 
-void NewFile(Program& program) {
-  if (program.currentFileName.empty() && program.rosterChanged == 0) {
-    ClearEntries(program);
-    return;
-  }
+RedrawCode NewFile(Program& program) {
+  if (program.currentFileName.empty() && !program.rosterChanged) return ClearEntries(program);
   const std::string answer = AskQuery(program.console, "Keep the Current Class List (y/n)? ", 1,
                                       "YyNn", "New File ", program.settings.displayType);
-  if (answer == "N" || answer == "n") {
-    ClearEntries(program);
-  } else if (answer == "Y" || answer == "y") {
-    ClearGrades(program);
-    program.notSaved = 1;
+  if (answer == "N" || answer == "n") return ClearEntries(program);
+  if (answer == "Y" || answer == "y") {
+    program.notSaved = true;
+    return ClearGrades(program);
   }
+  return kRedrawNothing;
 }
 
-void ClearEntries(Program& program) {
+RedrawCode ClearEntries(Program& program) {
   ShowStatus(program.console, "Clearing Entries...");
   Gradebook& book = program.book;
   book.gradeDisplay = kDisplayPercentage;
@@ -98,11 +109,10 @@ void ClearEntries(Program& program) {
     book.roster.firstName[row].clear();
     UpdateStudentAverage(book, row);
   }
-  ClearGrades(program);
-  RedrawGridAsNewFile(program);
+  return ClearGrades(program);
 }
 
-void ClearGrades(Program& program) {
+RedrawCode ClearGrades(Program& program) {
   ShowStatus(program.console, "Clearing Grades...");
   Gradebook& book = program.book;
   for (int row = 1; row <= kRows; ++row) {
@@ -122,7 +132,7 @@ void ClearGrades(Program& program) {
     column.scoreType = kPercentageCorrect;
     column.description.clear();
   }
-  RedrawGridAsNewFile(program);
+  return ShowAsNewFile(program);
 }
 
 void AlphabetizeRoster(Program& program) {
@@ -130,7 +140,7 @@ void AlphabetizeRoster(Program& program) {
                                       "YNyn", "Query", program.settings.displayType);
   if (answer != "y" && answer != "Y") return;
   SortRows(program.book);
-  program.notSaved = 1;
+  program.notSaved = true;
 }
 
 }  // namespace mkt

@@ -2,17 +2,17 @@
 // Whole-class operations of the menus: starting a new class (with or without
 // the class list) and sorting the roster by name. All work in memory.
 
-#include "core/program.h"
+#include "model/program.h"
 
 namespace mkt {
 
 // Clears the class; asks whether to keep the class list when the class has a
-// file or typed names.
-void NewFile(Program& program);
+// file or typed names. Each returns what the main screen must redraw.
+RedrawCode NewFile(Program& program);
 // Empties names, grades and grade-number settings; the points possible stay.
-void ClearEntries(Program& program);
+RedrawCode ClearEntries(Program& program);
 // Empties grades and grade-number settings, keeps the names and points possible.
-void ClearGrades(Program& program);
+RedrawCode ClearGrades(Program& program);
 // Asks, then sorts the student rows by last name and first name. The caller
 // redraws the grid.
 void AlphabetizeRoster(Program& program);

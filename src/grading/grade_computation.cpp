@@ -33,6 +33,88 @@ constexpr std::size_t kMaxSignificantDigits = 800;
 // Decimal magnitudes past these bounds are certainly outside a double.
 constexpr long long kExponentLimit = 100000;
 
+// Skips leading blanks and an optional sign; true for a minus.
+bool ReadSign(const std::string& text, std::size_t& pos) {
+  while (pos < text.size() && text[pos] == ' ') ++pos;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) return text[pos++] == '-';
+  return false;
+}
+
+// The digits of a number without its leading zeros, and the power of ten of
+// the last digit kept. Empty digits: no number, or only zeros.
+struct SignificantDigits {
+  std::string digits;
+  long long scale = 0;
+};
+
+// Reads the digits and the fraction after an optional point.
+SignificantDigits ReadSignificantDigits(const std::string& text, std::size_t& pos) {
+  SignificantDigits number;
+  bool dropped = false;
+  auto take = [&](char c, bool fraction) {
+    if (number.digits.empty() && c == '0') {
+      if (fraction) --number.scale;
+      return;
+    }
+    if (number.digits.size() < kMaxSignificantDigits) {
+      number.digits.push_back(c);
+      if (fraction) --number.scale;
+    } else {
+      if (c != '0') dropped = true;
+      if (!fraction) ++number.scale;
+    }
+  };
+  while (pos < text.size() && IsDigit(text[pos])) take(text[pos++], false);
+  if (pos < text.size() && text[pos] == '.') {
+    ++pos;
+    while (pos < text.size() && IsDigit(text[pos])) take(text[pos++], true);
+  }
+  if (dropped) {
+    number.digits.push_back('1');
+    --number.scale;
+  }
+  return number;
+}
+
+// An exponent after E, e, D or d counts only when at least one digit follows
+// the letter (and its sign).
+long long ReadExponent(const std::string& text, std::size_t pos) {
+  const std::size_t size = text.size();
+  if (pos >= size ||
+      !(text[pos] == 'E' || text[pos] == 'e' || text[pos] == 'D' || text[pos] == 'd')) {
+    return 0;
+  }
+  std::size_t at = pos + 1;
+  bool negative = false;
+  if (at < size && (text[at] == '+' || text[at] == '-')) {
+    negative = text[at] == '-';
+    ++at;
+  }
+  long long exponent = 0;
+  while (at < size && IsDigit(text[at])) {
+    if (exponent < kExponentLimit) exponent = exponent * 10 + (text[at] - '0');
+    ++at;
+  }
+  return negative ? -exponent : exponent;
+}
+
+// The nearest double, clamped to the largest finite one; far too small is 0.
+double DecimalToDouble(const SignificantDigits& number, long long exponent) {
+  const long long lastPower = number.scale + exponent;
+  const long long magnitude = lastPower + static_cast<long long>(number.digits.size()) - 1;
+  const double largest = std::numeric_limits<double>::max();
+  if (magnitude > 400) return largest;
+  if (magnitude < -400) return 0.0;
+  const std::string scientific = number.digits + "e" + std::to_string(lastPower);
+  double value = 0;
+  auto [end, error] =
+      std::from_chars(scientific.data(), scientific.data() + scientific.size(), value);
+  (void)end;
+  if (error == std::errc::result_out_of_range) return magnitude > 0 ? largest : 0.0;
+  if (error != std::errc()) return 0.0;
+  return std::isinf(value) ? largest : value;
+}
+
 // Rounds x to a whole number and clamps it into the 64-bit range that the
 // percentage arithmetic below keeps exact (100 x P must fit).
 constexpr double kPointsLimit = 1e15;
@@ -63,79 +145,12 @@ const char* LetterBand(double n) {
 
 double CellValue(const std::string& text) {
   std::size_t pos = 0;
-  const std::size_t size = text.size();
-  while (pos < size && text[pos] == ' ') ++pos;
-  bool negative = false;
-  if (pos < size && (text[pos] == '+' || text[pos] == '-')) {
-    negative = text[pos] == '-';
-    ++pos;
-  }
-
-  // Significant digits without leading zeros, and the power of ten of the
-  // last digit kept.
-  std::string digits;
-  long long scale = 0;
-  bool sawDigit = false;
-  bool dropped = false;
-  auto takeDigit = [&](char c, bool fraction) {
-    sawDigit = true;
-    if (digits.empty() && c == '0') {
-      if (fraction) --scale;
-      return;
-    }
-    if (digits.size() < kMaxSignificantDigits) {
-      digits.push_back(c);
-      if (fraction) --scale;
-    } else {
-      if (c != '0') dropped = true;
-      if (!fraction) ++scale;
-    }
-  };
-  while (pos < size && IsDigit(text[pos])) takeDigit(text[pos++], false);
-  if (pos < size && text[pos] == '.') {
-    ++pos;
-    while (pos < size && IsDigit(text[pos])) takeDigit(text[pos++], true);
-  }
-  if (!sawDigit || digits.empty()) return 0.0;
-
-  // An exponent counts only when at least one digit follows its letter.
-  long long exponent = 0;
-  if (pos < size &&
-      (text[pos] == 'E' || text[pos] == 'e' || text[pos] == 'D' || text[pos] == 'd')) {
-    std::size_t at = pos + 1;
-    bool exponentNegative = false;
-    if (at < size && (text[at] == '+' || text[at] == '-')) {
-      exponentNegative = text[at] == '-';
-      ++at;
-    }
-    while (at < size && IsDigit(text[at])) {
-      if (exponent < kExponentLimit) exponent = exponent * 10 + (text[at] - '0');
-      ++at;
-    }
-    if (exponentNegative) exponent = -exponent;
-  }
-
-  if (dropped) {
-    digits.push_back('1');
-    --scale;
-  }
-  const long long lastPower = scale + exponent;
-  const long long magnitude = lastPower + static_cast<long long>(digits.size()) - 1;
-  const double largest = std::numeric_limits<double>::max();
-  if (magnitude > 400) return negative ? -largest : largest;
-  if (magnitude < -400) return 0.0;
-
-  std::string number = digits + "e" + std::to_string(lastPower);
-  double value = 0;
-  auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-  (void)end;
-  if (error == std::errc::result_out_of_range) {
-    value = magnitude > 0 ? largest : 0.0;
-  } else if (error != std::errc()) {
-    value = 0.0;
-  }
-  if (std::isinf(value)) value = largest;
-  return negative ? -value : value;
+  const bool negative = ReadSign(text, pos);
+  SignificantDigits number = ReadSignificantDigits(text, pos);
+  if (number.digits.empty()) return 0.0;
+  const long long exponent = ReadExponent(text, pos);
+  const double magnitude = DecimalToDouble(number, exponent);
+  return negative && magnitude != 0.0 ? -magnitude : magnitude;
 }
 
 void UpdateStudentAverage(Gradebook& book, int row) {
@@ -180,6 +195,18 @@ void UpdateStdDeviation(Gradebook& book, int page, int column) {
     ++count;
   }
   book.stdDeviation[number] = count <= 1 ? 0.0 : std::sqrt(squares / (count - 1));
+}
+
+void RecomputeStdDeviations(Gradebook& book) {
+  for (int page = 1; page <= kPages; ++page) {
+    for (int column = 1; column <= kColumns; ++column) {
+      if (book.gradeColumn[GradeNumber(page, column)].statisticsOn == 1) {
+        UpdateStdDeviation(book, page, column);
+      } else {
+        book.stdDeviation[GradeNumber(page, column)] = 0.0;
+      }
+    }
+  }
 }
 
 std::string PercentFromPoints(const std::string& points, const std::string& pointsPossible) {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/gradebook.h"
+#include "model/gradebook.h"
 
 namespace mkt {
 
@@ -22,6 +22,10 @@ void UpdateStudentAverage(Gradebook& book, int row);
 void UpdateClassAverage(Gradebook& book, int page, int column);
 // Sample standard deviation of the column around its stored class average.
 void UpdateStdDeviation(Gradebook& book, int page, int column);
+// For a class just loaded or cleared: every column with statistics on gets
+// its deviation computed, every other one 0, so no figure of the class
+// before stays on the statistics line.
+void RecomputeStdDeviations(Gradebook& book);
 
 // The whole percentage (floored) that the points stand for, as text. Empty
 // when the points are empty or the points possible round to 0.

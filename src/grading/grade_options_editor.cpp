@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/main_loop.h"
+#include "ui/keys.h"
 #include "ui/line_editor.h"
 #include "ui/screen.h"
 
@@ -97,11 +97,11 @@ class Editor {
         console_.IdleWait();
         continue;
       }
-      if (key[0] == '\0') {
+      if (key[0] == '\0' && !OpensField(key)) {
         if (key.size() == 2 && Move(key[1])) help = true;
         continue;
       }
-      if (key[0] == 27) break;
+      if (key[0] == key::kEsc) break;
       HandleKey(key);
       redraw = true;
     }
@@ -136,34 +136,11 @@ class Editor {
     console_.SetColors(normal_.foreground, normal_.background);
   }
 
-  // The arrows move between the fields; true when the key was an arrow.
-  bool Move(char scanCode) {
-    int (*move)(Console&, int&, int&, int, int&, int&, int&) = nullptr;
-    switch (scanCode) {
-      case scan::kUp:
-        move = MoveUp;
-        break;
-      case scan::kDown:
-        move = MoveDown;
-        break;
-      case scan::kLeft:
-        move = MoveLeft;
-        break;
-      case scan::kRight:
-        move = MoveRight;
-        break;
-      default:
-        return false;
-    }
-    int unusedGradeColumn = 0, unusedPage = 0, unusedTopRow = 0;
-    move(console_, column_, row_, kMoveOptions, unusedGradeColumn, unusedPage, unusedTopRow);
-    return true;
-  }
+  bool Move(char scanCode) { return MoveOptionsField(scanCode, column_, row_); }
 
   void HandleKey(const std::string& key) {
     const bool space = key == " ";
-    const auto code = static_cast<unsigned char>(key[0]);
-    const bool typed = code == 13 || code >= 32;
+    const bool typed = OpensField(key);
     const GradeColumn before = Current();
     GradeColumn& column = Current();
     switch (row_) {
@@ -179,7 +156,7 @@ class Editor {
       case kDescriptionRow:
         if (typed) {
           StartFieldEdit(console_, 25, 8, column.description, key, 20, 0,
-                         program_.settings.displayType, kRefusedInFileTexts);
+                         program_.settings.displayType, kTextRules);
         }
         break;
       case kStatisticsRow:
@@ -206,7 +183,7 @@ class Editor {
       default:
         break;
     }
-    if (!SameSettings(before, column)) program_.notSaved = 1;
+    if (!SameSettings(before, column)) program_.notSaved = true;
   }
 
   // A Points Correct column needs its points possible; without them it is
@@ -216,7 +193,7 @@ class Editor {
       GradeColumn& column = program_.book.gradeColumn[n];
       if (column.scoreType == kPointsCorrect && column.pointsPossible.empty()) {
         column.scoreType = kPercentageCorrect;
-        program_.notSaved = 1;
+        program_.notSaved = true;
       }
     }
   }
@@ -242,6 +219,59 @@ std::string WeightText(double weight) {
 
 void GradeOptionsEditor(Program& program) {
   Editor(program).Run();
+}
+
+bool MoveOptionsField(char scanCode, int& cursorColumn, int& cursorRow) {
+  switch (scanCode) {
+    case scan::kUp:
+      switch (cursorRow) {
+        case kDescriptionRow:
+          cursorRow = kGradeNumberRow, cursorColumn = kGradeNumberColumn;
+          break;
+        case kStatisticsRow:
+          cursorRow = kDescriptionRow, cursorColumn = 25;
+          break;
+        case kScoreTypeRow:
+          cursorRow = kStatisticsRow, cursorColumn = 34;
+          break;
+        case kPointsRow:
+          cursorRow = kScoreTypeRow, cursorColumn = 24;
+          break;
+        default:
+          break;
+      }
+      return true;
+    case scan::kDown:
+      switch (cursorRow) {
+        case kGradeNumberRow:
+          cursorRow = kDescriptionRow, cursorColumn = 25;
+          break;
+        case kDescriptionRow:
+          cursorRow = kStatisticsRow, cursorColumn = 34;
+          break;
+        case kStatisticsRow:
+          cursorRow = kScoreTypeRow, cursorColumn = 24;
+          break;
+        case kScoreTypeRow:
+          cursorRow = kPointsRow, cursorColumn = 38;
+          break;
+        default:
+          break;
+      }
+      return true;
+    case scan::kLeft:
+      if (cursorRow == kGradeNumberRow && cursorColumn == kWeightColumn) {
+        cursorColumn = kGradeNumberColumn;
+      }
+      return true;
+    case scan::kRight:
+      if (cursorRow == kGradeNumberRow && cursorColumn == kGradeNumberColumn) {
+        cursorColumn = kWeightColumn;
+      }
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace mkt

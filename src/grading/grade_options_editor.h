@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/program.h"
+#include "model/program.h"
 
 namespace mkt {
 
@@ -17,5 +17,9 @@ void GradeOptionsEditor(Program& program);
 // The weight as the editor shows it: sign place, the number without a 0
 // before the point, and a trailing blank (" .25 ", " 8 ").
 std::string WeightText(double weight);
+
+// The arrows move between the editor's fields (row and column of the field
+// under the cursor); false for any other key.
+bool MoveOptionsField(char scanCode, int& cursorColumn, int& cursorRow);
 
 }  // namespace mkt

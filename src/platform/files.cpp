@@ -75,6 +75,31 @@ int WriteAll(int fd, const std::string& bytes) {
   return 0;
 }
 
+// Opens a regular file for reading. O_NOFOLLOW refuses a link in the last
+// part, O_NONBLOCK keeps a FIFO from waiting for a writer, and fstat refuses
+// whatever is not a regular file.
+int OpenPlainFile(const std::string& path, int& fd) {
+  fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ELOOP || error == ENXIO) return failure::kPathFileAccess;
+    return CodeForErrno(error, FileOperation::kOpenForReading, path);
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    fd = -1;
+    return failure::kPathFileAccess;
+  }
+  return kFileOk;
+}
+
+// A path that exists and is anything but a regular file is never replaced.
+bool OddEntry(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
 mode_t CreationMode() {
   mode_t mask = ::umask(0);
   ::umask(mask);
@@ -152,10 +177,11 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 FileStatus StatusOf(const std::string& path) {
   FileStatus status;
   struct stat info {};
-  if (path.empty() || ::stat(path.c_str(), &info) != 0) return status;
+  if (path.empty() || ::lstat(path.c_str(), &info) != 0) return status;
   status.exists = true;
   status.isFile = S_ISREG(info.st_mode);
   status.isFolder = S_ISDIR(info.st_mode);
+  status.isLink = S_ISLNK(info.st_mode);
   status.size = static_cast<std::int64_t>(info.st_size);
   return status;
 }
@@ -170,8 +196,9 @@ bool CurrentFolder(std::string& path) {
 int ReadBytesAt(const std::string& path, std::int64_t offset, std::size_t count,
                 std::string& bytes) {
   bytes.clear();
-  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.Get() < 0) return CodeForErrno(errno, FileOperation::kOpenForReading, path);
+  int fd = -1;
+  if (int code = OpenPlainFile(path, fd); code != kFileOk) return code;
+  Descriptor file(fd);
   std::string buffer(count, '\0');
   std::size_t got = 0;
   while (got < count) {
@@ -191,8 +218,9 @@ int ReadBytesAt(const std::string& path, std::int64_t offset, std::size_t count,
 
 int ReadWholeFile(const std::string& path, std::string& bytes) {
   bytes.clear();
-  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.Get() < 0) return CodeForErrno(errno, FileOperation::kOpenForReading, path);
+  int fd = -1;
+  if (int code = OpenPlainFile(path, fd); code != kFileOk) return code;
+  Descriptor file(fd);
   std::string content;
   char buffer[65536];
   for (;;) {
@@ -203,6 +231,8 @@ int ReadWholeFile(const std::string& path, std::string& bytes) {
     }
     if (n == 0) break;
     content.append(buffer, static_cast<std::size_t>(n));
+    // A file that keeps growing is not read to its end.
+    if (static_cast<std::int64_t>(content.size()) > kReadBound) return failure::kReadPastEnd;
   }
   bytes = std::move(content);
   return kFileOk;
@@ -210,8 +240,8 @@ int ReadWholeFile(const std::string& path, std::string& bytes) {
 
 int StageFile(const std::string& path, const std::string& bytes, std::string& staged) {
   const std::string folder = FolderOf(path);
-  // A hidden name, so the half-written file never passes for a class file.
-  std::string temp = JoinPath(folder, "." + BaseNameOf(path) + ".XXXXXX");
+  if (OddEntry(path)) return failure::kPathFileAccess;
+  std::string temp = JoinPath(folder, StagedFilePrefix(path) + "XXXXXX");
   Descriptor file(::mkstemp(temp.data()));
   if (file.Get() < 0) return CodeForErrno(errno, FileOperation::kCreate, path);
 
@@ -221,7 +251,7 @@ int StageFile(const std::string& path, const std::string& bytes, std::string& st
   };
   // Keep the permissions of the file being replaced; a new file gets the usual ones.
   struct stat old {};
-  mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : CreationMode();
+  mode_t mode = ::lstat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : CreationMode();
   if (::fchmod(file.Get(), mode) != 0) return fail(errno, FileOperation::kCreate);
   if (int error = WriteAll(file.Get(), bytes); error != 0) {
     return fail(error, FileOperation::kWrite);
@@ -232,16 +262,38 @@ int StageFile(const std::string& path, const std::string& bytes, std::string& st
   return kFileOk;
 }
 
-int CommitStagedFile(const std::string& staged, const std::string& path) {
+int CommitStagedFile(const std::string& staged, const std::string& path, bool syncFolder) {
+  if (OddEntry(path)) {
+    ::unlink(staged.c_str());
+    return failure::kPathFileAccess;
+  }
   if (::rename(staged.c_str(), path.c_str()) != 0) {
     const int error = errno;
     ::unlink(staged.c_str());
     return CodeForErrno(error, FileOperation::kRename, path);
   }
   // Make the rename itself durable; a folder that cannot be synced is no failure.
-  Descriptor dir(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.Get() >= 0) ::fsync(dir.Get());
+  if (syncFolder) static_cast<void>(SyncFolder(FolderOf(path)));
   return kFileOk;
+}
+
+int SyncFolder(const std::string& path) {
+  Descriptor dir(
+      ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (dir.Get() < 0) return CodeForErrno(errno, FileOperation::kWrite, path);
+  if (::fsync(dir.Get()) != 0 && errno != EINVAL) {
+    return CodeForErrno(errno, FileOperation::kWrite, path);
+  }
+  return kFileOk;
+}
+
+std::string StagedFilePrefix(const std::string& path) {
+  return ".mkt+" + BaseNameOf(path) + "+";
+}
+
+bool IsStagedFileFor(const std::string& name, const std::string& path) {
+  const std::string prefix = StagedFilePrefix(path);
+  return name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0;
 }
 
 void DiscardStagedFile(const std::string& staged) {
@@ -249,14 +301,10 @@ void DiscardStagedFile(const std::string& staged) {
 }
 
 void RemoveStaleStagedFiles(const std::string& path) {
-  const std::string prefix = "." + BaseNameOf(path) + ".";
   std::vector<std::string> names;
   if (ListFolder(FolderOf(path), names) != kFileOk) return;
   for (const std::string& name : names) {
-    // Exactly the names StageFile makes: the prefix and six characters.
-    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
-      ::unlink(JoinPath(FolderOf(path), name).c_str());
-    }
+    if (IsStagedFileFor(name, path)) ::unlink(JoinPath(FolderOf(path), name).c_str());
   }
 }
 
@@ -273,7 +321,11 @@ int CopyFile(const std::string& from, const std::string& to) {
 }
 
 int MakeFolder(const std::string& path) {
-  if (::mkdir(path.c_str(), 0777) == 0) return kFileOk;
+  if (::mkdir(path.c_str(), 0777) == 0) {
+    // A class saved into the new folder must not vanish with it in a power cut.
+    static_cast<void>(SyncFolder(FolderOf(path)));
+    return kFileOk;
+  }
   int error = errno;
   if (error == EEXIST && FolderExists(path)) return kFileOk;
   return CodeForErrno(error, FileOperation::kMakeFolder, path);

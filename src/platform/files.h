@@ -51,7 +51,8 @@ enum class FileOperation {
 // The program's code for a failed system call. For kOpenForReading, ENOENT is
 // 53 when the file's folder exists and 76 when it does not; pass the path so
 // the folder can be looked at (it may be empty for the other operations).
-int CodeForErrno(int errorNumber, FileOperation operation, const std::string& path = {});
+[[nodiscard]] int CodeForErrno(int errorNumber, FileOperation operation,
+                               const std::string& path = {});
 
 // Folder + "/" + name; an empty folder stands for the current folder and gives
 // the bare name, and a folder ending in "/" (the root) gets no second slash.
@@ -59,46 +60,66 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 
 struct FileStatus {
   bool exists = false;
-  bool isFile = false;  // a regular file (or a link to one)
+  bool isFile = false;  // a regular file, never a link to one
   bool isFolder = false;
+  bool isLink = false;  // a symbolic link, whatever it points to
   std::int64_t size = 0;
 };
-// What the file system says about a path; a path that cannot be looked at does
-// not exist.
+// What the file system says about the path itself (a link is not followed);
+// a path that cannot be looked at does not exist.
 FileStatus StatusOf(const std::string& path);
 
 // The absolute path of the current folder. False (path untouched) when the
 // system cannot tell.
 bool CurrentFolder(std::string& path);
 
-// The whole file into bytes (emptied first).
-int ReadWholeFile(const std::string& path, std::string& bytes);
+// The most any file of the program may hold: far above the largest class
+// (22 kB); a bigger file is not a file of ours.
+inline constexpr std::int64_t kReadBound = 1 << 20;
+
+// Every read and write here takes only regular files: a symbolic link in the
+// last part, a folder, FIFO or device is never opened, waited on or replaced,
+// and fails with 75 (kPathFileAccess).
+
+// The whole file into bytes (emptied first). A file above kReadBound is 62
+// (kReadPastEnd), with nothing read.
+[[nodiscard]] int ReadWholeFile(const std::string& path, std::string& bytes);
 // Up to count bytes from offset; a file that ends early gives fewer bytes and
 // no failure. A missing file is 53 (or 76 when its folder is missing).
-int ReadBytesAt(const std::string& path, std::int64_t offset, std::size_t count,
-                std::string& bytes);
+[[nodiscard]] int ReadBytesAt(const std::string& path, std::int64_t offset, std::size_t count,
+                              std::string& bytes);
 // Replaces the file with exactly these bytes: a temporary file in the same
 // folder is written, flushed to the disk and renamed over the old one. On any
 // failure the temporary file is removed and the old file is untouched.
-int WriteFileAtomically(const std::string& path, const std::string& bytes);
+[[nodiscard]] int WriteFileAtomically(const std::string& path, const std::string& bytes);
 // The same in two steps, so several files can be written in full before any
 // of them replaces its old version: StageFile writes and flushes a temporary
 // file beside path and names it in staged; CommitStagedFile renames it over
-// path; DiscardStagedFile removes one that is not wanted after all.
-int StageFile(const std::string& path, const std::string& bytes, std::string& staged);
-int CommitStagedFile(const std::string& staged, const std::string& path);
+// path (and, with syncFolder, makes the rename durable); DiscardStagedFile
+// removes one that is not wanted after all.
+[[nodiscard]] int StageFile(const std::string& path, const std::string& bytes, std::string& staged);
+[[nodiscard]] int CommitStagedFile(const std::string& staged, const std::string& path,
+                                   bool syncFolder = true);
 void DiscardStagedFile(const std::string& staged);
+// The temporary files staged for path: ".mkt+" + its file name + "+" + six
+// characters. "+" is no character of a DOS name, so no file of the teacher's
+// looks like one.
+std::string StagedFilePrefix(const std::string& path);
+bool IsStagedFileFor(const std::string& name, const std::string& path);
 // Removes what staging for path left behind when the program was killed
-// between writing a temporary file and renaming it.
+// between writing a temporary file and renaming it. Only names StageFile
+// makes are touched.
 void RemoveStaleStagedFiles(const std::string& path);
+// Flushes the folder's entries (renames, removals) to the disk.
+[[nodiscard]] int SyncFolder(const std::string& path);
 // An exact copy of from at to, replacing to (atomically, as above).
-int CopyFile(const std::string& from, const std::string& to);
+[[nodiscard]] int CopyFile(const std::string& from, const std::string& to);
 // Creates the folder. A folder that already exists is no failure; a file of
 // that name is 75.
-int MakeFolder(const std::string& path);
-int RemoveFile(const std::string& path);
+[[nodiscard]] int MakeFolder(const std::string& path);
+[[nodiscard]] int RemoveFile(const std::string& path);
 // The names in a folder, without "." and "..", sorted.
-int ListFolder(const std::string& path, std::vector<std::string>& names);
+[[nodiscard]] int ListFolder(const std::string& path, std::vector<std::string>& names);
 
 // The name of the entry in folder that equals name without regard to letter
 // case: name itself when it exists as typed, else the first such entry in

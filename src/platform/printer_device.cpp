@@ -4,6 +4,7 @@
 #include <linux/lp.h>
 #include <poll.h>
 #include <signal.h>
+#include <strings.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -35,6 +36,19 @@ void Pause(int milliseconds) {
 bool Exists(const std::string& path, struct stat& info) {
   return !path.empty() && ::stat(path.c_str(), &info) == 0;
 }
+
+// Older class files name their port in any letter case ("lpt1:bin").
+const PrinterPort* FindPort(const PrinterDeviceTable& table, const std::string& deviceName) {
+  if (deviceName.empty()) return nullptr;
+  for (std::size_t entry = 1; entry < table.port.size(); ++entry) {
+    if (::strcasecmp(table.port[entry].deviceName.c_str(), deviceName.c_str()) == 0) {
+      return &table.port[entry];
+    }
+  }
+  return nullptr;
+}
+
+constexpr int kMostReportFiles = 999;  // "-2" to "-999" after the first of a day
 
 // write() with SIGPIPE held back: a reader that went away must give EPIPE, not
 // end the program.
@@ -69,6 +83,8 @@ PrinterDeviceTable DefaultPrinterDevices() {
   table.port[3] = {"LPT3:BIN", {"/dev/lp2", "/dev/usb/lp2"}, kPortParallel};
   table.port[4] = {"COM2", {"/dev/ttyS1", ""}, kPortSerial};
   table.port[5] = {"COM3", {"/dev/ttyS2", ""}, kPortSerial};
+  table.port[6] = {"LP", {"", ""}, kPortPrintQueue};
+  table.port[7] = {"FILE", {"", ""}, kPortNewFile};
   return table;
 }
 
@@ -82,19 +98,24 @@ int CodeForPrinterStatus(int lpStatus, int fallback) {
 PrinterDevice::PrinterDevice() = default;
 
 PrinterDevice::~PrinterDevice() {
-  Close();
+  Abandon();
 }
 
-int PrinterDevice::Open(const PrinterDeviceTable& table, const std::string& deviceName) {
-  Close();
-  const PrinterPort* port = nullptr;
-  for (std::size_t entry = 1; entry < table.port.size(); ++entry) {
-    if (!deviceName.empty() && table.port[entry].deviceName == deviceName) {
-      port = &table.port[entry];
-      break;
-    }
-  }
+int PrinterDevice::Open(const PrinterDeviceTable& table, const std::string& deviceName,
+                        const PrintJob& job) {
+  Abandon();
+  destination_.clear();
+  const PrinterPort* port = FindPort(table, deviceName);
   if (port == nullptr) return kDeviceUnavailable;
+  kind_ = port->kind;
+  timeoutMs_ = table.timeoutMs;
+  if (kind_ == kPortNewFile) return OpenReportFile(job);
+  if (kind_ == kPortPrintQueue) {
+    destination_ = PrintQueueDestination();
+    const int code = StartPrintQueue(PrintQueueArguments(job.raw, destination_), queue_);
+    fd_ = queue_.input;
+    return code;
+  }
 
   struct stat info {};
   const std::string* path = nullptr;
@@ -106,8 +127,6 @@ int PrinterDevice::Open(const PrinterDeviceTable& table, const std::string& devi
   }
   if (path == nullptr) return kDeviceUnavailable;
 
-  kind_ = port->kind;
-  timeoutMs_ = table.timeoutMs;
   // Non-blocking, so a printer that takes nothing cannot hang the program; the
   // writes wait for it with a time-out instead.
   const int flags = O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
@@ -134,7 +153,7 @@ int PrinterDevice::Open(const PrinterDeviceTable& table, const std::string& devi
     ::cfmakeraw(&raw);
     raw.c_cflag |= CLOCAL | CREAD;  // no waiting for modem lines
     if (::tcsetattr(fd_, TCSANOW, &raw) != 0) {
-      Close();
+      Abandon();
       return kDeviceUnavailable;
     }
   }
@@ -155,11 +174,11 @@ int PrinterDevice::Write(std::string_view bytes) {
       continue;
     }
     if (written < 0 && error == EINTR) continue;
-    if (written < 0 && error != EAGAIN && error != EWOULDBLOCK) return FailureCode(error);
+    if (written < 0 && error != EAGAIN && error != EWOULDBLOCK) return WriteFailure(error);
 
     // The device takes nothing now: wait for it, but not past the time-out.
     const int left = MillisecondsUntil(deadline);
-    if (left == 0) return FailureCode(ETIMEDOUT);
+    if (left == 0) return WriteFailure(ETIMEDOUT);
     // Some drivers always say ready; pause so that asking again is not a busy loop.
     if (pollSaidReady) Pause(std::min(left, kRetryMs));
     pollfd waiting{fd_, POLLOUT, 0};
@@ -168,13 +187,109 @@ int PrinterDevice::Write(std::string_view bytes) {
   return 0;
 }
 
+int PrinterDevice::OpenReportFile(const PrintJob& job) {
+  // A new name every time: an older report of the same class and day stays.
+  for (int number = 1; number <= kMostReportFiles; ++number) {
+    const std::string suffix = number == 1 ? "" : "-" + std::to_string(number);
+    const std::string name = job.fileStem + suffix + job.extension;
+    const std::string path = JoinPath(job.folder, name);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      fd_ = fd;
+      reportPath_ = path;
+      destination_ = name;
+      return 0;
+    }
+    if (errno != EEXIST) return CodeForErrno(errno, FileOperation::kCreate, path);
+  }
+  return failure::kFileExists;
+}
+
+// A device that has bytes queued still loses them when it is closed (the USB
+// printer driver drops its pending transfer, a serial line its buffer), so
+// the report waits for it, as long as it would wait for a write.
+int PrinterDevice::WaitUntilTaken() {
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0 || S_ISREG(info.st_mode)) return 0;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs_);
+  const bool pipe = S_ISFIFO(info.st_mode);
+  const bool line = !pipe && ::isatty(fd_) == 1;
+  for (;;) {
+    pollfd state{fd_, POLLOUT, 0};
+    const int ready = ::poll(&state, 1, 0);
+    if (ready > 0 && (state.revents & (POLLERR | POLLHUP))) return FailureCode(EPIPE);
+    int queued = 0;
+    if (pipe || line) {
+      // What the reader of a FIFO or the line's transmitter has not taken yet.
+      if (::ioctl(fd_, pipe ? FIONREAD : TIOCOUTQ, &queued) != 0) queued = 0;
+      // A serial port's transmitter can still hold the last bytes; tcdrain would wait for them
+      // without a time-out.
+      int transmitter = 0;
+      if (line && queued == 0 && ::ioctl(fd_, TIOCSERGETLSR, &transmitter) == 0 &&
+          !(transmitter & TIOCSER_TEMT)) {
+        queued = 1;
+      }
+    } else if (ready <= 0) {
+      queued = 1;  // a printer device says it can take more once its last transfer is done
+    }
+    if (queued == 0) break;
+    const int left = MillisecondsUntil(deadline);
+    if (left == 0) return FailureCode(ETIMEDOUT);
+    Pause(std::min(left, kRetryMs));
+  }
+  if (line) {
+    while (::tcdrain(fd_) != 0 && errno == EINTR) {
+    }
+  }
+  return 0;
+}
+
 int PrinterDevice::Close() {
   if (fd_ < 0) return 0;
-  if (savedLine_) ::tcsetattr(fd_, TCSANOW, &savedLine_->settings);
+  if (kind_ == kPortPrintQueue) {
+    fd_ = -1;
+    return FinishPrintQueue(queue_, timeoutMs_);
+  }
+  if (const int code = WaitUntilTaken(); code != 0) {
+    Abandon();
+    return code;
+  }
+  // The line is idle now, so its old settings cannot change a byte still in flight.
+  if (savedLine_) ::tcsetattr(fd_, TCSADRAIN, &savedLine_->settings);
   savedLine_.reset();
+  reportPath_.clear();
   const int result = ::close(fd_);
   fd_ = -1;
   return result != 0 && errno != EINTR ? kDeviceIoError : 0;
+}
+
+void PrinterDevice::Abandon() {
+  if (kind_ == kPortPrintQueue) StopPrintQueue(queue_);
+  if (fd_ < 0 || kind_ == kPortPrintQueue) {
+    fd_ = -1;
+    return;
+  }
+  if (savedLine_) {
+    // What a stalled line still holds would keep close waiting; it is not wanted now.
+    ::tcflush(fd_, TCOFLUSH);
+    ::tcsetattr(fd_, TCSANOW, &savedLine_->settings);
+  }
+  savedLine_.reset();
+  ::close(fd_);
+  fd_ = -1;
+  if (!reportPath_.empty()) ::unlink(reportPath_.c_str());
+  reportPath_.clear();
+}
+
+int PrinterDevice::WriteFailure(int error) const {
+  if (kind_ == kPortNewFile) {
+    return error == ETIMEDOUT ? kDeviceIoError : CodeForErrno(error, FileOperation::kWrite);
+  }
+  if (kind_ == kPortPrintQueue) {
+    // lp stopped reading before the end (it went away, or it refused the job).
+    return error == ETIMEDOUT ? kPrinterNotConnected : kPrinterFailure;
+  }
+  return FailureCode(error);
 }
 
 int PrinterDevice::FailureCode(int error) const {

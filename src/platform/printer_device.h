@@ -1,13 +1,16 @@
 #pragma once
 // The printer ports as devices that take raw bytes and fail with the
 // program's numbered codes. "LPT1:BIN" to "LPT3:BIN" are the parallel (or USB)
-// printer devices, "COM2" and "COM3" the serial lines in raw mode. The table
-// can be replaced, so a test can point a port at a file, a FIFO or /dev/full.
+// printer devices, "COM2" and "COM3" the serial lines in raw mode, "LP" the
+// system print queue and "FILE" a new report file. The table can be replaced,
+// so a test can point a port at a file, a FIFO or /dev/full.
 
 #include <array>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/print_queue.h"
 
 namespace mkt {
 
@@ -19,9 +22,11 @@ inline constexpr int kDeviceIoError = 57;
 inline constexpr int kDeviceUnavailable = 68;
 
 enum PortKind : int {
-  kPortPlain = 0,     // bytes are written and nothing more (a file in tests)
-  kPortParallel = 1,  // the lp driver reports paper, fault and off line
-  kPortSerial = 2,    // a terminal line, set to raw mode so no byte is changed
+  kPortPlain = 0,       // bytes are written and nothing more (a file in tests)
+  kPortParallel = 1,    // the lp driver reports paper, fault and off line
+  kPortSerial = 2,      // a terminal line, set to raw mode so no byte is changed
+  kPortPrintQueue = 3,  // the system print queue, through lp
+  kPortNewFile = 4,     // a report file of its own in the job's folder
 };
 
 struct PrinterPort {
@@ -32,19 +37,28 @@ struct PrinterPort {
 };
 
 struct PrinterDeviceTable {
-  std::array<PrinterPort, 6> port;  // entries 1..5 as the port menu numbers them; 0 spare
+  std::array<PrinterPort, 8> port;  // entries 1..7 as the port menu numbers them; 0 spare
   int timeoutMs = 10000;            // a printer that takes no byte for this long is off line
 };
 
-// LPT1..3 on /dev/lp0..2 (or /dev/usb/lp0..2), COM2 and COM3 on /dev/ttyS1 and /dev/ttyS2.
+// LPT1..3 on /dev/lp0..2 (or /dev/usb/lp0..2), COM2 and COM3 on /dev/ttyS1 and
+// /dev/ttyS2, then the print queue and the report file.
 PrinterDeviceTable DefaultPrinterDevices();
+
+// What a report needs besides its bytes on the two newer ports.
+struct PrintJob {
+  std::string folder;     // a report file goes here
+  std::string fileStem;   // its name, before a "-2" that keeps an older one and the extension
+  std::string extension;  // ".txt", ".prn"
+  bool raw = true;        // the print queue passes the bytes unchanged (else prints them as text)
+};
 
 // The code for a failed write to a parallel printer from the lp driver's
 // status byte; fallback where the status names no trouble.
-int CodeForPrinterStatus(int lpStatus, int fallback);
+[[nodiscard]] int CodeForPrinterStatus(int lpStatus, int fallback);
 
 // One open printer device. Open for the whole report, write, close; the
-// destructor closes what is still open.
+// destructor abandons what is still open.
 class PrinterDevice {
  public:
   PrinterDevice();
@@ -52,26 +66,45 @@ class PrinterDevice {
   PrinterDevice(const PrinterDevice&) = delete;
   PrinterDevice& operator=(const PrinterDevice&) = delete;
 
-  // 0, or kDeviceUnavailable for a name not in the table, a missing device or
-  // one that cannot be opened, or kPrinterNotConnected when nothing takes the
-  // device's output within the time-out.
-  int Open(const PrinterDeviceTable& table, const std::string& deviceName);
+  // 0, or kDeviceUnavailable for a name not in the table (letter case aside),
+  // a missing device or one that cannot be opened, or kPrinterNotConnected
+  // when nothing takes the device's output within the time-out. A report
+  // file that cannot be made gives its file code.
+  [[nodiscard]] int Open(const PrinterDeviceTable& table, const std::string& deviceName,
+                         const PrintJob& job = {});
   // Sends every byte unchanged. 0 when all went out; otherwise the code of the
-  // first failure (24, 25, 27 or 57), and the bytes before it stay sent.
-  int Write(std::string_view bytes);
-  // 0, or kDeviceIoError when the system reports a failure on closing.
-  int Close();
+  // first failure (24, 25, 27 or 57, a file code for a report file), and the
+  // bytes before it stay sent.
+  [[nodiscard]] int Write(std::string_view bytes);
+  // Waits, within the time-out, until the device has taken every byte (a
+  // serial line gets its settings back only then), then closes. 0; the code
+  // of a device that never takes the rest (24 or the printer's own state), of
+  // a print queue that fails (25), or 57 when closing fails. Closed either way.
+  [[nodiscard]] int Close();
+  // Closes at once after a failure: what the device has not taken is dropped,
+  // a print queue job is stopped and a report file left unfinished is removed.
+  void Abandon();
   bool IsOpen() const { return fd_ >= 0; }
+  PortKind Kind() const { return kind_; }
+  // Where the bytes went: the report file's name, or the print queue's
+  // destination (empty for its default).
+  const std::string& Destination() const { return destination_; }
 
  private:
   struct SavedLine;  // a serial line's settings, put back on closing
 
+  int OpenReportFile(const PrintJob& job);
+  int WaitUntilTaken();
+  int WriteFailure(int error) const;
   int FailureCode(int error) const;
 
   int fd_ = -1;
   std::unique_ptr<SavedLine> savedLine_;
   PortKind kind_ = kPortPlain;
   int timeoutMs_ = 10000;
+  PrintQueueJob queue_;
+  std::string destination_;
+  std::string reportPath_;  // the report file while it is being written
 };
 
 }  // namespace mkt

@@ -15,7 +15,7 @@ constexpr int kNothingToPrint = 99;
 // The checks both reports make first. False when the action is to stop here.
 bool ReadyToPrint(Program& program) {
   if (NothingToPrint(program)) {
-    ShowProblem(program, "Nothing to print", kNothingToPrint);
+    ShowProblem(program.console, program.settings.colors, "Nothing to print", kNothingToPrint);
     return false;
   }
   if (program.settings.printerDevice.empty()) {
@@ -26,15 +26,33 @@ bool ReadyToPrint(Program& program) {
   return true;
 }
 
+PrintJob JobFor(const Program& program, const std::string& report) {
+  return PrintJob{program.settings.startFolder, ReportFileStem(program, report),
+                  ReportFileExtension(program), !program.settings.plainText};
+}
+
+void ShowFileStatus(Program& program) {
+  ShowStatus(program.console, FileStatusText(program.currentFileName, "File: <New File>"));
+}
+
 // Closes the device before the handler runs, so a handler that throws leaves
-// nothing open, and the printer keeps what it already took.
+// nothing open, and the printer keeps what it already took. The status line
+// must not go on saying it prints, whatever the handler does.
 void Fail(Program& program, PrinterDevice& device, int code,
           const DeviceErrorHandler& onDeviceError) {
-  device.Close();
+  device.Abandon();
+  ShowFileStatus(program);
   if (onDeviceError) onDeviceError(code);
-  // A failure the trap lets pass still ends the report: the status line must
-  // not go on saying it prints.
-  ShowStatus(program.console, FileStatusText(program.currentFileName, "File: <New File>"));
+  ShowFileStatus(program);
+}
+
+// The last step of a report: the device has taken everything. The print
+// queue and a report file say where the report went.
+void Finish(Program& program, PrinterDevice& device, const DeviceErrorHandler& onDeviceError) {
+  if (const int code = device.Close(); code != 0) return Fail(program, device, code, onDeviceError);
+  if (device.Kind() == kPortPrintQueue || device.Kind() == kPortNewFile) {
+    ShowStatus(program.console, SentStatusText(device.Kind(), device.Destination()));
+  }
 }
 
 }  // namespace
@@ -44,18 +62,19 @@ void PrintClassList(Program& program, const DeviceErrorHandler& onDeviceError) {
   ShowStatus(program.console, ClassListStatusText(program));
   program.console.Flush();  // a slow printer must not hide what is going on
   PrinterDevice device;
-  int code = device.Open(program.printerDevices, program.settings.printerDevice);
+  int code = device.Open(program.printerDevices, program.settings.printerDevice,
+                         JobFor(program, "classlist"));
   if (code == 0) code = device.Write(ClassListReport(program));
   if (code != 0) return Fail(program, device, code, onDeviceError);
-  ShowStatus(program.console, FileStatusText(program.currentFileName, "File: <New File>"));
-  code = device.Close();
-  if (code != 0) return Fail(program, device, code, onDeviceError);
+  ShowFileStatus(program);
+  Finish(program, device, onDeviceError);
 }
 
 void PrintGrades(Program& program, const DeviceErrorHandler& onDeviceError) {
   if (!ReadyToPrint(program)) return;
   PrinterDevice device;
-  int code = device.Open(program.printerDevices, program.settings.printerDevice);
+  int code = device.Open(program.printerDevices, program.settings.printerDevice,
+                         JobFor(program, "grades"));
   if (code != 0) return Fail(program, device, code, onDeviceError);
   ShowStatus(program.console, GradesStatusText(program));
   program.console.Flush();
@@ -65,10 +84,10 @@ void PrintGrades(Program& program, const DeviceErrorHandler& onDeviceError) {
   const std::size_t endLength = GradesReportEnd(program).size();
   code = device.Write(std::string_view(report).substr(0, report.size() - endLength));
   if (code != 0) return Fail(program, device, code, onDeviceError);
-  ShowStatus(program.console, FileStatusText(program.currentFileName, "File: <New File>"));
+  ShowFileStatus(program);
   code = device.Write(std::string_view(report).substr(report.size() - endLength));
-  if (code == 0) code = device.Close();
   if (code != 0) return Fail(program, device, code, onDeviceError);
+  Finish(program, device, onDeviceError);
 }
 
 }  // namespace mkt

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "core/program.h"
+#include "model/program.h"
 
 namespace mkt {
 

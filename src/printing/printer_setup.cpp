@@ -1,13 +1,27 @@
 #include "printing/printer_setup.h"
 
+#include <cmath>
+
 #include "config/settings_file.h"
+#include "grading/grade_computation.h"
 #include "ui/popup_menu.h"
 
 namespace mkt {
 
+// The menus, the device table and the control table count the same entries.
+static_assert(std::tuple_size_v<decltype(PrinterDeviceTable::port)> == kPorts + 1);
+static_assert(std::tuple_size_v<decltype(MenuTables::portLabels)> == kPorts + 1);
+static_assert(std::tuple_size_v<decltype(MenuTables::printerNames)> == kPrinterTypes + 1);
+
 const std::array<std::string, kPorts + 1>& PortDeviceNames() {
-  static const std::array<std::string, kPorts + 1> names{"",         "LPT1:BIN", "LPT2:BIN",
-                                                         "LPT3:BIN", "COM2",     "COM3"};
+  static const std::array<std::string, kPorts + 1> names = [] {
+    const PrinterDeviceTable devices = DefaultPrinterDevices();
+    std::array<std::string, kPorts + 1> built;
+    for (std::size_t entry = 1; entry < built.size(); ++entry) {
+      built[entry] = devices.port[entry].deviceName;
+    }
+    return built;
+  }();
   return names;
 }
 
@@ -21,6 +35,7 @@ const std::array<PrinterControl, kPrinterTypes + 1>& PrinterControlTable() {
       {std::string("\x1B[K\x04\x00$\x04\x00\x00", 9), "\x0F", "\x12"},  // Canon BJ-10E
       {"\x1B\x12", "\x1D", "\x1E"},                                     // Okidata ML192
       {"", "\x1B[", "\x1B]"},                                           // Toshiba 321
+      {"", "", "", true},                                               // plain text
   }};
   return table;
 }
@@ -30,10 +45,16 @@ std::string DeviceForPortSetting(const std::string& fieldValue) {
   return PortDeviceNames()[static_cast<std::size_t>(fieldValue[0] - '0')];
 }
 
+int PrinterTypeForSetting(const std::string& fieldValue) {
+  // Two characters hold no more than 99, so the value always fits.
+  return static_cast<int>(std::nearbyint(CellValue(fieldValue)));
+}
+
 void SetPrinterPort(Program& program, int entry) {
   if (entry < 1 || entry > kPorts) return;
   program.settings.printerDevice = PortDeviceNames()[static_cast<std::size_t>(entry)];
-  WriteConfigField(program, 2, std::string(1, static_cast<char>('0' + entry)));
+  WriteConfigField(program, ConfigField::kPrinterPort,
+                   std::string(1, static_cast<char>('0' + entry)));
 }
 
 void SetPrinterType(Program& program, int entry) {
@@ -42,7 +63,9 @@ void SetPrinterType(Program& program, int entry) {
   program.settings.printerInit = control.init;
   program.settings.condensedOn = control.condensedOn;
   program.settings.condensedOff = control.condensedOff;
-  WriteConfigField(program, 3, std::string{'0', static_cast<char>('0' + entry)});
+  program.settings.plainText = control.plainText;
+  WriteConfigField(program, ConfigField::kPrinterType,
+                   std::string{'0', static_cast<char>('0' + entry)});
 }
 
 void ChoosePrinterPort(Program& program) {

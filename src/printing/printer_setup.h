@@ -6,33 +6,42 @@
 #include <array>
 #include <string>
 
-#include "core/program.h"
+#include "model/program.h"
 
 namespace mkt {
 
-inline constexpr int kPorts = 5;
-inline constexpr int kPrinterTypes = 7;
+inline constexpr int kPorts = 7;         // LPT1 to LPT3, COM2, COM3, system printer, file
+inline constexpr int kPrinterTypes = 8;  // seven printer families, then plain text
+inline constexpr int kPlainTextType = 8;
 
-// Device names of port entries 1 to 5 (slot 0 empty).
+// Device names of port entries 1 to 7 (slot 0 empty), as the device table
+// names them.
 const std::array<std::string, kPorts + 1>& PortDeviceNames();
 
 struct PrinterControl {
   std::string init;          // sent at the start of every report
   std::string condensedOn;   // sent by the grades report after init
   std::string condensedOff;  // sent by the grades report at its end
+  bool plainText = false;    // lines end CR LF and underlines get lines of their own
 };
-// Control strings of printer entries 1 to 7 (slot 0 all empty).
+// Control strings of printer entries 1 to 8 (slot 0 all empty).
 const std::array<PrinterControl, kPrinterTypes + 1>& PrinterControlTable();
 
 // The device name for a field 2 value: "1" to "3" are "LPT1:BIN" to
-// "LPT3:BIN", "4" "COM2", "5" "COM3"; anything else names no device (empty).
+// "LPT3:BIN", "4" "COM2", "5" "COM3", "6" the system printer, "7" a report
+// file; anything else names no device (empty).
 std::string DeviceForPortSetting(const std::string& fieldValue);
 
-// Port entry 1 to 5: sets the device name and writes field 2. Other entries
+// The printer entry a field 3 value stands for: its numeric value, rounded to
+// the nearest whole number ("01" is 1, the bytes F0 03 read " 3" and give 3).
+int PrinterTypeForSetting(const std::string& fieldValue);
+
+// Port entry 1 to 7: sets the device name and writes field 2. Other entries
 // change nothing.
 void SetPrinterPort(Program& program, int entry);
-// Printer entry 1 to 7: sets the three control strings and writes field 3.
-// Other entries (0 included) change nothing and write nothing.
+// Printer entry 1 to 8: sets the three control strings and the plain-text
+// form, and writes field 3. Other entries (0 included) change nothing and
+// write nothing.
 void SetPrinterType(Program& program, int entry);
 
 // The Print menu's "Printer Port" and "Printer Type" items: a pop-up menu at

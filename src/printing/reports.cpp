@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "grading/grade_computation.h"
+#include "platform/cp437.h"
 
 namespace mkt {
 namespace {
@@ -17,6 +18,7 @@ constexpr int kGradeWidth = 4;
 constexpr int kClassListWidth = 43;
 constexpr int kGradesWidth = 108;
 constexpr int kMaxDigits = 7;
+constexpr std::size_t kStatusTextWidth = 38;
 
 // Left-aligned in the width: padded with blanks or cut.
 std::string Field(const std::string& text, int width) {
@@ -31,13 +33,36 @@ std::string RowNumberText(int row) {
   return text.size() < 2 ? " " + text : text;
 }
 
-std::string Rule(const Settings& settings, int width) {
-  return settings.reportMargin + std::string(static_cast<std::size_t>(width), '_') + settings.lf;
+// A printer moves down a line on LF alone; a text file wants CR LF.
+std::string LineEnd(const Settings& settings) {
+  return settings.plainText ? settings.cr + settings.lf : settings.lf;
 }
 
-// The text, a carriage return only, then underscores printed over it.
+std::string Rule(const Settings& settings, int width) {
+  return settings.reportMargin + std::string(static_cast<std::size_t>(width), '_') +
+         LineEnd(settings);
+}
+
+// The text, a carriage return only, then underscores printed over it. Where
+// nothing prints over, the underscores go on a line of their own.
 std::string UnderlinedLine(const Settings& settings, const std::string& text, int underlineWidth) {
-  return settings.reportMargin + text + settings.cr + Rule(settings, underlineWidth);
+  return settings.reportMargin + text + (settings.plainText ? LineEnd(settings) : settings.cr) +
+         Rule(settings, underlineWidth);
+}
+
+// Code page 437 letters as UTF-8, which a text file and the print queue's
+// text filter expect; line ends and form feeds stay as they are.
+std::string PlainTextForm(const std::string& report) {
+  std::string text;
+  for (char byte : report) {
+    text += static_cast<unsigned char>(byte) < 0x80 ? std::string(1, byte)
+                                                    : Cp437ToUtf8(std::string(1, byte));
+  }
+  return text;
+}
+
+std::string Finished(const Settings& settings, const std::string& report) {
+  return settings.plainText ? PlainTextForm(report) : report;
 }
 
 std::string EmptyLine(const Settings& settings) {
@@ -50,8 +75,8 @@ std::string NameFields(const Roster& roster, int row) {
 
 std::string ReportHead(const Program& program, const std::string& title) {
   const Settings& settings = program.settings;
-  return settings.reportMargin + title + program.console.Today() + settings.lf +
-         settings.reportMargin + "Filename: " + program.currentFileName + settings.lf +
+  return settings.reportMargin + title + program.console.Today() + LineEnd(settings) +
+         settings.reportMargin + "Filename: " + program.currentFileName + LineEnd(settings) +
          EmptyLine(settings) + EmptyLine(settings);
 }
 
@@ -71,7 +96,7 @@ std::string GradesStudentLine(const Gradebook& book, int page, int row) {
 }  // namespace
 
 bool NothingToPrint(const Program& program) {
-  return program.currentFileName.empty() && program.rosterChanged == 0;
+  return program.currentFileName.empty() && !program.rosterChanged;
 }
 
 std::string SingleNumberText(float value) {
@@ -123,11 +148,44 @@ std::string GradesStatusText(const Program& program) {
   return "Printing Grades to " + program.settings.printerDevice.substr(0, 5);
 }
 
+std::string ReportFileStem(const Program& program, const std::string& report) {
+  std::string name = "new-class";
+  const std::string& path = program.currentFileName;
+  if (!path.empty()) {
+    name = path.substr(path.find_last_of('/') + 1);
+    // "ALG1.GP1" is class ALG1 of period 1.
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos) {
+      const std::string extension = name.substr(dot + 1);
+      name.resize(dot);
+      if (extension.size() > 2) name += "-P" + extension.substr(2);
+    }
+  }
+  std::string date = program.console.Today();  // mm-dd-yyyy
+  if (date.size() == 10) date = date.substr(6, 4) + "-" + date.substr(0, 5);
+  for (char& ch : date) {
+    if (ch == '/') ch = '-';
+  }
+  return name + "-" + report + "-" + date;
+}
+
+std::string ReportFileExtension(const Program& program) {
+  // The seven printer types put their control bytes into the file, as a printer would get them.
+  return program.settings.plainText ? ".txt" : ".prn";
+}
+
+std::string SentStatusText(PortKind port, const std::string& destination) {
+  if (port == kPortPrintQueue) {
+    return destination.empty() ? "Sent to the default printer" : "Sent to printer " + destination;
+  }
+  const std::string saved = "Saved in " + destination;
+  return saved.size() <= kStatusTextWidth ? saved : destination;
+}
 
 std::string ClassListReport(const Program& program) {
   const Settings& settings = program.settings;
   const Roster& roster = program.book.roster;
-  std::string report = settings.printerInit + settings.lf;
+  std::string report = settings.printerInit + LineEnd(settings);
   report += ReportHead(program, "Class List        ");
   report += Rule(settings, kClassListWidth);
   for (int row = 1; row <= kRows; ++row) {
@@ -136,7 +194,7 @@ std::string ClassListReport(const Program& program) {
         UnderlinedLine(settings, "| " + RowNumberText(row) + " | " + NameFields(roster, row) + " |",
                        kClassListWidth);
   }
-  return report + settings.ff;
+  return Finished(settings, report + settings.ff);
 }
 
 std::string GradesReport(const Program& program) {
@@ -148,8 +206,8 @@ std::string GradesReport(const Program& program) {
   report += ReportHead(program, "Class Grades      ");
   for (int page = 1; page <= kPages; ++page) {
     if (book.pageFlag[page] != 1) continue;
-    report +=
-        settings.reportMargin + "Page: " + SingleNumberText(static_cast<float>(page)) + settings.lf;
+    report += settings.reportMargin + "Page: " + SingleNumberText(static_cast<float>(page)) +
+              LineEnd(settings);
     report += Rule(settings, kGradesWidth);
     // The heading is a character short of the student lines; its underline is not.
     report += UnderlinedLine(settings, heading, kGradesWidth);
@@ -160,7 +218,7 @@ std::string GradesReport(const Program& program) {
     }
     report += settings.ff;
   }
-  return report + GradesReportEnd(program);
+  return Finished(settings, report + GradesReportEnd(program));
 }
 
 std::string GradesReportEnd(const Program& program) {

@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "core/program.h"
+#include "model/program.h"
+#include "platform/printer_device.h"
 
 namespace mkt {
 
@@ -23,8 +24,21 @@ std::string SingleNumberText(float value);
 std::string ClassListStatusText(const Program& program);
 std::string GradesStatusText(const Program& program);
 
+// A report file's name without its extension or a "-2": the class, its
+// period, the report and today's date ("ALG1-P1-grades-2026-12-21").
+std::string ReportFileStem(const Program& program, const std::string& report);
+// ".txt" for the plain-text printer type, ".prn" for the printers' bytes.
+std::string ReportFileExtension(const Program& program);
+
+// The status line after a report went to the print queue or into a file: the
+// destination, or the file's name.
+std::string SentStatusText(PortKind port, const std::string& destination);
+
 // The class list: one underlined line per named row, dated with today's date.
 std::string ClassListReport(const Program& program);
+
+// With the plain-text printer type both reports end their lines with CR LF,
+// give each underline a line of its own and are written in UTF-8.
 
 // The grades report in condensed type: one printer page per grade page whose
 // page flag is set. Ends with GradesReportEnd.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ui/keys.h"
+#include "ui/letters.h"
 #include "ui/screen.h"
 
 namespace mkt {
@@ -30,11 +32,37 @@ bool InRange(const std::string& key, char lowest, char highest) {
          !compare(std::string(1, highest), key);
 }
 
+// A character outside the range that the field's rules still take.
+bool RulesTake(unsigned char code, const FieldRules& rules, const std::string& text) {
+  if (rules.letters && IsLetterBeyondAscii(static_cast<char>(code))) return true;
+  return rules.decimalPoint && code == '.' && text.find('.') == std::string::npos;
+}
+
+bool Refused(unsigned char code, const FieldRules& rules) {
+  return rules.refused.find(static_cast<char>(code)) != std::string::npos;
+}
+
+bool IsUnmappable(const std::string& key) {
+  return key == ExtendedKey(scan::kUnmappableCharacter);
+}
+
+// Leading blanks go when the field closes.
+void CloseField(Console& console, int column, int row, std::string& text) {
+  text.erase(0, std::min(text.size(), text.find_first_not_of(' ')));
+  console.MoveCursor(row, column, 0);
+}
+
 }  // namespace
+
+bool OpensField(const std::string& key) {
+  if (IsUnmappable(key)) return true;
+  const auto code = static_cast<unsigned char>(key[0]);
+  return key.size() == 1 && (code == key::kEnter || code >= 32);
+}
 
 void EditField(Console& console, int column, int row, std::string& text, int maxLength,
                int& foreground, int& background, char lowest, char highest,
-               const std::string& refused) {
+               const FieldRules& rules) {
   if (foreground == 0 && background == 0) {
     foreground = 4;
     background = 7;
@@ -44,22 +72,24 @@ void EditField(Console& console, int column, int row, std::string& text, int max
   const auto high = static_cast<unsigned char>(highest);
   for (;;) {
     const auto code = static_cast<unsigned char>(console.WaitKey()[0]);
-    if (code == 8) {
+    if (code == key::kBackspace) {
       if (!text.empty()) {
         text.pop_back();
         ShowField(console, column, row, text, maxLength, foreground, background, true);
       }
-    } else if (code == 13) {
-      text.erase(0, std::min(text.size(), text.find_first_not_of(' ')));
-      console.MoveCursor(row, column, 0);
+    } else if (code == key::kEnter || (code == key::kTab && rules.tabEnds)) {
+      CloseField(console, column, row, text);
       return;
-    } else if (code == 27) {
+    } else if (code == key::kEsc) {
       text.clear();
       console.MoveCursor(row, column, 0);
       return;
     } else if (code == 0) {
-      console.WaitKey();  // the scan code of an arrow or function key
-    } else if (code >= low && code <= high && refused.find(static_cast<char>(code)) == std::string::npos) {
+      // The scan code of an arrow or function key, or of a character the
+      // code page has no byte for: that one is refused aloud.
+      if (console.WaitKey()[0] == scan::kUnmappableCharacter) key::BeepUnused(console);
+    } else if (((code >= low && code <= high) || RulesTake(code, rules, text)) &&
+               !Refused(code, rules)) {
       if (static_cast<int>(text.size()) < maxLength) {
         text += static_cast<char>(code);
         ShowField(console, column, row, text, maxLength, foreground, background, false);
@@ -71,25 +101,28 @@ void EditField(Console& console, int column, int row, std::string& text, int max
   }
 }
 
-void StartFieldEdit(Console& console, int column, int row, std::string& text,
+bool StartFieldEdit(Console& console, int column, int row, std::string& text,
                     const std::string& typedKey, int maxLength, int numeric, int displayType,
-                    const std::string& refused) {
+                    const FieldRules& rules) {
+  if (IsUnmappable(typedKey)) key::BeepUnused(console);
   int foreground = displayType == 0 ? 7 : 0;
   int background = 0;
   const char lowest = numeric == 1 ? '0' : ' ';
   const char highest = numeric == 1 ? '9' : 'z';
-  const bool keyFits = InRange(typedKey, lowest, highest) &&
-                       !(typedKey.size() == 1 && refused.find(typedKey[0]) != std::string::npos);
+  const bool keyFits = typedKey.size() == 1 &&
+                       (InRange(typedKey, lowest, highest) ||
+                        RulesTake(static_cast<unsigned char>(typedKey[0]), rules, {})) &&
+                       !Refused(static_cast<unsigned char>(typedKey[0]), rules);
   if (!text.empty()) {
     std::string answer =
         AskQuery(console, "Field Not Empty, OK to Change? (y/n) ", 1, "YNyn", "Query", displayType);
-    if (answer != "Y" && answer != "y") return;
+    if (answer != "Y" && answer != "y") return false;
     text = keyFits ? typedKey : std::string{};
   } else {
     text = (keyFits || typedKey == "I") ? typedKey : std::string{};
   }
-  EditField(console, column, row, text, maxLength, foreground, background, lowest, highest,
-            refused);
+  EditField(console, column, row, text, maxLength, foreground, background, lowest, highest, rules);
+  return true;
 }
 
 std::string AskQuery(Console& console, const std::string& prompt, std::string& answer,

@@ -3,25 +3,42 @@
 
 #include <string>
 
-#include "core/program.h"
+#include "platform/console.h"
 
 namespace mkt {
 
+// What a field takes besides the characters of its range.
+struct FieldRules {
+  std::string refused;        // never taken, even inside the range
+  bool letters = false;       // the code page 437 letters above 127 (accented names)
+  bool decimalPoint = false;  // one "." (a grade with a fraction)
+  bool tabEnds = false;       // Tab closes the field as Enter does
+};
+
+// Names and descriptions: the class files cannot hold a double quote.
+inline const FieldRules kTextRules{.refused = "\"", .letters = true, .decimalPoint = false};
+// The last name closes on Tab too, so Last<Tab>First lines paste row by row.
+inline const FieldRules kLastNameRules{
+    .refused = "\"", .letters = true, .decimalPoint = false, .tabEnds = true};
+inline const FieldRules kGradeRules{.refused = {}, .letters = false, .decimalPoint = true};
+
 // Edits text in a field of maxLength cells at (row, column) until Enter or Esc;
 // Esc empties the text. Foreground and background 0 and 0 become 4 on 7.
-// Characters in refused are never taken, even inside the range.
+// A character code page 437 cannot hold is refused with a beep.
 void EditField(Console& console, int column, int row, std::string& text, int maxLength,
                int& foreground, int& background, char lowest, char highest,
-               const std::string& refused = {});
+               const FieldRules& rules = {});
 
 // Begins editing a screen field with the key that was typed; a field that is
 // not empty is only replaced after "Field Not Empty, OK to Change? (y/n) ".
-void StartFieldEdit(Console& console, int column, int row, std::string& text,
+// False when that question was declined: the text is left as it was.
+bool StartFieldEdit(Console& console, int column, int row, std::string& text,
                     const std::string& typedKey, int maxLength, int numeric, int displayType,
-                    const std::string& refused = {});
+                    const FieldRules& rules = {});
 
-// Texts stored in the class files cannot hold a double quote.
-inline const std::string kRefusedInFileTexts = "\"";
+// Keys that open a field on a screen that is not editing one: Enter, a
+// character of code 32 or above, or a character code page 437 cannot hold.
+bool OpensField(const std::string& key);
 
 // The question dialog. Returns the answer (also left in answer); empty for Esc.
 std::string AskQuery(Console& console, const std::string& prompt, std::string& answer,

@@ -4,9 +4,8 @@
 
 namespace mkt {
 
-void ShowProblem(Program& program, const std::string& message, int code) {
-  Console& console = program.console;
-  const ColorScheme& colors = program.settings.colors;
+void ShowProblem(Console& console, const ColorScheme& colors, const std::string& message,
+                 int code) {
   ScreenSave save;
   SaveScreen(console, save);
   std::string number = (code < 0 ? "-" : " ") + std::to_string(code < 0 ? -code : code);

@@ -3,13 +3,14 @@
 
 #include <string>
 
-#include "core/program.h"
+#include "model/color_scheme.h"
+#include "platform/console.h"
 
 namespace mkt {
 
 // Shows the box titled "PROBLEM " + code with the message, beeps, waits for one
 // key and puts the screen back as it was.
-void ShowProblem(Program& program, const std::string& message, int code);
+void ShowProblem(Console& console, const ColorScheme& colors, const std::string& message, int code);
 
 // Rewrites columns 1 to 39 of row 25: a blank and the first 38 characters of
 // the text, black on light grey. Leaves the colours at 7 on 1.

@@ -9,27 +9,27 @@
 
 namespace mkt {
 
-inline constexpr char kBoxHorizontal = '\xC4';      // ─
-inline constexpr char kBoxVertical = '\xB3';        // │
-inline constexpr char kBoxTopLeft = '\xDA';         // ┌
-inline constexpr char kBoxTopRight = '\xBF';        // ┐
-inline constexpr char kBoxBottomLeft = '\xC0';      // └
-inline constexpr char kBoxBottomRight = '\xD9';     // ┘
-inline constexpr char kBoxTeeDown = '\xC2';         // ┬
-inline constexpr char kBoxTeeUp = '\xC1';           // ┴
-inline constexpr char kBoxTeeRight = '\xC3';        // ├
-inline constexpr char kBoxTeeLeft = '\xB4';         // ┤
-inline constexpr char kBoxCross = '\xC5';           // ┼
-inline constexpr char kShadeLight = '\xB0';         // ░
-inline constexpr char kShadeMedium = '\xB1';        // ▒
-inline constexpr char kShadeDark = '\xB2';          // ▓
-inline constexpr char kBlockFull = '\xDB';          // █
-inline constexpr char kBlockLower = '\xDC';         // ▄
-inline constexpr char kBlockUpper = '\xDF';         // ▀
-inline constexpr char kArrowUp = '\x18';            // ↑
-inline constexpr char kArrowDown = '\x19';          // ↓
-inline constexpr char kArrowRight = '\x1A';         // →
-inline constexpr char kArrowLeft = '\x1B';          // ←
+inline constexpr char kBoxHorizontal = '\xC4';   // ─
+inline constexpr char kBoxVertical = '\xB3';     // │
+inline constexpr char kBoxTopLeft = '\xDA';      // ┌
+inline constexpr char kBoxTopRight = '\xBF';     // ┐
+inline constexpr char kBoxBottomLeft = '\xC0';   // └
+inline constexpr char kBoxBottomRight = '\xD9';  // ┘
+inline constexpr char kBoxTeeDown = '\xC2';      // ┬
+inline constexpr char kBoxTeeUp = '\xC1';        // ┴
+inline constexpr char kBoxTeeRight = '\xC3';     // ├
+inline constexpr char kBoxTeeLeft = '\xB4';      // ┤
+inline constexpr char kBoxCross = '\xC5';        // ┼
+inline constexpr char kShadeLight = '\xB0';      // ░
+inline constexpr char kShadeMedium = '\xB1';     // ▒
+inline constexpr char kShadeDark = '\xB2';       // ▓
+inline constexpr char kBlockFull = '\xDB';       // █
+inline constexpr char kBlockLower = '\xDC';      // ▄
+inline constexpr char kBlockUpper = '\xDF';      // ▀
+inline constexpr char kArrowUp = '\x18';         // ↑
+inline constexpr char kArrowDown = '\x19';       // ↓
+inline constexpr char kArrowRight = '\x1A';      // →
+inline constexpr char kArrowLeft = '\x1B';       // ←
 
 enum FrameStyle : int {
   kFrameNone = 0,

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless_console.h"
-#include "printing/error_trap.h"
 #include "printing/printer_setup.h"
 #include "support/file_size_limit.h"
 #include "support/temp_folder.h"
+#include "trap/error_trap.h"
 
 namespace mkt {
 namespace {
@@ -44,7 +44,7 @@ TEST_F(SettingsFileTest, DefaultsAreTheSixtySevenBytes) {
   const char* expected[] = {"0001", "0130",     "1", "01",         "06",
                             "0",    "70077070", "0", "0123456789", "0000000000"};
   for (int field = 0; field < kConfigFields; ++field) {
-    EXPECT_EQ(ReadConfigField(program, field), expected[field]) << field;
+    EXPECT_EQ(ReadConfigField(program, static_cast<ConfigField>(field)), expected[field]) << field;
   }
 }
 
@@ -80,10 +80,11 @@ TEST_F(SettingsFileTest, ChoicesLandInTheirBytes) {
   console.PressScan(scan::kDown);
   console.Press("\r");
   ChoosePrinterPort(program);
-  console.PressScan(scan::kUp);  // wraps to the last printer
+  console.PressScan(scan::kUp);  // wraps to the last printer, plain text
+  console.PressScan(scan::kUp);  // the seventh
   console.Press("\r");
   ChoosePrinterType(program);
-  ASSERT_EQ(WriteConfigField(program, 5, "1"), 0);  // Color
+  ASSERT_EQ(WriteConfigField(program, ConfigField::kDisplayType, "1"), 0);  // Color
 
   std::string expected = kDefaults;
   expected[8] = 2;
@@ -102,18 +103,20 @@ TEST_F(SettingsFileTest, WrongLengthOrFieldNumberIsRefused) {
   };
   const Case cases[] = {{3, "7"}, {3, "007"}, {12, "1"}, {-1, "1"}, {10, "1"}, {8, ""}};
   for (const Case& c : cases) {
-    EXPECT_EQ(WriteConfigField(program, c.field, c.value), 1) << c.field << " " << c.value;
+    EXPECT_EQ(WriteConfigField(program, static_cast<ConfigField>(c.field), c.value), 1)
+        << c.field << " " << c.value;
   }
   EXPECT_FALSE(Exists(folder / kConfigFileName));
   WriteConfigDefaults(program);
-  for (const Case& c : cases) EXPECT_EQ(WriteConfigField(program, c.field, c.value), 1);
+  for (const Case& c : cases)
+    EXPECT_EQ(WriteConfigField(program, static_cast<ConfigField>(c.field), c.value), 1);
   EXPECT_EQ(File(), kDefaults);
 }
 
 TEST_F(SettingsFileTest, TextFieldsKeepTheirCharacters) {
   WriteConfigDefaults(program);
-  ASSERT_EQ(WriteConfigField(program, 8, "ABCDEFGHIJ"), 0);
-  EXPECT_EQ(ReadConfigField(program, 8), "ABCDEFGHIJ");
+  ASSERT_EQ(WriteConfigField(program, ConfigField::kReserved8, "ABCDEFGHIJ"), 0);
+  EXPECT_EQ(ReadConfigField(program, ConfigField::kReserved8), "ABCDEFGHIJ");
   EXPECT_EQ(File().substr(23, 10), "ABCDEFGHIJ");
   EXPECT_EQ(File().size(), 67u);
 }
@@ -121,21 +124,60 @@ TEST_F(SettingsFileTest, TextFieldsKeepTheirCharacters) {
 TEST_F(SettingsFileTest, AShortFileReadsTheDefaultsForItsMissingBytes) {
   // Nine bytes: tags and the port 3, nothing more.
   WriteBytes(folder / kConfigFileName, std::string("\x00\x00\x00\x01\x00\x01\x03\x00\x03", 9));
-  EXPECT_EQ(ReadConfigField(program, 2), "3");
-  EXPECT_EQ(ReadConfigField(program, 3), "01");
-  EXPECT_EQ(ReadConfigField(program, 5), "0");
-  EXPECT_EQ(ReadConfigField(program, 9), "0000000000");
+  EXPECT_EQ(ReadConfigField(program, ConfigField::kPrinterPort), "3");
+  EXPECT_EQ(ReadConfigField(program, ConfigField::kPrinterType), "01");
+  EXPECT_EQ(ReadConfigField(program, ConfigField::kDisplayType), "0");
+  EXPECT_EQ(ReadConfigField(program, ConfigField::kReserved9), "0000000000");
   WriteBytes(folder / kConfigFileName, std::string("\x00\x00\x00\x01\x00\x01\x03\x00\x03\x00", 10));
-  EXPECT_EQ(ReadConfigField(program, 3), "01");  // one byte from the file, one from the defaults
-  EXPECT_EQ(ReadConfigField(program, 99), "");
+  EXPECT_EQ(ReadConfigField(program, ConfigField::kPrinterType),
+            "01");  // one byte from the file, one from the defaults
+  EXPECT_EQ(ReadConfigField(program, static_cast<ConfigField>(99)), "");
   // A byte no digit stands for still reads without harm.
   WriteBytes(folder / kConfigFileName, std::string(9, '\xFF'));
-  EXPECT_EQ(ReadConfigField(program, 2).size(), 1u);
+  EXPECT_EQ(ReadConfigField(program, ConfigField::kPrinterPort).size(), 1u);
 }
 
-TEST_F(SettingsFileTest, WritingIntoAShortFileExtendsItOnlyToTheField) {
-  ASSERT_EQ(WriteConfigField(program, 5, "1"), 0);
-  EXPECT_EQ(File(), std::string(13, '\0') + '\x01');
+// Zeros where a short file ends would read as port 0 and printer type 00
+// (no printer) at the next start: the missing bytes are the defaults'.
+TEST_F(SettingsFileTest, AShortFileIsCompletedWithTheDefaultsBytes) {
+  const std::string tags = kDefaults.substr(0, 8);
+  struct Case {
+    const char* name;
+    bool exists;
+    std::string before;
+    bool check;  // the start-up check; otherwise a write of field 5
+    std::string after;
+  };
+  std::string colour = kDefaults;
+  colour[13] = 1;
+  std::string port3 = kDefaults;
+  port3[8] = 3;
+  std::string port3Colour = port3;
+  port3Colour[13] = 1;
+  std::string half = kDefaults.substr(0, 40);
+  half[13] = 1;
+  half[30] = 'Z';
+  std::string halfAfter = kDefaults;
+  halfAfter.replace(0, 40, half);
+  const Case cases[] = {
+      {"no file, field written", false, "", false, colour},
+      {"tags and port, field written", true, tags + '', false, port3Colour},
+      {"tags only, checked", true, tags, true, kDefaults},
+      {"tags and port, checked", true, tags + '', true, port3},
+      {"part of a tag, checked", true, tags.substr(0, 7), true, kDefaults},
+      {"forty bytes, checked", true, half, true, halfAfter},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(folder / kConfigFileName);
+    if (c.exists) WriteBytes(folder / kConfigFileName, c.before);
+    if (c.check) {
+      CheckConfigFile(program);
+    } else {
+      ASSERT_EQ(WriteConfigField(program, ConfigField::kDisplayType, "1"), 0) << c.name;
+    }
+    EXPECT_EQ(File(), c.after) << c.name;
+  }
+  EXPECT_EQ(console.Beeps().size(), 0u);
 }
 
 TEST_F(SettingsFileTest, AFailedWriteLeavesTheOldFileWhole) {
@@ -144,7 +186,8 @@ TEST_F(SettingsFileTest, AFailedWriteLeavesTheOldFileWhole) {
   bool finished;
   {
     testing::FileSizeLimit limit(20);
-    finished = RunAction(program, [&] { WriteConfigField(program, 5, "1"); });
+    finished =
+        RunAction(program, [&] { WriteConfigField(program, ConfigField::kDisplayType, "1"); });
   }
   EXPECT_FALSE(finished);  // Disk full ends the action
   EXPECT_EQ(console.Beeps().size(), 1u);
@@ -177,8 +220,8 @@ TEST_F(SettingsFileTest, AnExistingFileNamedInOtherLettersIsTheFile) {
   std::string bytes = kDefaults;
   bytes[8] = 5;
   WriteBytes(folder / "@xmkt.cfg", bytes);
-  EXPECT_EQ(ReadConfigField(program, 2), "5");
-  ASSERT_EQ(WriteConfigField(program, 2, "3"), 0);
+  EXPECT_EQ(ReadConfigField(program, ConfigField::kPrinterPort), "5");
+  ASSERT_EQ(WriteConfigField(program, ConfigField::kPrinterPort, "3"), 0);
   EXPECT_EQ(ReadBytes(folder / "@xmkt.cfg")[8], 3);
   EXPECT_FALSE(Exists(folder / kConfigFileName));
 }

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Hostile input at the prompts: names that would leave the start folder are
 # refused, long pastes are cut to the field, control characters and
-# characters beyond ASCII are ignored, and nothing is written outside.
+# characters that are no letters are ignored, and nothing is written outside.
 source "$(dirname "$0")/lib.sh"
 
 start_app "$1"
 wait_for "File Menu-F1"
+# Tab ends the last name; in the first name the accented letter is taken and
+# the arrow, which is no letter, is not.
 type_text "$(printf 'A%.0s' $(seq 60))"; send_keys C-a C-b Tab; type_text "é→"; send_keys Enter
 wait_for "AAAAAAAAAAAAAAA"
-[ "$(row 5 | cut -c5-21)" = "AAAAAAAAAAAAAAA" ] || fail "the last name is not cut to 15 characters"
+[ "$(row 5 | cut -c5-19)" = "AAAAAAAAAAAAAAA" ] || fail "the last name is not cut to 15 characters"
+[ "$(row 5 | cut -c20-)" = "é" ] || fail "the first name is not just é"
 
 for subject in "../evil" "/tmp" "a\\b" ".." ".hidden"; do
   send_keys F1; wait_for "File Menu"

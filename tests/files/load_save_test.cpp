@@ -23,12 +23,15 @@ class LoadSaveTest : public testing::ProgramTest {
     program.book.roster.firstName[1] = "Bob";
     program.book.gradeCell[1][1][1] = grade;
     program.book.pageFlag[1] = 1;
-    program.notSaved = 1;
-    program.rosterChanged = 1;
+    program.notSaved = true;
+    program.rosterChanged = true;
   }
   // The prompts start with the answers last given; these tests type them anew.
   void Forget() { program.remembered = {}; }
   std::string Path(const std::string& relative) const { return folder / relative; }
+  bool MessageWindowShown() const {
+    return console.Text(10, 1, 80).find("Message") != std::string::npos;
+  }
 
   testing::TempFolder folder;
 };
@@ -39,14 +42,14 @@ TEST_F(LoadSaveTest, SaveAsThroughEveryPromptThenSaveFileMakesBackups) {
   EXPECT_TRUE(SaveFile(program));
   const std::string path = Path("MATH/ALG1.GP3");
   EXPECT_EQ(program.currentFileName, path);
-  EXPECT_EQ(program.notSaved, 0);
-  EXPECT_EQ(program.rosterChanged, 0);
+  EXPECT_FALSE(program.notSaved);
+  EXPECT_FALSE(program.rosterChanged);
   EXPECT_EQ(testing::ReadBytes(path), ClassFileText(program.book));
   EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.CF3")), ColumnFileText(program.book, "LPT1:BIN"));
   EXPECT_FALSE(testing::Exists(Path("MATH/ALG1.BK3")));
   EXPECT_FALSE(testing::Exists(Path("MATH/ALG1.CB3")));
   EXPECT_EQ(Text(25, 1, 7), " File: ");
-  EXPECT_EQ(program.windowOpen, 0);
+  EXPECT_FALSE(MessageWindowShown());
 
   const std::string oldClass = testing::ReadBytes(path);
   const std::string oldColumns = testing::ReadBytes(Path("MATH/ALG1.CF3"));
@@ -65,7 +68,7 @@ TEST_F(LoadSaveTest, RoundTripThroughLoadFile) {
   ASSERT_TRUE(SaveAs(program));
   Gradebook saved = program.book;
   program.book = Gradebook();
-  program.notSaved = 0;
+  program.notSaved = false;
   program.remembered = {};
   Type("MATH\r2\rBIO\r");  // other letter case finds the same files
   LoadFile(program);
@@ -73,7 +76,7 @@ TEST_F(LoadSaveTest, RoundTripThroughLoadFile) {
   EXPECT_EQ(program.book.gradeColumn[1].description, "Quiz, first");
   EXPECT_FLOAT_EQ(program.book.studentAverage[1], 85);
   EXPECT_EQ(program.currentFileName, Path("math/bio.GP2"));  // the files as they were made
-  EXPECT_EQ(program.notSaved, 0);
+  EXPECT_FALSE(program.notSaved);
 }
 
 TEST_F(LoadSaveTest, DiskFullKeepsThePreviousFilesAndTheFlags) {
@@ -90,12 +93,13 @@ TEST_F(LoadSaveTest, DiskFullKeepsThePreviousFilesAndTheFlags) {
   }
   EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.GP1")), oldClass);
   EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.CF1")), oldColumns);
-  EXPECT_EQ(program.notSaved, 1);
-  EXPECT_EQ(program.rosterChanged, 1);
-  EXPECT_EQ(program.windowOpen, 0);
+  EXPECT_TRUE(program.notSaved);
+  EXPECT_TRUE(program.rosterChanged);
+  EXPECT_FALSE(MessageWindowShown());
   EXPECT_EQ(console.Beeps().back().hertz, 1800);
   for (const auto& entry : std::filesystem::directory_iterator(Path("MATH"))) {
-    EXPECT_NE(entry.path().filename().string()[0], '.') << "a staged file was left behind";
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name[0] != '.' || name == ".mkt+lock+ALG1.GP1") << name << " was left behind";
   }
 }
 
@@ -105,13 +109,13 @@ TEST_F(LoadSaveTest, MissingColumnFileChangesNothing) {
   ASSERT_TRUE(SaveAs(program));
   std::filesystem::remove(Path("MATH/ALG1.CF1"));
   program.book.roster.lastName[1] = "Jones";
-  program.notSaved = 0;
+  program.notSaved = false;
   Forget();
   Type("MATH\r1\rALG1\r ");
   LoadFile(program);
   EXPECT_EQ(program.book.roster.lastName[1], "Jones");
   EXPECT_EQ(console.Beeps().back().hertz, 1800);
-  EXPECT_EQ(program.windowOpen, 0);
+  EXPECT_FALSE(MessageWindowShown());
   EXPECT_EQ(console.KeysLeft(), 0u);
 }
 
@@ -123,7 +127,7 @@ TEST_F(LoadSaveTest, TruncatedClassFileKeepsWhatWasReadAndTellsOnce) {
   const std::string bytes = testing::ReadBytes(Path("MATH/ALG1.GP1"));
   testing::WriteBytes(Path("MATH/ALG1.GP1"), bytes.substr(0, 200));  // row 1 and a little
   program.book = Gradebook();
-  program.notSaved = 0;
+  program.notSaved = false;
   console.ClearBeeps();
   Forget();
   Type("MATH\r1\rALG1\r ");
@@ -152,8 +156,8 @@ TEST_F(LoadSaveTest, SubjectMustBeAWholeFolderName) {
 TEST_F(LoadSaveTest, NamesThatLeaveTheFolderAreRefused) {
   struct Case {
     std::string keys;
-  } cases[] = {{"..\r "}, {"../x\r "}, {"a/b\r "}, {".hid\r "}, {"MATH\r1\r..\r "},
-               {"MATH\r1\rx:y\r "}};
+  } cases[] = {{"..\r "},   {"../x\r "},        {"a/b\r "},
+               {".hid\r "}, {"MATH\r1\r..\r "}, {"MATH\r1\rx:y\r "}};
   TypeClass();
   for (const Case& c : cases) {
     Forget();
@@ -194,7 +198,7 @@ TEST_F(LoadSaveTest, QuitAndLoadNeverLoseUnsavedWork) {
   Type("y\r\x1b");
   Quit(program);
   EXPECT_FALSE(program.quitRequested);
-  EXPECT_EQ(program.notSaved, 1);
+  EXPECT_TRUE(program.notSaved);
 
   // The same at the load question: the load is abandoned, the class stays.
   Type("y\r\x1b");

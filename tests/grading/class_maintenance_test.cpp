@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/main_screen.h"
 #include "grading/grade_computation.h"
 #include "support/program_fixture.h"
 
@@ -73,17 +74,17 @@ TEST_F(ClassMaintenanceTest, NewFileClearsAllOrKeepsTheClassList) {
   struct Case {
     const char* name;
     const char* fileName;
-    std::int16_t rosterChanged;
+    bool rosterChanged;
     const char* keys;
     Outcome outcome;
   } cases[] = {
-      {"fresh class, no question", "", 0, "", kEverything},
-      {"loaded class, n", "/class/MATH/ALG.GP1", 0, "n\r", kEverything},
-      {"loaded class, N", "/class/MATH/ALG.GP1", 0, "N\r", kEverything},
-      {"loaded class, y", "/class/MATH/ALG.GP1", 0, "y\r", kGradesOnly},
-      {"typed names, Y", "", 1, "Y\r", kGradesOnly},
-      {"typed names, Esc", "", 1, "\x1b", kNothing},
-      {"loaded class, Esc", "/class/MATH/ALG.GP1", 0, "\x1b", kNothing},
+      {"fresh class, no question", "", false, "", kEverything},
+      {"loaded class, n", "/class/MATH/ALG.GP1", false, "n\r", kEverything},
+      {"loaded class, N", "/class/MATH/ALG.GP1", false, "N\r", kEverything},
+      {"loaded class, y", "/class/MATH/ALG.GP1", false, "y\r", kGradesOnly},
+      {"typed names, Y", "", true, "Y\r", kGradesOnly},
+      {"typed names, Esc", "", true, "\x1b", kNothing},
+      {"loaded class, Esc", "/class/MATH/ALG.GP1", false, "\x1b", kNothing},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -91,7 +92,7 @@ TEST_F(ClassMaintenanceTest, NewFileClearsAllOrKeepsTheClassList) {
     FillClass();
     program.currentFileName = c.fileName;
     program.rosterChanged = c.rosterChanged;
-    program.notSaved = 0;
+    program.notSaved = false;
     console.ClearBeeps();
     Type(c.keys);
     NewFile(program);
@@ -103,7 +104,7 @@ TEST_F(ClassMaintenanceTest, NewFileClearsAllOrKeepsTheClassList) {
       EXPECT_EQ(book.gradeCell[2][3][4], "90");
       EXPECT_EQ(book.gradeColumn[12].weight, 4);
       EXPECT_EQ(program.currentFileName, c.fileName);
-      EXPECT_EQ(program.notSaved, 0);
+      EXPECT_FALSE(program.notSaved);
       continue;
     }
     ExpectGradesAndSettingsCleared();
@@ -115,7 +116,7 @@ TEST_F(ClassMaintenanceTest, NewFileClearsAllOrKeepsTheClassList) {
       }
       EXPECT_EQ(book.gradeDisplay, kDisplayPercentage);
       EXPECT_EQ(program.grid.topRow, 0);
-      EXPECT_EQ(program.notSaved, 0);
+      EXPECT_FALSE(program.notSaved);
       EXPECT_EQ(Text(5, 5, 19), std::string(15, ' '));
     } else {
       EXPECT_EQ(book.roster.lastName[1], "Smith");
@@ -123,7 +124,7 @@ TEST_F(ClassMaintenanceTest, NewFileClearsAllOrKeepsTheClassList) {
       EXPECT_EQ(book.roster.lastName[3], "Jones");
       EXPECT_EQ(book.gradeDisplay, kDisplayLetter);
       EXPECT_EQ(program.grid.topRow, 12);
-      EXPECT_EQ(program.notSaved, 1);
+      EXPECT_TRUE(program.notSaved);
     }
   }
 }
@@ -131,9 +132,11 @@ TEST_F(ClassMaintenanceTest, NewFileClearsAllOrKeepsTheClassList) {
 TEST_F(ClassMaintenanceTest, KeptClassListShowsOnTheRedrawnGrid) {
   FillClass();
   program.grid = {};
-  program.rosterChanged = 1;
+  program.rosterChanged = true;
   Type("y\r");
-  NewFile(program);
+  program.redrawCode = NewFile(program);
+  EXPECT_EQ(program.redrawCode, kRedrawGrid);
+  Redraw(program);
   EXPECT_EQ(Text(5, 5, 9), "Smith");
   EXPECT_EQ(Text(5, 20, 22), "Bob");
   EXPECT_EQ(Text(5, 35, 44), std::string(10, ' '));  // no average, no grade
@@ -180,7 +183,7 @@ TEST_F(AlphabetizeTest, SortsRowsInUseInTheirOwnPlaces) {
   ExpectStudent(9, "Smith", "Ann", 2);
   ExpectStudent(7, "", "Ghost", 7);
   for (int row : {1, 3, 4, 6, 8, 10, 40}) EXPECT_EQ(program.book.roster.lastName[row], "") << row;
-  EXPECT_EQ(program.notSaved, 1);
+  EXPECT_TRUE(program.notSaved);
 }
 
 TEST_F(AlphabetizeTest, EqualLastNamesGoByFirstName) {
@@ -200,14 +203,38 @@ TEST_F(AlphabetizeTest, CaseOnlyDifferencesEndWhereTheExchangesLeaveThem) {
   Student(1, "Smith", "B");
   Student(2, "SMITH", "A");
   Student(3, "adams", "C");
-  Student(4, "Zorn\x81", "D");  // a code-page character sorts by its code, after a to z
+  Student(4, "Zorn\xB1", "D");  // a character that is no letter sorts by its code, after z
   Student(5, "Zornz", "E");
   Alphabetize("y\r");
   ExpectStudent(1, "adams", "C", 3);
   ExpectStudent(2, "SMITH", "A", 2);
   ExpectStudent(3, "Smith", "B", 1);
   ExpectStudent(4, "Zornz", "E", 5);
-  ExpectStudent(5, "Zorn\x81", "D", 4);
+  ExpectStudent(5, "Zorn\xB1", "D", 4);
+}
+
+// An accented letter sorts beside its plain one; names equal but for their
+// accents then go by character code.
+TEST_F(AlphabetizeTest, AccentedLettersSortBesideTheirPlainLetters) {
+  Student(1, "Evans", "A");
+  Student(2, "\x90mile", "B");  // Emile with an acute E
+  Student(3, "Baker", "C");
+  Student(4, "\x8Fngstr\x94m", "D");  // Angstrom with a ring and an umlaut
+  Student(5, "Emile", "E");
+  Student(6, "Adams", "F");
+  Student(7, "\x82mile", "G");  // lower-case acute e
+  Student(8, "Zorn\x81", "H");  // u with umlaut: before Zornz
+  Student(9, "Zornz", "I");
+  Alphabetize("y\r");
+  ExpectStudent(1, "Adams", "F", 6);
+  ExpectStudent(2, "\x8Fngstr\x94m", "D", 4);
+  ExpectStudent(3, "Baker", "C", 3);
+  ExpectStudent(4, "Emile", "E", 5);
+  ExpectStudent(5, "\x82mile", "G", 7);
+  ExpectStudent(6, "\x90mile", "B", 2);
+  ExpectStudent(7, "Evans", "A", 1);
+  ExpectStudent(8, "Zorn\x81", "H", 8);
+  ExpectStudent(9, "Zornz", "I", 9);
 }
 
 TEST_F(AlphabetizeTest, AnythingButYesChangesNothing) {
@@ -215,11 +242,11 @@ TEST_F(AlphabetizeTest, AnythingButYesChangesNothing) {
     program.book = Gradebook{};
     Student(1, "Smith", "Bob");
     Student(2, "adams", "Al");
-    program.notSaved = 0;
+    program.notSaved = false;
     Alphabetize(answer);
     ExpectStudent(1, "Smith", "Bob", 1);
     ExpectStudent(2, "adams", "Al", 2);
-    EXPECT_EQ(program.notSaved, 0);
+    EXPECT_FALSE(program.notSaved);
   }
 }
 
@@ -235,7 +262,7 @@ TEST_F(AlphabetizeTest, OptionsMenuRedrawsTheGridEitherWay) {
   RunMainLoop();
   EXPECT_EQ(Text(5, 5, 9), "Smith");
   EXPECT_EQ(Text(6, 5, 9), "adams");
-  EXPECT_EQ(program.notSaved, 0);
+  EXPECT_FALSE(program.notSaved);
   Key(scan::kF3);
   Key(scan::kDown);
   Key(scan::kDown);
@@ -246,7 +273,7 @@ TEST_F(AlphabetizeTest, OptionsMenuRedrawsTheGridEitherWay) {
   EXPECT_EQ(Text(6, 5, 9), "Smith");
   EXPECT_EQ(Text(6, 40, 47), "SmithBob");
   EXPECT_EQ(Attr(5, 5), 0x70);  // the cursor stays on screen row 5, now adams
-  EXPECT_EQ(program.notSaved, 1);
+  EXPECT_TRUE(program.notSaved);
 }
 
 TEST_F(ClassMaintenanceTest, NewFileFromTheFileMenu) {

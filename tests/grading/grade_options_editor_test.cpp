@@ -33,6 +33,28 @@ class GradeOptionsEditorTest : public testing::ProgramTest {
   GradeColumn& Column(int n) { return program.book.gradeColumn[n]; }
 };
 
+TEST(MoveOptionsFieldTest, ArrowsStepBetweenFields) {
+  struct Case {
+    char key;
+    int column, row, toColumn, toRow;
+  } cases[] = {
+      {scan::kDown, 25, 6, 25, 8},   {scan::kDown, 49, 6, 25, 8},   {scan::kDown, 25, 8, 34, 10},
+      {scan::kDown, 34, 10, 24, 12}, {scan::kDown, 24, 12, 38, 14}, {scan::kDown, 38, 14, 38, 14},
+      {scan::kUp, 25, 6, 25, 6},     {scan::kUp, 49, 6, 49, 6},     {scan::kUp, 25, 8, 25, 6},
+      {scan::kUp, 34, 10, 25, 8},    {scan::kUp, 24, 12, 34, 10},   {scan::kUp, 38, 14, 24, 12},
+      {scan::kLeft, 49, 6, 25, 6},   {scan::kLeft, 25, 6, 25, 6},   {scan::kLeft, 34, 10, 34, 10},
+      {scan::kRight, 25, 6, 49, 6},  {scan::kRight, 49, 6, 49, 6},  {scan::kRight, 25, 8, 25, 8},
+  };
+  for (const Case& c : cases) {
+    int column = c.column, row = c.row;
+    EXPECT_TRUE(MoveOptionsField(c.key, column, row));
+    EXPECT_EQ(column, c.toColumn);
+    EXPECT_EQ(row, c.toRow);
+  }
+  int column = 25, row = 6;
+  EXPECT_FALSE(MoveOptionsField(scan::kHome, column, row));
+}
+
 TEST_F(GradeOptionsEditorTest, OpensOnTheGradeNumberUnderTheCursor) {
   struct Case {
     int page, gradeColumn;
@@ -243,6 +265,14 @@ TEST_F(GradeOptionsEditorTest, DescriptionIsTypedWithoutDoubleQuotes) {
   RunClosed();
   EXPECT_EQ(Column(1).description, "Quiz 1 on fractions ");
   Key(scan::kDown);
+  Type(
+      "Py\rr\x81"
+      "fung\r");  // accented letters are taken, as in names
+  RunClosed();
+  EXPECT_EQ(Column(1).description,
+            "Pr\x81"
+            "fung");
+  Key(scan::kDown);
   Type("\ry\r\r");  // Enter on a filled description asks, then starts it empty
   RunClosed();
   EXPECT_EQ(Column(1).description, "");
@@ -264,44 +294,44 @@ TEST_F(GradeOptionsEditorTest, ChangesSetTheNotSavedFlag) {
     const char* name;
     std::vector<char> scanCodes;
     std::string keys;
-    int notSavedAfter;
+    bool notSavedAfter;
   } cases[] = {
-      {"open and close", {}, "", 0},
-      {"moves only", {scan::kRight, scan::kDown, scan::kDown, scan::kDown, scan::kDown}, "", 0},
-      {"grade number cycle", {}, std::string(48, ' '), 0},
-      {"other keys", {scan::kRight}, "x\r", 0},
-      {"weight", {scan::kRight}, " ", 1},
-      {"weight round trip", {scan::kRight}, "      ", 1},
-      {"description", {scan::kDown}, "Quiz\r", 1},
-      {"description declined", {scan::kDown}, "Xn\r", 0},
-      {"description left empty", {scan::kDown}, "\r\r", 0},
-      {"statistics", {scan::kDown, scan::kDown}, " ", 1},
-      {"score type", {scan::kDown, scan::kDown, scan::kDown}, "  ", 1},
+      {"open and close", {}, "", false},
+      {"moves only", {scan::kRight, scan::kDown, scan::kDown, scan::kDown, scan::kDown}, "", false},
+      {"grade number cycle", {}, std::string(48, ' '), false},
+      {"other keys", {scan::kRight}, "x\r", false},
+      {"weight", {scan::kRight}, " ", true},
+      {"weight round trip", {scan::kRight}, "      ", true},
+      {"description", {scan::kDown}, "Quiz\r", true},
+      {"description declined", {scan::kDown}, "Xn\r", false},
+      {"description left empty", {scan::kDown}, "\r\r", false},
+      {"statistics", {scan::kDown, scan::kDown}, " ", true},
+      {"score type", {scan::kDown, scan::kDown, scan::kDown}, "  ", true},
   };
   for (const Case& c : cases) {
-    for (std::int16_t flag : {0, 1}) {
+    for (bool flag : {false, true}) {
       program.book = Gradebook{};
       Column(1).description = c.name == std::string("description declined") ? "Old" : "";
       program.notSaved = flag;
       Keys(c.scanCodes);
       Type(c.keys);
       RunClosed();
-      EXPECT_EQ(program.notSaved, c.notSavedAfter == 1 ? 1 : flag) << c.name;
+      EXPECT_EQ(program.notSaved, c.notSavedAfter || flag) << c.name;
     }
   }
   // The closing pass is a change too; points possible typed in are another.
   program.book = Gradebook{};
-  program.notSaved = 0;
+  program.notSaved = false;
   Column(30).scoreType = kPointsCorrect;
   RunClosed();
-  EXPECT_EQ(program.notSaved, 1);
+  EXPECT_TRUE(program.notSaved);
   program.book = Gradebook{};
-  program.notSaved = 0;
+  program.notSaved = false;
   Column(1).scoreType = kPointsCorrect;
   Keys({scan::kDown, scan::kDown, scan::kDown, scan::kDown});
   Type("25\r");
   RunClosed();
-  EXPECT_EQ(program.notSaved, 1);
+  EXPECT_TRUE(program.notSaved);
 }
 
 TEST(WeightTextTest, NoZeroBeforeThePoint) {
@@ -346,7 +376,7 @@ TEST_F(GradeOptionsMenuTest, AveragesFollowNewWeightsStatisticsStay) {
   EXPECT_EQ(Text(5, 5, 9), "Smith");  // the main screen is back
   EXPECT_EQ(Text(5, 40, 41), "40");
   EXPECT_EQ(Attr(5, 40), 0x70);  // with the cursor cell highlighted
-  EXPECT_EQ(program.notSaved, 1);
+  EXPECT_TRUE(program.notSaved);
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ TEST_F(PrintActionTest, ReportsReachThePrinterAndTheStatusShowsTheFileAgain) {
 
   // A class never saved but with names typed prints, and says so on the status line.
   program.currentFileName.clear();
-  program.rosterChanged = 1;
+  program.rosterChanged = true;
   PrintGrades(program, Record());
   EXPECT_EQ(Printed(), GradesReport(program));
   EXPECT_EQ(Status(), StatusOf("File: <New File>"));

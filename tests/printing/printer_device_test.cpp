@@ -5,7 +5,9 @@
 #include <linux/lp.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -80,12 +82,11 @@ TEST_F(PrinterDeviceTest, EveryByteReachesAFileUnchanged) {
          "..........................................................................."
          "...........................................................................";
   PointLpt1At(path);
-  {
-    PrinterDevice device;
-    ASSERT_EQ(device.Open(table, "LPT1:BIN"), 0);
-    EXPECT_EQ(device.Write(bytes.substr(0, 100)), 0);
-    EXPECT_EQ(device.Write(bytes.substr(100)), 0);
-  }  // closed by its destructor
+  PrinterDevice device;
+  ASSERT_EQ(device.Open(table, "lpt1:bin"), 0);  // as an older class file names it
+  EXPECT_EQ(device.Write(bytes.substr(0, 100)), 0);
+  EXPECT_EQ(device.Write(bytes.substr(100)), 0);
+  EXPECT_EQ(device.Close(), 0);
   EXPECT_EQ(Contents(path), bytes);
 }
 
@@ -151,6 +152,7 @@ TEST_F(PrinterDeviceTest, FifoReaderThatComesLateGetsEveryByte) {
     PrinterDevice device;
     EXPECT_EQ(device.Open(table, "LPT1:BIN"), 0);
     EXPECT_EQ(device.Write(bytes), 0);
+    EXPECT_EQ(device.Close(), 0);
   }
   reader.join();
   EXPECT_EQ(received, bytes);
@@ -172,6 +174,119 @@ TEST_F(PrinterDeviceTest, PrinterThatStopsTakingBytesTimesOut) {
   // A reader that goes away gives the same code, and the program lives on.
   ::close(stalled);
   EXPECT_EQ(device.Write("more"), kPrinterNotConnected);
+}
+
+// A child process that reads the device's other end slowly, as a printer
+// takes its bytes, and keeps what it got in a file.
+class SlowReader {
+ public:
+  SlowReader(int fd, const std::string& keepIn) {
+    pid_ = ::fork();
+    if (pid_ != 0) return;
+    // Only the reading end stays open here, so the reader sees the end of the report.
+    for (int other = 3; other < 1024; ++other) {
+      if (other != fd) ::close(other);
+    }
+    std::ofstream out(keepIn, std::ios::binary);
+    char buffer[512];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n <= 0) break;  // end of file, or the line hung up
+      out.write(buffer, n);
+      out.flush();
+      ::poll(nullptr, 0, 1);
+    }
+    out.close();
+    ::_exit(0);
+  }
+  // Waits for the reader to finish.
+  void Join() {
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+
+ private:
+  pid_t pid_;
+};
+
+std::string SomeReport(std::size_t size) {
+  std::string bytes;
+  for (std::size_t i = 0; i < size; ++i) bytes += static_cast<char>(i * 31 + i / 256);
+  return bytes;
+}
+
+TEST_F(PrinterDeviceTest, ASlowPrinterGetsTheWholeReportBeforeTheDeviceCloses) {
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  PointLpt1At(fifo);
+  table.timeoutMs = 5000;
+  const int readEnd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(readEnd, 0);
+  ::fcntl(readEnd, F_SETFL, 0);
+  // A second writer, only to see how much the pipe still holds.
+  const int looker = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(looker, 0);
+  const std::string report = SomeReport(100000);
+  PrinterDevice device;
+  ASSERT_EQ(device.Open(table, "LPT1:BIN"), 0);
+  SlowReader reader(readEnd, Path("received"));
+  ::close(readEnd);
+  EXPECT_EQ(device.Write(report), 0);
+  EXPECT_EQ(device.Close(), 0);
+  int queued = -1;
+  ASSERT_EQ(::ioctl(looker, FIONREAD, &queued), 0);
+  EXPECT_EQ(queued, 0) << "closed before the printer took everything";
+  ::close(looker);
+  reader.Join();
+  EXPECT_EQ(Contents(Path("received")), report);
+}
+
+TEST_F(PrinterDeviceTest, ASlowSerialPrinterGetsTheWholeReportAndTheLineItsSettings) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string slave = ::ptsname(master);
+  const int keeper = ::open(slave.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(keeper, 0);
+  termios cooked{};
+  ASSERT_EQ(::tcgetattr(keeper, &cooked), 0);
+  cooked.c_oflag |= OPOST | ONLCR;
+  ASSERT_EQ(::tcsetattr(keeper, TCSANOW, &cooked), 0);
+  table.port[4] = {"COM2", {slave, ""}, kPortSerial};
+  table.timeoutMs = 5000;
+
+  const std::string report = SomeReport(60000);
+  SlowReader reader(master, Path("received"));
+  PrinterDevice device;
+  ASSERT_EQ(device.Open(table, "COM2"), 0);
+  EXPECT_EQ(device.Write(report), 0);
+  EXPECT_EQ(device.Close(), 0);
+  termios after{};
+  ASSERT_EQ(::tcgetattr(keeper, &after), 0);
+  EXPECT_NE(after.c_oflag & OPOST, 0u);
+  ::close(keeper);  // the reader sees the line hang up once it has read all
+  reader.Join();
+  ::close(master);
+  EXPECT_EQ(Contents(Path("received")), report);
+}
+
+TEST_F(PrinterDeviceTest, APrinterThatNeverTakesTheLastBytesIsReported) {
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  PointLpt1At(fifo);
+  // Open for reading but never read: the report fits in the pipe and stays there.
+  const int stalled = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(stalled, 0);
+  PrinterDevice device;
+  ASSERT_EQ(device.Open(table, "LPT1:BIN"), 0);
+  EXPECT_EQ(device.Write("a short class list"), 0);
+  const auto start = Clock::now();
+  EXPECT_EQ(device.Close(), kPrinterNotConnected);
+  EXPECT_GE(MillisecondsSince(start), 250);
+  EXPECT_LT(MillisecondsSince(start), 3000);
+  EXPECT_FALSE(device.IsOpen());
+  ::close(stalled);
 }
 
 TEST_F(PrinterDeviceTest, WriteErrorOfAFullDevice) {
@@ -222,6 +337,7 @@ TEST_F(PrinterDeviceTest, SerialLineIsRawWhileOpenAndRestoredAfter) {
       received.append(buffer, static_cast<std::size_t>(n));
     }
     EXPECT_EQ(received, std::string("\n\r\x1B\x0F\x00\xFF", 6));
+    EXPECT_EQ(device.Close(), 0);
   }
   termios after{};
   ASSERT_EQ(::tcgetattr(keeper, &after), 0);

@@ -4,8 +4,8 @@
 
 #include "config/settings_file.h"
 #include "platform/headless_console.h"
-#include "printing/error_trap.h"
 #include "support/temp_folder.h"
+#include "trap/error_trap.h"
 
 namespace mkt {
 namespace {
@@ -42,9 +42,20 @@ TEST(PrinterSetup, PortSettingNamesTheDevice) {
     std::string device;
   };
   const Case cases[] = {{"1", "LPT1:BIN"}, {"2", "LPT2:BIN"}, {"3", "LPT3:BIN"}, {"4", "COM2"},
-                        {"5", "COM3"},     {"0", ""},         {"6", ""},         {":", ""},
-                        {"", ""},          {"11", ""}};
+                        {"5", "COM3"},     {"6", "LP"},       {"7", "FILE"},     {"0", ""},
+                        {"8", ""},         {":", ""},         {"", ""},          {"11", ""}};
   for (const Case& c : cases) EXPECT_EQ(DeviceForPortSetting(c.field), c.device) << c.field;
+}
+
+TEST(PrinterSetup, PrinterTypeSettingIsItsNumericValue) {
+  struct Case {
+    std::string field;
+    int entry;
+  };
+  // Field 3 as ReadConfigField gives it: a byte b reads as the character b + 48.
+  const Case cases[] = {{"01", 1}, {"08", 8}, {" 3", 3},  {"+4", 4},       {"3 ", 3}, {"-5", -5},
+                        {".5", 0}, {"1.", 1}, {"99", 99}, {"\xCF\xCF", 0}, {"", 0}};
+  for (const Case& c : cases) EXPECT_EQ(PrinterTypeForSetting(c.field), c.entry) << c.field;
 }
 
 TEST_F(PrinterSetupTest, EachPrinterTypeSetsItsControlBytesAndField3) {
@@ -61,6 +72,7 @@ TEST_F(PrinterSetupTest, EachPrinterTypeSetsItsControlBytesAndField3) {
       {"1B 5B 4B 04 00 24 04 00 00", "0F", "12"},
       {"1B 12", "1D", "1E"},
       {"", "1B 5B", "1B 5D"},
+      {"", "", ""},
   };
   WriteConfigDefaults(program);
   for (int entry = 1; entry <= kPrinterTypes; ++entry) {
@@ -69,17 +81,18 @@ TEST_F(PrinterSetupTest, EachPrinterTypeSetsItsControlBytesAndField3) {
     EXPECT_EQ(Hex(program.settings.printerInit), row.init) << entry;
     EXPECT_EQ(Hex(program.settings.condensedOn), row.on) << entry;
     EXPECT_EQ(Hex(program.settings.condensedOff), row.off) << entry;
-    EXPECT_EQ(ReadConfigField(program, 3), "0" + std::to_string(entry));
+    EXPECT_EQ(program.settings.plainText, entry == kPlainTextType) << entry;
+    EXPECT_EQ(ReadConfigField(program, ConfigField::kPrinterType), "0" + std::to_string(entry));
   }
 }
 
 TEST_F(PrinterSetupTest, AnEntryOutsideTheTableChangesAndWritesNothing) {
   SetPrinterType(program, 3);
   const std::string before = ReadBytes(folder / kConfigFileName);
-  for (int entry : {0, 8, -1, 99}) SetPrinterType(program, entry);
+  for (int entry : {0, 9, -1, 99}) SetPrinterType(program, entry);
   EXPECT_EQ(Hex(program.settings.condensedOn), "1B 28 73 31 37 48");
   EXPECT_EQ(ReadBytes(folder / kConfigFileName), before);
-  SetPrinterPort(program, 6);
+  SetPrinterPort(program, 8);
   EXPECT_EQ(ReadBytes(folder / kConfigFileName), before);
 }
 
@@ -90,7 +103,7 @@ TEST_F(PrinterSetupTest, ChoosingCom3StoresFiveAndEscKeepsTheEarlierChoice) {
   ChoosePrinterPort(program);
   EXPECT_EQ(program.settings.printerDevice, "COM3");
   EXPECT_EQ(ReadBytes(folder / kConfigFileName)[8], 5);
-  EXPECT_EQ(DeviceForPortSetting(ReadConfigField(program, 2)), "COM3");
+  EXPECT_EQ(DeviceForPortSetting(ReadConfigField(program, ConfigField::kPrinterPort)), "COM3");
 
   console.PressScan(scan::kDown);
   console.Press("\x1B");
@@ -101,7 +114,7 @@ TEST_F(PrinterSetupTest, ChoosingCom3StoresFiveAndEscKeepsTheEarlierChoice) {
   console.Press("\x1B");
   ChoosePrinterType(program);
   EXPECT_EQ(Hex(program.settings.condensedOn), "1B 28 73 31 37 48");
-  EXPECT_EQ(ReadConfigField(program, 3), "03");
+  EXPECT_EQ(ReadConfigField(program, ConfigField::kPrinterType), "03");
 }
 
 }  // namespace

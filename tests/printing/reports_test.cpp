@@ -1,5 +1,4 @@
 #include "printing/reports.h"
-#include "ui/problem_box.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,8 @@
 #include <string>
 
 #include "platform/headless_console.h"
+#include "printing/printer_setup.h"
+#include "ui/problem_box.h"
 
 namespace mkt {
 namespace {
@@ -127,6 +128,37 @@ TEST_F(ReportTest, GradesPageFlaggedWithoutStudents) {
   EXPECT_EQ(GradesReport(program), Fixture("grades_ibm_empty_page.bin"));
 }
 
+// The plain-text form of a report, made from the IBM bytes by hand: no
+// condensed type, CR LF at every line end, and the CR that would overprint the
+// underscores becomes a line end of its own.
+std::string PlainFromIbm(const std::string& ibm) {
+  std::string text;
+  for (std::size_t i = 0; i < ibm.size(); ++i) {
+    const char byte = ibm[i];
+    if (byte == '\x0F' || byte == '\x12') continue;
+    if (byte == '\n' && (i == 0 || ibm[i - 1] != '\r')) text += '\r';
+    text += byte;
+    if (byte == '\r' && (i + 1 == ibm.size() || ibm[i + 1] != '\n')) text += '\n';
+  }
+  return text;
+}
+
+TEST_F(ReportTest, PlainTextReportsReadRightWithoutOverprinting) {
+  BuildClass();
+  program.book.gradeDisplay = kDisplayLetter;
+  const PrinterControl& plain = PrinterControlTable()[kPlainTextType];
+  UsePrinter({plain.init, plain.condensedOn, plain.condensedOff});
+  program.settings.plainText = plain.plainText;
+  EXPECT_EQ(ClassListReport(program), PlainFromIbm(Fixture("class_list_ibm.bin")));
+  const std::string grades = GradesReport(program);
+  EXPECT_EQ(grades, PlainFromIbm(Fixture("grades_ibm_letter.bin")));
+  EXPECT_EQ(GradesReportEnd(program), "\r\n");
+  EXPECT_EQ(grades.substr(grades.size() - 2), "\r\n");
+  // Names in code page 437 come out as UTF-8.
+  Name(1, "M\x81ller", "Ann");
+  EXPECT_NE(ClassListReport(program).find("M\xC3\xBCller"), std::string::npos);
+}
+
 TEST(SingleNumberTextTest, SevenSignificantDigits) {
   struct Case {
     float value;
@@ -170,11 +202,11 @@ TEST_F(ReportTest, NothingToPrintUntilANameIsTypedOrTheClassSaved) {
   // Grades alone do not make a class worth printing.
   program.book.gradeCell[1][1][1] = "90";
   program.book.pageFlag[1] = 1;
-  program.notSaved = 1;
+  program.notSaved = true;
   EXPECT_TRUE(NothingToPrint(program));
-  program.rosterChanged = 1;
+  program.rosterChanged = true;
   EXPECT_FALSE(NothingToPrint(program));
-  program.rosterChanged = 0;
+  program.rosterChanged = false;
   program.currentFileName = "/home/teacher/MATH/ALGEBRA.GP1";
   EXPECT_FALSE(NothingToPrint(program));
 }

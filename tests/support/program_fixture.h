@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "core/main_loop.h"
-#include "core/program.h"
+#include "app/main_loop.h"
+#include "model/program.h"
 #include "platform/headless_console.h"
 
 namespace mkt::testing {

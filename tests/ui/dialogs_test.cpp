@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/program.h"
+#include "model/program.h"
 #include "platform/headless_console.h"
 #include "ui/line_editor.h"
 #include "ui/popup_menu.h"
@@ -26,14 +26,12 @@ TEST(EditFieldTest, EditingKeys) {
     std::string keys;
     std::string result;
   } cases[] = {
-      {"Smith", 15, ' ', 'z', "\b\b\r", "Smi"},
-      {"Smith", 15, ' ', 'z', "\x1b", ""},
-      {"85", 4, '0', '9', "I0\r", "I0"},      // capital I replaces a digits-only entry
-      {"85", 4, '0', '9', "x\r", "85"},       // outside the range: ignored
-      {"abc", 3, ' ', 'z', "de\b\r", "ab"},   // full field ignores typing, Backspace works
-      {"  ab", 15, ' ', 'z', "c\r", "abc"},   // leading blanks go on Enter
-      {"", 15, ' ', 'z', "\b\b\r", ""},
-      {"toolongtext", 4, ' ', 'z', "x\b\r", "toolongtex"},
+      {"Smith", 15, ' ', 'z', "\b\b\r", "Smi"}, {"Smith", 15, ' ', 'z', "\x1b", ""},
+      {"85", 4, '0', '9', "I0\r", "I0"},     // capital I replaces a digits-only entry
+      {"85", 4, '0', '9', "x\r", "85"},      // outside the range: ignored
+      {"abc", 3, ' ', 'z', "de\b\r", "ab"},  // full field ignores typing, Backspace works
+      {"  ab", 15, ' ', 'z', "c\r", "abc"},  // leading blanks go on Enter
+      {"", 15, ' ', 'z', "\b\b\r", ""},         {"toolongtext", 4, ' ', 'z', "x\b\r", "toolongtex"},
   };
   for (const Case& c : cases) {
     HeadlessConsole console;
@@ -55,20 +53,80 @@ TEST(EditFieldTest, ArrowKeysAreIgnoredWhole) {
   EXPECT_EQ(console.CellAttr(5, 10), 0x74);
 }
 
-TEST(EditFieldTest, RefusedCharacterIsNotTaken) {
+// Types the keys; kHan stands for a character code page 437 cannot hold.
+constexpr char kHan = '\x01';
+void TypeKeys(HeadlessConsole& console, const std::string& keys) {
+  for (char c : keys) {
+    if (c == kHan) {
+      console.PressScan(scan::kUnmappableCharacter);
+    } else {
+      console.Press(std::string(1, c));
+    }
+  }
+}
+
+TEST(EditFieldTest, WhatEachKindOfFieldTakes) {
+  const FieldRules digitsOnly;
+  const FieldRules query;
+  struct Case {
+    const char* name;
+    const FieldRules& rules;
+    char lowest, highest;
+    std::string keys, text;
+    std::size_t keysLeft;
+    bool beep;
+  } cases[] = {
+      {"double quote refused", kTextRules, ' ', 'z', "O\"Neil\r", "ONeil", 0, false},
+      {"accented letters", kTextRules, ' ', 'z',
+       "N\xA3\xA4"
+       "ez\r",
+       "N\xA3\xA4"
+       "ez",
+       0, false},
+      {"Greek letter, sharp s", kTextRules, ' ', 'z', "\xE3\xE1\r", "\xE3\xE1", 0, false},
+      {"box, block and brace are no letters", kTextRules, ' ', 'z', "\xB3\xFE{x\r", "x", 0, false},
+      {"not in a query", query, '!', 'z',
+       "\x82"
+       "a\r",
+       "a", 0, false},
+      {"character without a byte beeps", kTextRules, ' ', 'z', std::string("Li") + kHan + "\r",
+       "Li", 0, true},
+      {"one decimal point", kGradeRules, '0', '9', "1.2.5\r", "1.25", 0, false},
+      {"point first", kGradeRules, '0', '9', ".5\r", ".5", 0, false},
+      {"no point in a digits-only field", digitsOnly, '0', '9', "17.5\r", "175", 0, false},
+      {"no letter in a grade", kGradeRules, '0', '9', "8\x82\r", "8", 0, false},
+      {"Tab ends the last name", kLastNameRules, ' ', 'z', "Adams\tAmy", "Adams", 3, false},
+      {"Tab has no use elsewhere", kTextRules, ' ', 'z', "Amy\tB\r", "AmyB", 0, false},
+  };
+  for (const Case& c : cases) {
+    HeadlessConsole console;
+    TypeKeys(console, c.keys);
+    std::string text;
+    int fg = 0, bg = 0;
+    EditField(console, 10, 5, text, 15, fg, bg, c.lowest, c.highest, c.rules);
+    EXPECT_EQ(text, c.text) << c.name;
+    EXPECT_EQ(console.KeysLeft(), c.keysLeft) << c.name;
+    EXPECT_EQ(console.Beeps().size(), c.beep ? 1u : 0u) << c.name;
+    if (c.beep) {
+      EXPECT_EQ(console.Beeps()[0].hertz, 800) << c.name;
+    }
+  }
+}
+
+TEST(EditFieldTest, AccentedLettersShowTheirGlyphs) {
   HeadlessConsole console;
-  console.Type("O\"Neil\r");
+  console.Type("Jos\x82\r");
   std::string text;
   int fg = 0, bg = 0;
-  EditField(console, 10, 5, text, 15, fg, bg, ' ', 'z', kRefusedInFileTexts);
-  EXPECT_EQ(text, "ONeil");
+  EditField(console, 10, 5, text, 15, fg, bg, ' ', 'z', kTextRules);
+  EXPECT_EQ(console.Text(5, 10, 13), "José");
 }
 
 TEST(AskQueryTest, WindowAndAllowedAnswers) {
   HeadlessConsole console;
   console.Type("x\ry\r");
-  std::string answer = AskQuery(console, "Field Not Empty, OK to Change? (y/n) ", 1, "YNyn",
-                                "Query", 1);
+  std::string answer =
+      AskQuery(console, "Field Not Empty, OK to Change? (y/n) ", 1, "YNyn", "Query", 1);
   EXPECT_EQ(answer, "y");
   ASSERT_EQ(console.Beeps().size(), 1u);
   EXPECT_EQ(console.Beeps()[0].hertz, 1000);
@@ -100,26 +158,37 @@ TEST(AskQueryTest, EscReturnsEmpty) {
 }
 
 TEST(StartFieldEditTest, QuestionAndTypedKey) {
+  const std::string han = ExtendedKey(scan::kUnmappableCharacter);
   struct Case {
     std::string start, key;
     int numeric;
+    const FieldRules& rules;
     std::string keys, result;
+    bool edited;
+    std::size_t beeps;  // the question beeps once, a character without a byte once
   } cases[] = {
-      {"", "a", 0, "\r", "a"},
-      {"Smith", "a", 0, "n\r", "Smith"},      // declined: no editor
-      {"Smith", "a", 0, "\x1b", "Smith"},     // Esc at the question: unchanged
-      {"Smith", "J", 0, "y\rones\r", "Jones"},
-      {"85", "I", 1, "y\r9\r", "9"},          // I on a full digits field starts empty
-      {"", "I", 1, "\r", "I"},
-      {"", "\r", 0, "\r", ""},
-      {"", "\"", 0, "\r", ""},
+      {"", "a", 0, kTextRules, "\r", "a", true, 0},
+      {"Smith", "a", 0, kTextRules, "n\r", "Smith", false, 1},   // declined: no editor
+      {"Smith", "a", 0, kTextRules, "\x1b", "Smith", false, 1},  // Esc at the question
+      {"Smith", "J", 0, kTextRules, "y\rones\r", "Jones", true, 1},
+      {"85", "I", 1, kGradeRules, "y\r9\r", "9", true, 1},  // I on a full digits field starts empty
+      {"", "I", 1, kGradeRules, "\r", "I", true, 0},
+      {"", "\r", 0, kTextRules, "\r", "", true, 0},
+      {"", "\"", 0, kTextRules, "\r", "", true, 0},
+      {"", "\xA4", 0, kTextRules, "\r", "\xA4", true, 0},
+      {"", ".", 1, kGradeRules, "5\r", ".5", true, 0},
+      {"", han, 0, kTextRules, "\r", "", true, 1},  // opens the field, refused in it
+      {"Wu", han, 0, kTextRules, "y\r\r", "", true, 2},
   };
   for (const Case& c : cases) {
     HeadlessConsole console;
     console.Type(c.keys);
     std::string text = c.start;
-    StartFieldEdit(console, 5, 5, text, c.key, 15, c.numeric, 1, kRefusedInFileTexts);
+    const bool edited = StartFieldEdit(console, 5, 5, text, c.key, 15, c.numeric, 1, c.rules);
     EXPECT_EQ(text, c.result) << c.start << "/" << c.key;
+    EXPECT_EQ(edited, c.edited) << c.start << "/" << c.key;
+    EXPECT_EQ(console.Beeps().size(), c.beeps) << c.start << "/" << c.key;
+    EXPECT_EQ(console.KeysLeft(), 0u) << c.start << "/" << c.key;
   }
 }
 
@@ -193,7 +262,8 @@ TEST(ShowProblemTest, BoxTitleAndRestore) {
     Program program(console);
     program.settings.colors.normal = {7, 1};
     program.settings.colors.message = {15, 1};
-    EXPECT_THROW(ShowProblem(program, "Disk full", c.code), ScriptExhausted);
+    EXPECT_THROW(ShowProblem(program.console, program.settings.colors, "Disk full", c.code),
+                 ScriptExhausted);
     EXPECT_EQ(console.Text(10, c.column, c.column + static_cast<int>(c.title.size()) - 1), c.title);
     EXPECT_EQ(console.Text(12, 28, 36), "Disk full");
     EXPECT_EQ(console.CellAttr(12, 28), 0x1F);
@@ -204,7 +274,7 @@ TEST(ShowProblemTest, BoxTitleAndRestore) {
     ScreenSave before;
     SaveScreen(console, before);
     console.PressScan(scan::kF1);
-    ShowProblem(program, "Disk full", c.code);
+    ShowProblem(program.console, program.settings.colors, "Disk full", c.code);
     ScreenSave after;
     SaveScreen(console, after);
     EXPECT_EQ(before, after);

@@ -1,0 +1,13 @@
+#pragma once
+// Typing on the main screen: edits the name or grade under the cursor, stores
+// it, recomputes what depends on it and moves the cursor on.
+
+#include <string>
+
+#include "model/program.h"
+
+namespace mkt {
+
+void EnterCell(Program& program, const std::string& typedKey);
+
+}  // namespace mkt

@@ -1,0 +1,269 @@
+#include "app/main_screen.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "grading/grade_computation.h"
+#include "ui/problem_box.h"
+#include "ui/screen.h"
+
+namespace mkt {
+namespace {
+
+constexpr char kFunctionBar[] =
+    "File Menu-F1    Print Menu-F2    Options Menu-F3    Calender-F4    Quit-F5";
+
+void Write(Program& program, int row, int column, const std::string& text, ColorPair pair) {
+  WriteAt(program.console, row, column, text, pair.foreground, pair.background);
+}
+
+void SelectNormal(Program& program) {
+  const ColorPair& normal = program.settings.colors.normal;
+  program.console.SetColors(normal.foreground, normal.background);
+}
+
+// Screen row of the i-th student row shown, 1..20.
+int ScreenRow(int i) {
+  return kFirstGridRow - 1 + i;
+}
+
+std::string RowNumberText(int row) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%2d ", row);
+  return text;
+}
+
+std::string PageNumberText(int page) {
+  return " " + std::to_string(page) + " ";
+}
+
+std::string GradeText(const Program& program, const std::string& cell) {
+  return program.book.gradeDisplay == kDisplayLetter ? LetterForGrade(cell) : cell;
+}
+
+void PaintCell(Program& program, int cursorColumn, int cursorRow, int gradeColumn,
+               const std::string& lastName, const std::string& firstName,
+               const std::string& cellText, ColorPair pair) {
+  if (cursorColumn < kFirstNameColumn) {
+    Write(program, cursorRow, kLastNameColumn, std::string(kNameWidth, ' '), pair);
+    Write(program, cursorRow, kLastNameColumn, lastName, pair);
+  } else if (cursorColumn < kFirstGradeScreenColumn) {
+    Write(program, cursorRow, kFirstNameColumn, std::string(kNameWidth, ' '), pair);
+    Write(program, cursorRow, kFirstNameColumn, firstName, pair);
+  } else {
+    const int column = GradeScreenColumn(gradeColumn);
+    Write(program, cursorRow, column, std::string(kCellWidth, ' '), pair);
+    Write(program, cursorRow, column, GradeText(program, cellText), pair);
+  }
+  program.console.SetColors(pair.foreground, pair.background);
+}
+
+}  // namespace
+
+std::string StatisticsText(double value) {
+  // Half up, once, on the value's exact decimal expansion: 85.25 shows 85.3,
+  // 1.2499999986 shows 1.2 (rounding a shorter form first would give 1.3).
+  if (!std::isfinite(value) || std::abs(value) >= 1e6) return "*****";
+  char digits[128];
+  std::snprintf(digits, sizeof digits, "%.60f", std::abs(value));
+  std::string text = digits;
+  const std::size_t point = text.find('.');
+  std::string whole = text.substr(0, point);
+  int tenths = text[point + 1] - '0';
+  if (text[point + 2] >= '5') ++tenths;
+  if (tenths == 10) {
+    tenths = 0;
+    int i = static_cast<int>(whole.size()) - 1;
+    for (; i >= 0 && whole[i] == '9'; --i) whole[i] = '0';
+    if (i < 0) {
+      whole.insert(whole.begin(), '1');
+    } else {
+      ++whole[i];
+    }
+  }
+  std::string result = whole + "." + std::to_string(tenths);
+  const bool negative = value < 0 && result != "0.0";
+  if (negative) result = "-" + result;
+  if (result.size() > 5) return "*****";
+  return std::string(5 - result.size(), ' ') + result;
+}
+
+void DrawMainScreen(Program& program, int page, const std::string& fileName, int topRow) {
+  const ColorScheme& colors = program.settings.colors;
+  program.console.ClearScreen();
+  Write(program, 1, 1, std::string(80, ' '), colors.bar);
+  Write(program, 1, 2, kFunctionBar, colors.bar);
+  for (int column : {1, 11, 57, 80})
+    Write(program, 3, column, std::string(1, kBoxVertical), colors.normal);
+  std::string border = std::string(1, kBoxTopLeft) + std::string(9, kBoxHorizontal) + kBoxTeeDown +
+                       std::string(45, kBoxHorizontal) + kBoxTeeDown +
+                       std::string(22, kBoxHorizontal) + kBoxTopRight;
+  Write(program, 2, 1, border, colors.normal);
+  Write(program, 3, 2, "Page: ", colors.normal);
+  Write(program, 3, 8, PageNumberText(page), colors.normal);
+  Write(program, 3, 40, "Class Ave: ", colors.normal);
+  Write(program, 3, 58, "Std Deviation: ", colors.normal);
+
+  std::string heading = std::string("    ") + kBoxTopLeft + "\xC4\xC4Lastname\xC4\xC4\xC4" +
+                        kBoxTopRight + kBoxTopLeft + "\xC4\xC4" + "Firstname\xC4\xC4" +
+                        kBoxTopRight + "Ave";
+  heading.resize(79, ' ');
+  Write(program, 4, 1, heading, kReverse);
+  // Column 80 is blanked before the arrows go on, so pages 2 to 5 keep both.
+  Write(program, 4, 80, " ", kReverse);
+  DrawPageHeader(program, page);
+
+  Write(program, 25, 1, std::string(80, ' '), kReverse);
+  ShowStatus(program.console, FileStatusText(fileName, "File: <new file> "));
+  for (int i = 1; i <= kGridRows; ++i) {
+    Write(program, ScreenRow(i), 1, RowNumberText(topRow + i), kReverse);
+  }
+  SelectNormal(program);
+}
+
+void DrawPageHeader(Program& program, int page) {
+  const ColorPair& normal = program.settings.colors.normal;
+  Write(program, 3, 8, PageNumberText(page), normal);
+  Write(program, 4, 40, std::string(39, ' '), kReverse);
+  for (int c = 1; c <= kColumns; ++c) {
+    Write(program, 4, GradeScreenColumn(c), "g" + std::to_string(GradeNumber(page, c)), kReverse);
+  }
+  Write(program, 4, 79, "  ", kReverse);
+  std::string arrows;
+  if (page == 1) {
+    arrows = std::string(1, kArrowRight);
+  } else if (page == kPages) {
+    arrows = std::string(1, kArrowLeft);
+  } else {
+    arrows = std::string(1, kArrowLeft) + kArrowRight;
+  }
+  Write(program, 4, 79, arrows, kReverse);
+  SelectNormal(program);
+}
+
+void DrawNames(Program& program, int topRow) {
+  const ColorPair& normal = program.settings.colors.normal;
+  const Roster& roster = program.book.roster;
+  for (int i = 1; i <= kGridRows; ++i) {
+    const int r = ScreenRow(i);
+    const int s = topRow + i;
+    Write(program, r, 1, "   ", normal);
+    Write(program, r, 1, RowNumberText(s), kReverse);
+    Write(program, r, kLastNameColumn, std::string(kNameWidth, ' '), normal);
+    Write(program, r, kFirstNameColumn, std::string(kNameWidth, ' '), normal);
+    if (!roster.lastName[s].empty()) {
+      Write(program, r, kLastNameColumn, roster.lastName[s], normal);
+      Write(program, r, kFirstNameColumn, roster.firstName[s], normal);
+    }
+  }
+}
+
+void DrawGrid(Program& program, int page, int topRow) {
+  DrawAverageColumn(program, topRow);
+  const ColorPair& normal = program.settings.colors.normal;
+  for (int i = 1; i <= kGridRows; ++i) {
+    const int r = ScreenRow(i);
+    const int s = topRow + i;
+    Write(program, r, kFirstGradeScreenColumn - 1, std::string(40, ' '), normal);
+    for (int c = 1; c <= kColumns; ++c) {
+      Write(program, r, GradeScreenColumn(c),
+            GradeText(program, program.book.gradeCell[page][s][c]), normal);
+    }
+  }
+}
+
+void DrawAverageColumn(Program& program, int topRow) {
+  SelectNormal(program);
+  const ColorPair& normal = program.settings.colors.normal;
+  for (int i = 1; i <= kGridRows; ++i) {
+    const int r = ScreenRow(i);
+    const float average = program.book.studentAverage[topRow + i];
+    Write(program, r, kAverageColumn, "    ", normal);
+    if (average != 0)
+      Write(program, r, kAverageColumn, AverageText(average, program.book.gradeDisplay), normal);
+  }
+}
+
+void ShowColumnInfo(Program& program, int page, int gradeColumn) {
+  const int n = gradeColumn == 0 ? 0 : GradeNumber(page, gradeColumn);
+  const GradeColumn& column = program.book.gradeColumn[n];
+  Write(program, 25, 40, std::string(40, ' '), kReverse);
+  std::string text = std::string(1, kBoxVertical) + " Test/Assignmt: " +
+                     (column.description.empty() ? "<None>" : column.description);
+  Write(program, 25, 40, text, kReverse);
+  Write(program, 25, 77, std::string(1, kBoxVertical), kReverse);
+  Write(program, 25, 78, "  ", kReverse);
+  const char* tag = column.scoreType == kPercentageCorrect ? "%"
+                    : column.scoreType == kPointsCorrect   ? "P+"
+                    : column.scoreType == kLetterGrade     ? "L"
+                                                           : "";
+  Write(program, 25, 78, tag, kReverse);
+  SelectNormal(program);
+}
+
+void HighlightCell(Program& program, int cursorColumn, int cursorRow, int gradeColumn,
+                   const std::string& lastName, const std::string& firstName,
+                   const std::string& cellText) {
+  PaintCell(program, cursorColumn, cursorRow, gradeColumn, lastName, firstName, cellText, kReverse);
+}
+
+void UnhighlightCell(Program& program, int cursorColumn, int cursorRow, int gradeColumn,
+                     const std::string& lastName, const std::string& firstName,
+                     const std::string& cellText) {
+  const ColorPair pair = program.settings.displayType == kColor ? ColorPair{7, 1} : ColorPair{7, 0};
+  PaintCell(program, cursorColumn, cursorRow, gradeColumn, lastName, firstName, cellText, pair);
+}
+
+namespace {
+
+template <typename Paint>
+void PaintCursorCell(Program& program, Paint paint) {
+  const GridPosition& grid = program.grid;
+  const int row = grid.StudentRow();
+  paint(program, grid.cursorColumn, grid.cursorRow, grid.gradeColumn,
+        program.book.roster.lastName[row], program.book.roster.firstName[row],
+        program.book.gradeCell[grid.page][row][grid.gradeColumn]);
+}
+
+}  // namespace
+
+void HighlightCursorCell(Program& program) {
+  PaintCursorCell(program, HighlightCell);
+}
+
+void UnhighlightCursorCell(Program& program) {
+  PaintCursorCell(program, UnhighlightCell);
+}
+
+void Redraw(Program& program) {
+  SelectNormal(program);
+  GridPosition& grid = program.grid;
+  switch (program.redrawCode) {
+    case kRedrawPage:
+      DrawPageHeader(program, grid.page);
+      DrawGrid(program, grid.page, grid.topRow);
+      HighlightCursorCell(program);
+      break;
+    case kRedrawStatistics: {
+      const ColorPair& normal = program.settings.colors.normal;
+      const int n = grid.gradeColumn == 0 ? 0 : GradeNumber(grid.page, grid.gradeColumn);
+      Write(program, 3, 50, std::string(7, ' '), normal);
+      Write(program, 3, 50, StatisticsText(program.book.classAverage[n]), normal);
+      Write(program, 3, 73, std::string(6, ' '), normal);
+      Write(program, 3, 73, StatisticsText(program.book.stdDeviation[n]), normal);
+      DrawAverageColumn(program, grid.topRow);
+      break;
+    }
+    case kRedrawGrid:
+      DrawNames(program, grid.topRow);
+      DrawGrid(program, grid.page, grid.topRow);
+      HighlightCursorCell(program);
+      break;
+    default:
+      break;
+  }
+  program.redrawCode = kRedrawNothing;
+}
+
+}  // namespace mkt

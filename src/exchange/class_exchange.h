@@ -1,0 +1,38 @@
+#pragma once
+// The class files from the command line, with no terminal: the grades out as
+// CSV, a roster in from CSV. Paths, letter case and the reading and writing
+// of the class are those of Load File and Save.
+
+#include <string>
+#include <vector>
+
+namespace mkt {
+
+struct ClassChoice {
+  std::string subject;
+  std::string period;  // "1" to "8"
+  std::string className;
+};
+
+// "path: message (code)" for a failure of the file layer, in the trap's words.
+std::string FailureText(const std::string& path, int code);
+
+// Empty when the three answers are ones the Load File and Save As prompts
+// take (subject and class 1 to 8 characters "!" to "z" naming a plain file,
+// period 1 to 8); otherwise why not.
+std::string ClassChoiceProblem(const ClassChoice& choice);
+
+// The class's grades as CSV (exchange/grades_csv.h). False, with one line
+// in problem, when the class cannot be read whole.
+bool ExportClassCsv(const std::string& startFolder, const ClassChoice& choice, std::string& csv,
+                    std::string& problem);
+
+// A new class holding the roster of the CSV text, written as Save writes a
+// class (both files). Nothing is written, and every reason is in problems,
+// when a line cannot be taken or the class already exists; the lines are
+// named after csvName ("roster.csv, line 4: ...").
+bool ImportRosterCsv(const std::string& startFolder, const ClassChoice& choice,
+                     const std::string& csvBytes, const std::string& csvName,
+                     std::vector<std::string>& problems);
+
+}  // namespace mkt

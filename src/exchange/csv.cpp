@@ -1,0 +1,75 @@
+#include "exchange/csv.h"
+
+namespace mkt {
+
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  quoted += '"';
+  return quoted;
+}
+
+std::string CsvRecord(const std::vector<std::string>& fields) {
+  std::string record;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) record += ',';
+    record += CsvField(fields[i]);
+  }
+  record += "\r\n";
+  return record;
+}
+
+std::vector<CsvRow> ReadCsv(const std::string& text, char separator) {
+  std::vector<CsvRow> rows;
+  CsvRow row{1, {}};
+  std::string field;
+  int line = 1;
+  bool quoted = false;
+  std::size_t i = 0;
+  auto endRecord = [&] {
+    row.fields.push_back(std::move(field));
+    field.clear();
+    rows.push_back(std::move(row));
+    row = CsvRow{line, {}};
+  };
+  while (i < text.size()) {
+    const char c = text[i];
+    const bool lineEnd = c == '\r' || c == '\n';
+    const std::size_t width = (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        field += '"';
+        i += 2;
+        continue;
+      }
+      if (c == '"') {
+        quoted = false;
+      } else {
+        field.append(text, i, width);
+        if (lineEnd) ++line;
+      }
+      i += width;
+      continue;
+    }
+    if (c == '"' && field.empty()) {
+      quoted = true;
+    } else if (c == separator) {
+      row.fields.push_back(std::move(field));
+      field.clear();
+    } else if (lineEnd) {
+      ++line;
+      endRecord();
+    } else {
+      field += c;
+    }
+    i += width;
+  }
+  if (!field.empty() || !row.fields.empty() || quoted) endRecord();
+  return rows;
+}
+
+}  // namespace mkt

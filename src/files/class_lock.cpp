@@ -1,0 +1,64 @@
+#include "files/class_lock.h"
+
+#include "ui/problem_box.h"
+
+namespace mkt {
+namespace {
+
+constexpr int kInUseCode = 70;
+
+std::string FileNameOf(const std::string& path) {
+  const std::string::size_type slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The class as the teacher typed it: the file name without its extension.
+std::string ClassNameOf(const std::string& path) {
+  const std::string name = FileNameOf(path);
+  return name.substr(0, name.find_last_of('.'));
+}
+
+std::string Capitals(std::string text) {
+  for (char& ch : text) {
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string ClassLockPath(const std::string& classPath) {
+  const std::string::size_type slash = classPath.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "" : classPath.substr(0, slash + 1);
+  return folder + ".mkt+lock+" + Capitals(FileNameOf(classPath));
+}
+
+bool HeldByAnotherProgram(const Program& program, const std::string& classPath) {
+  const std::string lockPath = ClassLockPath(classPath);
+  if (program.classLock.Held() && program.classLock.Path() == lockPath) return false;
+  return FileLockedByOther(lockPath);
+}
+
+ClassLock::ClassLock(Program& program, const std::string& classPath) : program_(program) {
+  const std::string lockPath = ClassLockPath(classPath);
+  if (program.classLock.Held() && program.classLock.Path() == lockPath) {
+    allowed_ = true;
+    alreadyHeld_ = true;
+    return;
+  }
+  allowed_ = TryLockFile(lockPath, taken_) != kLockHeldByOther;
+}
+
+void ClassLock::Keep() {
+  if (!allowed_ || alreadyHeld_) return;
+  // Without a lock file the program holds nothing, and not the old class either.
+  program_.classLock = std::move(taken_);
+  alreadyHeld_ = true;
+}
+
+void TellClassInUse(Program& program, const std::string& classPath) {
+  ShowProblem(program.console, program.settings.colors,
+              ClassNameOf(classPath) + " in use elsewhere", kInUseCode);
+}
+
+}  // namespace mkt

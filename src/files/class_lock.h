@@ -1,0 +1,54 @@
+#pragma once
+// One running program per class. A program holds the class it has loaded or
+// saved until it loads or saves another one or ends; a second program that
+// wants the same class (to load it or to save over it) is told so and does
+// nothing to it. The lock belongs to the open lock file, so a program that is
+// killed or crashes holds nothing.
+
+#include <string>
+
+#include "model/program.h"
+#include "platform/file_lock.h"
+
+namespace mkt {
+
+// The lock file of a class, beside it: ".mkt+lock+" and the class file's name
+// in capitals (names differing only in case are one class). The "+" keeps it
+// apart from any class or teacher's file; it is left in place, empty.
+std::string ClassLockPath(const std::string& classPath);
+
+// True when another running program holds the class at classPath (or another
+// Program of this process: tests run two). The class program itself holds is
+// never held by another.
+bool HeldByAnotherProgram(const Program& program, const std::string& classPath);
+
+// The lock of one class, taken for a load or save that may still fail.
+// Destroyed without Keep, it lets the class go again (unless the program
+// already held it before).
+class ClassLock {
+ public:
+  // Takes the class for program when nobody else holds it.
+  ClassLock(Program& program, const std::string& classPath);
+  ClassLock(const ClassLock&) = delete;
+  ClassLock& operator=(const ClassLock&) = delete;
+
+  // False when another program holds the class; nothing may be read or
+  // written then. A folder where no lock file can be made (read-only) allows
+  // the class without a lock: nothing can be saved there either.
+  bool Allowed() const { return allowed_; }
+  // The load or save worked: the program holds this class from now on and
+  // lets go of the one it held before.
+  void Keep();
+
+ private:
+  Program& program_;
+  FileLock taken_;
+  bool allowed_ = false;
+  bool alreadyHeld_ = false;
+};
+
+// The problem box for a class that another program holds: "ALG1 in use
+// elsewhere", code 70 (the box has room for 25 characters).
+void TellClassInUse(Program& program, const std::string& classPath);
+
+}  // namespace mkt

@@ -1,0 +1,156 @@
+#include "files/save_journal.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "files/class_format.h"
+#include "platform/files.h"
+
+namespace mkt {
+namespace {
+
+constexpr char kFirstLine[] = "marktally save 1\n";
+
+std::string FolderOf(const std::string& path) {
+  const std::string::size_type slash = path.find_last_of('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash);
+}
+
+std::string FileNameOf(const std::string& path) {
+  const std::string::size_type slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+char Capital(char ch) {
+  return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Capital(a[i]) != Capital(b[i])) return false;
+  }
+  return true;
+}
+
+// FNV-1a: enough to tell a whole journal from a torn or altered one.
+std::string CheckSum(const std::string& text) {
+  std::uint64_t hash = 1469598103934665603ULL;
+  for (unsigned char ch : text) {
+    hash ^= ch;
+    hash *= 1099511628211ULL;
+  }
+  char buffer[17];
+  std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(hash));
+  return buffer;
+}
+
+std::string LastLine(const std::string& body, std::size_t count) {
+  return "end " + std::to_string(count) + " " + CheckSum(body) + "\n";
+}
+
+// The four files a save of the class may replace.
+std::vector<std::string> ClassFileNames(const std::string& classFilePath, char period) {
+  return {FileNameOf(classFilePath), FileNameOf(ColumnFileName(classFilePath, period)),
+          FileNameOf(ClassBackupName(classFilePath, period)),
+          FileNameOf(ColumnBackupName(classFilePath, period))};
+}
+
+bool NamesOneOf(const std::string& name, const std::vector<std::string>& names) {
+  for (const std::string& candidate : names) {
+    if (SameIgnoringCase(name, candidate)) return true;
+  }
+  return false;
+}
+
+void RemoveStaleFiles(const std::string& classFilePath, char period) {
+  const std::string folder = FolderOf(classFilePath);
+  for (const std::string& name : ClassFileNames(classFilePath, period)) {
+    RemoveStaleStagedFiles(JoinPath(folder, name));
+  }
+  RemoveStaleStagedFiles(JournalPath(classFilePath));
+}
+
+}  // namespace
+
+std::string JournalPath(const std::string& classFilePath) {
+  std::string name = FileNameOf(classFilePath);
+  for (char& ch : name) ch = Capital(ch);
+  return JoinPath(FolderOf(classFilePath), ".mkt+save+" + name);
+}
+
+std::string JournalText(const std::vector<JournalEntry>& entries) {
+  std::string body = kFirstLine;
+  for (const JournalEntry& entry : entries) body += entry.staged + "\t" + entry.target + "\n";
+  return body + LastLine(body, entries.size());
+}
+
+bool ReadJournal(const std::string& text, const std::string& classFilePath, char period,
+                 std::vector<JournalEntry>& entries) {
+  entries.clear();
+  const std::string::size_type lastStart = text.rfind('\n', text.size() < 2 ? 0 : text.size() - 2);
+  if (text.empty() || text.back() != '\n' || lastStart == std::string::npos) return false;
+  const std::string body = text.substr(0, lastStart + 1);
+  if (body.compare(0, sizeof kFirstLine - 1, kFirstLine) != 0) return false;
+  const std::vector<std::string> names = ClassFileNames(classFilePath, period);
+  std::vector<JournalEntry> found;
+  std::string::size_type pos = sizeof kFirstLine - 1;
+  while (pos < body.size()) {
+    const std::string::size_type end = body.find('\n', pos);
+    const std::string line = body.substr(pos, end - pos);
+    pos = end + 1;
+    const std::string::size_type tab = line.find('\t');
+    if (tab == std::string::npos) return false;
+    JournalEntry entry{line.substr(0, tab), line.substr(tab + 1)};
+    // Only the class's own files, and only from names that staging makes.
+    if (!NamesOneOf(entry.target, names) || entry.staged.find('/') != std::string::npos ||
+        !IsStagedFileFor(entry.staged, entry.target)) {
+      return false;
+    }
+    found.push_back(std::move(entry));
+  }
+  if (text.substr(lastStart + 1) != LastLine(body, found.size())) return false;
+  entries = std::move(found);
+  return true;
+}
+
+int CommitSave(const std::string& classFilePath, const std::vector<JournalEntry>& entries) {
+  const std::string folder = FolderOf(classFilePath);
+  const std::string journal = JournalPath(classFilePath);
+  if (int code = WriteFileAtomically(journal, JournalText(entries)); code != kFileOk) return code;
+  for (const JournalEntry& entry : entries) {
+    const int code =
+        CommitStagedFile(JoinPath(folder, entry.staged), JoinPath(folder, entry.target), false);
+    if (code != kFileOk) return code;
+  }
+  if (int code = SyncFolder(folder); code != kFileOk) return code;
+  // Once the renames are on the disk the journal has nothing left to do; a
+  // removal lost by a crash leaves one whose staged files are all gone.
+  return RemoveFile(journal);
+}
+
+int FinishInterruptedSave(const std::string& classFilePath, char period) {
+  const std::string folder = FolderOf(classFilePath);
+  const std::string journal = JournalPath(classFilePath);
+  if (StatusOf(journal).exists) {
+    std::string text;
+    std::vector<JournalEntry> entries;
+    if (ReadWholeFile(journal, text) == kFileOk &&
+        ReadJournal(text, classFilePath, period, entries)) {
+      for (const JournalEntry& entry : entries) {
+        const std::string staged = JoinPath(folder, entry.staged);
+        if (!StatusOf(staged).isFile) continue;  // renamed before the kill
+        const int code = CommitStagedFile(staged, JoinPath(folder, entry.target), false);
+        if (code != kFileOk) return code;
+      }
+      if (int code = SyncFolder(folder); code != kFileOk) return code;
+    }
+    if (StatusOf(journal).isFile) {
+      if (int code = RemoveFile(journal); code != kFileOk) return code;
+    }
+  }
+  RemoveStaleFiles(classFilePath, period);
+  return kFileOk;
+}
+
+}  // namespace mkt

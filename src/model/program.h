@@ -1,0 +1,144 @@
+#pragma once
+// All program-wide state in one object: the class in memory, the settings of
+// the machine, where the main screen looks, and the console it draws on.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "model/calendar_tables.h"
+#include "model/color_scheme.h"
+#include "model/gradebook.h"
+#include "platform/console.h"
+#include "platform/file_lock.h"
+#include "platform/printer_device.h"
+#include "platform/screen_buffer.h"
+
+namespace mkt {
+
+enum RedrawCode : std::int16_t {
+  kRedrawNothing = 0,
+  kRedrawPage = 1,
+  kRedrawStatistics = 2,
+  kRedrawGrid = 3,
+};
+
+// Where the grid sits on the main screen: 20 student rows, the names, the
+// average and eight grade columns of five cells each.
+inline constexpr int kFirstGridRow = 5;
+inline constexpr int kLastGridRow = 24;
+inline constexpr int kGridRows = kLastGridRow - kFirstGridRow + 1;
+inline constexpr int kLastTopRow = kRows - kGridRows;
+inline constexpr int kLastNameColumn = 5;
+inline constexpr int kFirstNameColumn = 20;
+inline constexpr int kAverageColumn = 35;
+inline constexpr int kNameWidth = 15;
+inline constexpr int kCellWidth = 4;
+inline constexpr int GradeScreenColumn(int gradeColumn) {
+  return 35 + 5 * gradeColumn;
+}
+inline constexpr int kFirstGradeScreenColumn = GradeScreenColumn(1);
+inline constexpr int kLastGradeScreenColumn = GradeScreenColumn(kColumns);
+
+struct GridPosition {
+  int page = 1;
+  int topRow = 0;                      // student rows scrolled off above the grid, 0..20
+  int cursorRow = kFirstGridRow;       // screen row 5..24
+  int cursorColumn = kLastNameColumn;  // last name, first name or GradeScreenColumn(gradeColumn)
+  int gradeColumn = 0;                 // 0 until the cursor first enters a grade column
+
+  int StudentRow() const { return topRow + cursorRow - kFirstGridRow + 1; }
+  bool OnLastName() const { return cursorColumn < kFirstNameColumn; }
+  bool OnFirstName() const {
+    return cursorColumn >= kFirstNameColumn && cursorColumn < kFirstGradeScreenColumn;
+  }
+};
+
+struct MenuTables {
+  std::array<std::string, 5> file{"", "    New File      ", "    Load File     ",
+                                  "    Save File     ", "    Save As       "};
+  std::array<std::string, 5> print{"", "   Class List     ", "   Print Grades   ",
+                                   "   Printer Port   ", "   Printer Type   "};
+  std::array<std::string, 5> options{"", "   Grade Options  ", "   Grade Display  ",
+                                     "   Alphabetize    ", "   Display Type   "};
+  std::array<std::string, 8> portLabels{"",
+                                        "     LPT1:     ",
+                                        "     LPT2:     ",
+                                        "     LPT3:     ",
+                                        "     COM2:     ",
+                                        "     COM3:     ",
+                                        " System printer",
+                                        "     File      "};
+  std::array<std::string, 9> printerNames{"",
+                                          " IBM Compatible      ",
+                                          " EPSON FX Compatible ",
+                                          " HP LaserJet/DeskJet ",
+                                          " C. Itoh 8510        ",
+                                          " Canon BJ-10E        ",
+                                          " Okidata ML192       ",
+                                          " Toshiba 321         ",
+                                          " Plain text          "};
+};
+
+struct Settings {
+  DisplayType displayType = kMonochrome;
+  ColorScheme colors;
+  std::string printerDevice;  // "LPT1:BIN" .. "LPT3:BIN", "COM2", "COM3", "LP", "FILE" or empty
+  std::string printerInit;
+  std::string condensedOn;
+  std::string condensedOff;
+  bool plainText = false;  // the plain-text printer type: CR LF lines, no overprinting
+  std::string cr = "\r";
+  std::string lf = "\n";
+  std::string ff = "\f";
+  int reportMarginWidth = 8;
+  std::string reportMargin = "        ";
+  std::string startDrive;   // empty on this system: there are no drive letters
+  std::string startFolder;  // absolute path of the folder the program started in
+  MenuTables menus;
+  CalendarTables calendar;
+};
+
+// What the error trap keeps between failures (printing/error_trap.h).
+struct ErrorTrapState {
+  bool installed = false;
+  int actionDepth = 0;       // open ErrorTrapAction scopes
+  int lastReportedCode = 0;  // failure last shown in the running action, 0 for none
+};
+
+// The answers last given at the subject, period and class prompts, shared by
+// Load File and Save As.
+struct FileAnswers {
+  std::string subject;
+  std::string period;
+  std::string className;
+};
+
+struct Program {
+  explicit Program(Console& consoleToUse) : console(consoleToUse) {}
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  Console& console;
+  Gradebook book;
+  Settings settings;
+  GridPosition grid;
+  RedrawCode redrawCode = kRedrawNothing;
+
+  bool notSaved = false;
+  bool rosterChanged = false;
+  std::string currentFileName;  // full path of the class file last loaded or saved
+
+  PrinterDeviceTable printerDevices = DefaultPrinterDevices();  // where each port's bytes go
+
+  FileAnswers remembered;
+  FileLock classLock;  // held on the class last loaded or saved (files/class_lock.h)
+
+  ScreenSave mainScreenSave{};  // the main screen while a full-screen window covers it
+
+  ErrorTrapState errorTrap;
+
+  bool quitRequested = false;  // set when the program is to end; the main loop returns
+};
+
+}  // namespace mkt

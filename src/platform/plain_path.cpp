@@ -1,0 +1,30 @@
+#include "platform/plain_path.h"
+
+#include <sys/stat.h>
+
+#include "platform/files.h"
+
+namespace mkt {
+
+std::string FirstOddPart(const std::string& root, const std::string& path) {
+  const std::string base =
+      root.size() > 1 && root.back() == '/' ? root.substr(0, root.size() - 1) : root;
+  const std::string lead = base == "/" ? base : base + "/";
+  if (path.size() <= lead.size() || path.compare(0, lead.size(), lead) != 0) return path;
+  std::string walked = base;
+  std::string::size_type start = lead.size();
+  for (;;) {
+    const std::string::size_type slash = path.find('/', start);
+    const bool last = slash == std::string::npos;
+    const std::string part = path.substr(start, last ? std::string::npos : slash - start);
+    if (part.empty() || part == "." || part == "..") return path;
+    walked = JoinPath(walked, part);
+    struct stat info {};
+    if (::lstat(walked.c_str(), &info) != 0) return {};  // missing: nothing lies below it
+    if (last) return S_ISREG(info.st_mode) ? std::string() : part;
+    if (!S_ISDIR(info.st_mode)) return part;
+    start = slash + 1;
+  }
+}
+
+}  // namespace mkt

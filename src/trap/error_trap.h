@@ -1,0 +1,79 @@
+#pragma once
+// The one error trap: every failing file or device operation hands its code
+// here. The trap shows the problem box and then either ends the running action
+// (by throwing ActionEnded, which the action's boundary catches while RAII
+// closes what the action opened) or returns so the action goes on as if the
+// failed step had read or written nothing.
+
+#include <stdexcept>
+#include <string>
+
+#include "model/program.h"
+
+namespace mkt {
+
+enum class Afterwards {
+  kEndPrinting,         // the report ends; the status line shows the file again
+  kCloseMessageWindow,  // the load or save ends; its window comes off the screen
+  kGoOn,                // the action continues with its next step
+};
+
+struct ActionEnded : std::runtime_error {
+  ActionEnded(int failureCode, Afterwards afterwards);
+  int code;
+  Afterwards kind;
+};
+
+// The text the problem box shows for a code ("Operation failure" for codes
+// without one of their own).
+std::string ErrorMessage(int code);
+Afterwards AfterwardsFor(int code);
+
+// Makes the trap ready with no failure remembered. Start-up does it first.
+void InstallErrorTrap(Program& program);
+
+// Reports a failure: the problem box with the message and code, then what
+// AfterwardsFor(code) names. Throws ActionEnded for the two ending kinds and
+// returns for the others; code 0 (no failure) does nothing. Inside one action
+// a code just reported is not shown again, so a run of failing steps with one
+// cause costs the user one box. While an exception is already unwinding (a
+// closing step that fails) the box is shown but nothing is closed or thrown.
+void RaiseError(Program& program, int code);
+
+// The closing step of an ending kind (the "File: " status line again; the
+// Loading or Saving window closes itself as the action unwinds), then
+// ActionEnded.
+[[noreturn]] void EndAction(Program& program, int code, Afterwards kind);
+
+// For destructors and other closing steps that must not throw: shows the box
+// (with the same once-per-action rule) and nothing more.
+void ReportClosingFailure(Program& program, int code);
+
+// One action as the trap sees it: while it lives, repeated identical failures
+// are reported once. Scopes nest; an inner one (a save started by Load File or
+// Quit) is an action of its own and the outer one's memory comes back after it.
+class ErrorTrapAction {
+ public:
+  explicit ErrorTrapAction(Program& program);
+  ~ErrorTrapAction();
+  ErrorTrapAction(const ErrorTrapAction&) = delete;
+  ErrorTrapAction& operator=(const ErrorTrapAction&) = delete;
+
+ private:
+  Program& program_;
+  int outerCode_;
+};
+
+// Runs action inside its own ErrorTrapAction. False when the trap ended it.
+template <typename Action>
+bool RunAction(Program& program, Action&& action) {
+  ErrorTrapAction scope(program);
+  try {
+    action();
+    return true;
+  } catch (const ActionEnded&) {
+    return false;
+  }
+}
+
+}  // namespace mkt

@@ -1,0 +1,228 @@
+#include "app/cell_entry.h"
+
+#include <utility>
+#include <vector>
+
+#include "app/main_screen.h"
+#include "support/program_fixture.h"
+
+namespace mkt {
+namespace {
+
+class CellEntryTest : public testing::ProgramTest {
+ protected:
+  void SetUp() override { UseColor(); }
+  // Puts the cursor on grade column c of page p, screen row r (topRow 0).
+  void At(int p, int c, int r = 5) { program.grid = {p, 0, r, GradeScreenColumn(c), c}; }
+  Gradebook& book = program.book;
+};
+
+TEST_F(CellEntryTest, PercentageEntryOpensWithTheTypedDigit) {
+  At(2, 3);
+  Type("\r");
+  EnterCell(program, "8");
+  EXPECT_EQ(book.gradeCell[2][1][3], "8");
+  EXPECT_EQ(book.pageFlag[2], 1);
+  EXPECT_FLOAT_EQ(book.classAverage[11], 8);
+  EXPECT_FLOAT_EQ(book.studentAverage[1], 8);
+  EXPECT_EQ(Text(3, 50, 54), "  8.0");
+  EXPECT_EQ(program.grid.cursorRow, 6);
+  EXPECT_EQ(program.grid.gradeColumn, 3);
+  EXPECT_EQ(Attr(6, 50), 0x70);
+  EXPECT_EQ(Attr(5, 50), 0x17);
+}
+
+TEST_F(CellEntryTest, LetterColumn) {
+  book.gradeColumn[1].scoreType = kLetterGrade;
+  struct Case {
+    std::string old, key, keys, stored;
+    bool problem;
+  } cases[] = {
+      {"", "b", "\r", "85", false},
+      {"", "i", "\r", "I", false},
+      {"", "e", "\r", "", true},
+      {"", "E", "\r", "", true},
+      {"95", "\r", "n\r", "95", false},  // declined: kept, no message
+      {"95", "c", "y\r\r", "75", false},
+      {"95", "\r", "y\r\x1b", "", false},  // Esc after a confirmed change empties it
+      {"75", "x", "y\r\r", "75", true},
+  };
+  for (const Case& c : cases) {
+    At(1, 1);
+    book.gradeCell[1][1][1] = c.old;
+    console.ClearBeeps();
+    Type(c.keys);
+    if (c.problem) Type(" ");  // closes the problem box
+    EnterCell(program, c.key);
+    EXPECT_EQ(book.gradeCell[1][1][1], c.stored) << c.old << "/" << c.key;
+    bool boxShown = false;
+    for (const BeepRecord& beep : console.Beeps()) boxShown |= beep.hertz == 1800;
+    EXPECT_EQ(boxShown, c.problem) << c.old << "/" << c.key;
+    EXPECT_EQ(program.grid.cursorRow, 6);
+    EXPECT_EQ(console.KeysLeft(), 0u);
+  }
+}
+
+TEST_F(CellEntryTest, PointsColumn) {
+  book.gradeColumn[4].scoreType = kPointsCorrect;
+  book.gradeColumn[4].pointsPossible = "50";
+  At(1, 4);
+  Type("5\r");
+  EnterCell(program, "4");
+  EXPECT_EQ(book.pointsCell[1][1][4], "45");
+  EXPECT_EQ(book.gradeCell[1][1][4], "90");
+  At(1, 4, 6);
+  Type("\r");
+  EnterCell(program, "I");
+  EXPECT_EQ(book.pointsCell[1][2][4], "I");
+  EXPECT_EQ(book.gradeCell[1][2][4], "0");
+  EXPECT_FLOAT_EQ(book.classAverage[4], 45);
+}
+
+TEST_F(CellEntryTest, StatisticsFollowTheSwitch) {
+  book.gradeColumn[1].statisticsOn = 1;
+  At(1, 1);
+  for (const char* grade : {"70", "80", "90"}) {
+    Type(std::string(grade).substr(1) + "\r");
+    EnterCell(program, std::string(1, grade[0]));
+  }
+  EXPECT_DOUBLE_EQ(book.stdDeviation[1], 10);
+  EXPECT_EQ(Text(3, 73, 77), " 10.0");
+  EXPECT_EQ(program.grid.cursorRow, 8);
+}
+
+TEST_F(CellEntryTest, GradeOnTheLastScreenRowScrolls) {
+  struct Case {
+    int topRow, row, topAfter;
+  } cases[] = {{0, 24, 1}, {20, 24, 20}};
+  for (const Case& c : cases) {
+    program.grid = {1, c.topRow, 24, 40, 1};
+    Type("0\r");
+    EnterCell(program, "9");
+    EXPECT_EQ(program.grid.cursorRow, 24);
+    EXPECT_EQ(program.grid.topRow, c.topAfter);
+    EXPECT_EQ(Text(24, 1, 3), std::to_string(c.topAfter + 20) + " ");
+  }
+}
+
+TEST_F(CellEntryTest, NamesFollowTheRhythmAndSetTheRosterFlag) {
+  DrawMainScreen(program, 1, "", 0);
+  program.grid = {1, 20, 24, 5, 0};
+  Type("mith\r");
+  EnterCell(program, "S");
+  EXPECT_EQ(book.roster.lastName[40], "Smith");
+  EXPECT_EQ(program.grid.cursorColumn, 20);
+  EXPECT_TRUE(program.rosterChanged);
+  EXPECT_EQ(Text(25, 40, 62), "│ Test/Assignmt: <None>");
+  EXPECT_EQ(Text(25, 78, 79), "  ");
+  Type("ob\r");
+  EnterCell(program, "B");
+  EXPECT_EQ(book.roster.firstName[40], "Bob");
+  EXPECT_EQ(program.grid.cursorColumn, 5);
+  EXPECT_EQ(program.grid.StudentRow(), 40);
+}
+
+TEST_F(CellEntryTest, GradesAloneLeaveTheRosterFlag) {
+  Key(scan::kRight);
+  Key(scan::kRight);
+  Type("85\r");
+  RunMainLoop();
+  EXPECT_TRUE(program.notSaved);
+  EXPECT_FALSE(program.rosterChanged);
+}
+
+TEST_F(CellEntryTest, DecliningStillMarksTheClassChanged) {
+  book.roster.lastName[1] = "Smith";
+  Type("x");  // types on the last name
+  Type("n");
+  RunMainLoop();
+  EXPECT_EQ(book.roster.lastName[1], "Smith");
+  EXPECT_TRUE(program.notSaved);
+}
+
+TEST_F(CellEntryTest, ABurstOfGradesLosesNothing) {
+  Key(scan::kRight);
+  Key(scan::kRight);
+  Type("90\r80\r70\r");
+  Key(scan::kDown);  // waiting arrows after a grade are dropped like a held key
+  Key(scan::kDown);
+  Type("60\r");
+  RunMainLoop();
+  EXPECT_EQ(book.gradeCell[1][1][1], "90");
+  EXPECT_EQ(book.gradeCell[1][2][1], "80");
+  EXPECT_EQ(book.gradeCell[1][3][1], "70");
+  EXPECT_EQ(book.gradeCell[1][4][1], "60");
+  EXPECT_FLOAT_EQ(book.classAverage[1], 75);
+}
+
+// Whole key scripts through the main loop, as a teacher types or pastes them.
+TEST_F(CellEntryTest, NamesAsTypedAndPasted) {
+  const std::string han = ExtendedKey(scan::kUnmappableCharacter);
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;  // each typed, or pressed when it is one extended key
+    std::vector<std::pair<std::string, std::string>> rows;
+    std::size_t beeps;
+  } cases[] = {
+      {"accented names",
+       {"N\xA3\xA4"
+        "ez\rJos\x82\r"},
+       {{"N\xA3\xA4"
+         "ez",
+         "Jos\x82"}},
+       0},
+      {"a first name without a byte leaves the next name on the next row",
+       {"Li\r", han, "\rBrown\r"},
+       {{"Li", ""}, {"Brown", ""}},
+       1},
+      {"Last<Tab>First lines", {"Adams\tAmy\rBaker\tBo\r"}, {{"Adams", "Amy"}, {"Baker", "Bo"}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    book = Gradebook{};
+    console.ClearBeeps();
+    for (const std::string& key : c.keys) {
+      if (key[0] == '\0') {
+        console.Press(key);
+      } else {
+        Type(key);
+      }
+    }
+    RunMainLoop();
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      const int row = static_cast<int>(i) + 1;
+      EXPECT_EQ(book.roster.lastName[row], c.rows[i].first);
+      EXPECT_EQ(book.roster.firstName[row], c.rows[i].second);
+    }
+    EXPECT_EQ(book.roster.lastName[c.rows.size() + 1], "");
+    EXPECT_EQ(console.Beeps().size(), c.beeps);
+  }
+  // The glyphs, not the bytes, are on the screen.
+  book = Gradebook{};
+  Type(
+      "N\xA3\xA4"
+      "ez\rJos\x82\r");
+  RunMainLoop();
+  EXPECT_EQ(Text(5, 5, 9), "Núñez");
+  EXPECT_EQ(Text(5, 20, 23), "José");
+}
+
+TEST_F(CellEntryTest, GradesWithAFraction) {
+  book.gradeColumn[2].scoreType = kPointsCorrect;
+  book.gradeColumn[2].pointsPossible = "20";
+  Key(scan::kRight);
+  Key(scan::kRight);
+  Type("87.5\r");
+  Key(scan::kRight);  // row 2 of g2
+  Type("17.5\r");
+  RunMainLoop();
+  EXPECT_EQ(book.gradeCell[1][1][1], "87.5");
+  EXPECT_FLOAT_EQ(book.classAverage[1], 87.5);
+  EXPECT_EQ(Text(5, 40, 43), "87.5");
+  EXPECT_EQ(book.pointsCell[1][2][2], "17.5");
+  EXPECT_EQ(book.gradeCell[1][2][2], "90");  // 17.5 rounds to 18 points of 20
+  EXPECT_EQ(Text(6, 45, 48), "90  ");
+}
+
+}  // namespace
+}  // namespace mkt

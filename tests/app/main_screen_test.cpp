@@ -1,0 +1,139 @@
+#include "app/main_screen.h"
+
+#include "support/program_fixture.h"
+
+namespace mkt {
+namespace {
+
+using MainScreenTest = testing::ProgramTest;
+
+TEST_F(MainScreenTest, EmptyClassInColor) {
+  UseColor();
+  RunMainLoop();
+  EXPECT_EQ(console.Row(1),
+            " File Menu-F1    Print Menu-F2    Options Menu-F3    Calender-F4    Quit-F5     ");
+  EXPECT_EQ(Attr(1, 1), 0x4F);
+  EXPECT_EQ(Attr(1, 80), 0x4F);
+  EXPECT_EQ(console.Row(2),
+            "┌─────────┬─────────────────────────────────────────────┬──────────────────────┐");
+  EXPECT_EQ(console.Row(3),
+            "│Page:  1 │                            Class Ave:       │Std Deviation:        │");
+  EXPECT_EQ(Attr(3, 2), 0x17);
+  EXPECT_EQ(console.Row(4),
+            "    ┌──Lastname───┐┌──Firstname──┐Ave  g1   g2   g3   g4   g5   g6   g7   g8  → ");
+  EXPECT_EQ(Attr(4, 1), 0x70);
+  EXPECT_EQ(Attr(4, 80), 0x70);
+  EXPECT_EQ(console.Row(5), " 1 " + std::string(77, ' '));
+  EXPECT_EQ(Attr(5, 1), 0x70);
+  EXPECT_EQ(Attr(5, 4), 0x17);
+  EXPECT_EQ(Attr(5, 5), 0x70);  // the highlight on the last name of row 1
+  EXPECT_EQ(Attr(5, 19), 0x70);
+  EXPECT_EQ(Attr(5, 20), 0x17);
+  EXPECT_EQ(console.Row(24), "20 " + std::string(77, ' '));
+  EXPECT_EQ(console.Row(25), " File: <new file> " + std::string(62, ' '));
+  EXPECT_EQ(Attr(25, 1), 0x70);
+  EXPECT_EQ(Attr(25, 80), 0x70);
+  EXPECT_FALSE(console.CursorVisible());
+}
+
+TEST_F(MainScreenTest, PageHeadersAndRowNumbers) {
+  UseMonochrome();
+  struct Case {
+    int page;
+    std::string headings;  // columns 40 to 80
+  } cases[] = {
+      {6, "g41  g42  g43  g44  g45  g46  g47  g48 ← "},
+      {3, "g17  g18  g19  g20  g21  g22  g23  g24 ←→"},
+      {1, "g1   g2   g3   g4   g5   g6   g7   g8  → "},
+  };
+  for (const Case& c : cases) {
+    DrawMainScreen(program, c.page, "", 20);
+    EXPECT_EQ(Text(4, 40, 80), c.headings);
+    EXPECT_EQ(Text(3, 8, 10), " " + std::to_string(c.page) + " ");
+    EXPECT_EQ(Text(5, 1, 3), "21 ");
+    EXPECT_EQ(Text(24, 1, 3), "40 ");
+  }
+}
+
+TEST_F(MainScreenTest, AverageColumnInBothDisplays) {
+  UseMonochrome();
+  program.book.studentAverage[1] = 89.7f;
+  program.book.studentAverage[2] = 0;
+  program.book.studentAverage[3] = 100;
+  program.book.studentAverage[4] = 5.5f;
+  program.book.gradeCell[1][1][1] = "95";
+  program.book.gradeCell[1][2][1] = "I";
+  struct Case {
+    int display;
+    std::string averages[4];
+    std::string cells[2];
+  } cases[] = {{kDisplayPercentage, {" 89", "    ", "100", "  5"}, {"95", "I"}},
+               {kDisplayLetter, {" B", "    ", " A", " F"}, {"A", "I"}}};
+  for (const Case& c : cases) {
+    program.book.gradeDisplay = static_cast<std::int16_t>(c.display);
+    DrawMainScreen(program, 1, "", 0);
+    DrawGrid(program, 1, 0);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(Text(5 + i, 35, 35 + static_cast<int>(c.averages[i].size()) - 1), c.averages[i]);
+    }
+    EXPECT_EQ(Text(5, 40, 41).substr(0, c.cells[0].size()), c.cells[0]);
+    EXPECT_EQ(Text(6, 40, 40), c.cells[1]);
+  }
+}
+
+TEST_F(MainScreenTest, HighlightInBothDisplayTypes) {
+  program.book.roster.lastName[3] = "Smith";
+  program.book.gradeCell[2][3][4] = "85";
+  for (bool color : {true, false}) {
+    color ? UseColor() : UseMonochrome();
+    const int normal = color ? 0x17 : 0x07;
+    DrawMainScreen(program, 2, "", 0);
+    HighlightCell(program, 55, 7, 4, "Smith", "", "85");
+    EXPECT_EQ(Text(7, 55, 58), "85  ");
+    EXPECT_EQ(Attr(7, 55), 0x70);
+    EXPECT_EQ(Attr(7, 58), 0x70);
+    UnhighlightCell(program, 55, 7, 4, "Smith", "", "85");
+    EXPECT_EQ(Attr(7, 55), normal);
+    HighlightCell(program, 5, 7, 4, "Smith", "", "85");
+    EXPECT_EQ(Text(7, 5, 19), "Smith          ");
+    EXPECT_EQ(Attr(7, 19), 0x70);
+    program.book.gradeDisplay = kDisplayLetter;
+    HighlightCell(program, 55, 7, 4, "Smith", "", "85");
+    EXPECT_EQ(Text(7, 55, 58), "B   ");
+    program.book.gradeDisplay = kDisplayPercentage;
+  }
+}
+
+TEST_F(MainScreenTest, ColumnInfoAndStatistics) {
+  UseColor();
+  DrawMainScreen(program, 1, "", 0);
+  ShowColumnInfo(program, 1, 0);
+  EXPECT_EQ(Text(25, 40, 80), "│ Test/Assignmt: <None>" + std::string(14, ' ') + "│   ");
+  program.book.gradeColumn[17].description = std::string(20, 'D');
+  program.book.gradeColumn[17].scoreType = kPointsCorrect;
+  ShowColumnInfo(program, 3, 1);
+  EXPECT_EQ(Text(25, 40, 80), "│ Test/Assignmt: " + std::string(20, 'D') + "│P+ ");
+
+  program.book.classAverage[1] = 85.25f;
+  program.book.stdDeviation[1] = 0;
+  program.grid.gradeColumn = 1;
+  program.redrawCode = kRedrawStatistics;
+  Redraw(program);
+  EXPECT_EQ(Text(3, 40, 57), "Class Ave: 85.3  │");
+  EXPECT_EQ(Text(3, 58, 80), "Std Deviation:   0.0  │");
+  EXPECT_EQ(program.redrawCode, kRedrawNothing);
+}
+
+TEST(StatisticsTextTest, RoundsOnDecimalDigitsAndNeverOverflows) {
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {{85.25, " 85.3"}, {0, "  0.0"},           {80, " 80.0"},        {99.95, "100.0"},
+               {999.9, "999.9"}, {999.96, "*****"},      {1234.5, "*****"},    {-5, " -5.0"},
+               {10, " 10.0"},    {74.28571, " 74.3"},    {1.0 / 0.0, "*****"}, {0.0 / 0.0, "*****"},
+               {1e300, "*****"}, {1.2499999986, "  1.2"}};
+  for (const Case& c : cases) EXPECT_EQ(StatisticsText(c.value), c.text) << c.value;
+}
+
+}  // namespace
+}  // namespace mkt

@@ -1,0 +1,126 @@
+// The Print menu through the main loop: each way a printer can fail shows its
+// numbered box, and the program is back on the main screen with the file name
+// on the status line.
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "support/environment.h"
+#include "support/program_fixture.h"
+#include "support/temp_folder.h"
+
+namespace mkt {
+namespace {
+
+class PrintMenuTest : public testing::ProgramTest {
+ protected:
+  void SetUp() override {
+    UseColor();
+    program.settings.startFolder = folder.Path();  // the port menu writes the settings file
+    program.printerDevices.port[1].paths = {folder / "lp0", ""};
+    program.printerDevices.timeoutMs = 200;
+    program.settings.printerDevice = "LPT1:BIN";
+    program.currentFileName = "/home/t/MATH/ALG1.GP1";
+    program.book.roster.lastName[1] = "Adams";
+  }
+  // F2, the report's item and a key for the box; returns the titles of the
+  // problem boxes that were shown.
+  std::string PrintAndReadBoxes(int item) {
+    std::string titles;
+    console.OnWait([&](const HeadlessConsole& screen) {
+      const std::string title = screen.Text(10, 33, 46);
+      if (title.find("PROBLEM") != std::string::npos) titles += title;
+    });
+    Key(scan::kF2);
+    for (int i = 1; i < item; ++i) Key(scan::kDown);
+    Type("\r ");
+    RunMainLoop();
+    console.OnWait(nullptr);
+    return titles;
+  }
+  testing::TempFolder folder;
+};
+
+TEST_F(PrintMenuTest, EveryDeviceFailureShowsItsCodeAndComesBack) {
+  struct Case {
+    const char* name;
+    int item;
+    std::string title;
+  } cases[] = {{"missing device", 1, " PROBLEM  68 "},
+               {"no reader", 2, " PROBLEM  24 "},
+               {"write error", 1, " PROBLEM  57 "}};
+  for (const Case& c : cases) {
+    std::filesystem::remove(folder / "lp0");
+    if (c.title == " PROBLEM  24 ") {
+      ASSERT_EQ(::mkfifo((folder / "lp0").c_str(), 0600), 0);
+    }
+    if (c.title == " PROBLEM  57 ") program.printerDevices.port[1].paths = {"/dev/full", ""};
+    const std::string titles = PrintAndReadBoxes(c.item);
+    EXPECT_EQ(titles.find(c.title), 0u) << c.name << ": " << titles;
+    EXPECT_EQ(titles.find("PROBLEM", 2), std::string::npos) << c.name << ": one box only";
+    EXPECT_EQ(Text(25, 1, 28), " File: /home/t/MATH/ALG1.GP1") << c.name;
+    EXPECT_EQ(Text(1, 2, 13), "File Menu-F1") << c.name;
+    EXPECT_EQ(Text(10, 33, 40), std::string(8, ' ')) << c.name;
+  }
+}
+
+TEST_F(PrintMenuTest, AWorkingPrinterGetsTheReport) {
+  std::ofstream(folder / "lp0").close();
+  Key(scan::kF2);
+  Type("\r");
+  RunMainLoop();
+  EXPECT_NE(testing::ReadBytes(folder / "lp0").find("Adams"), std::string::npos);
+  EXPECT_EQ(Text(25, 1, 28), " File: /home/t/MATH/ALG1.GP1");
+}
+
+TEST_F(PrintMenuTest, PrintQueueFailuresShowTheirCodeAndComeBack) {
+  program.settings.printerDevice = "LP";
+  const std::string bin = folder / "bin";
+  std::filesystem::create_directories(bin);
+  testing::Environment environment;
+  environment.Set("PATH", bin);
+  struct Case {
+    const char* name;
+    const char* lp;  // the stand-in lp's script; none for a machine without lp
+    std::string title;
+  } cases[] = {{"no lp", nullptr, " PROBLEM  68 "}, {"lp fails", "exit 1", " PROBLEM  25 "}};
+  for (const Case& c : cases) {
+    if (c.lp) {
+      std::ofstream(bin + "/lp") << "#!/bin/sh\n" << c.lp << "\n";
+      std::filesystem::permissions(bin + "/lp", std::filesystem::perms::owner_all);
+    }
+    for (int item : {1, 2}) {
+      const std::string titles = PrintAndReadBoxes(item);
+      EXPECT_EQ(titles.find(c.title), 0u) << c.name << " " << item << ": " << titles;
+      EXPECT_EQ(titles.find("PROBLEM", 2), std::string::npos) << c.name << ": one box only";
+      EXPECT_EQ(Text(25, 1, 28), " File: /home/t/MATH/ALG1.GP1") << c.name;
+      EXPECT_EQ(Text(10, 33, 40), std::string(8, ' ')) << c.name;
+    }
+  }
+}
+
+TEST_F(PrintMenuTest, SelectPortShowsSevenPortsAndChoosesTheLast) {
+  // The keys run out while the port menu is up.
+  Key(scan::kF2);
+  Key(scan::kDown);
+  Key(scan::kDown);
+  Type("\r");
+  RunMainLoop();
+  EXPECT_NE(Text(8, 30, 46).find("Select Port"), std::string::npos);
+  const char* ports[] = {"     LPT1:     ", "     LPT2:     ", "     LPT3:     ", "     COM2:     ",
+                         "     COM3:     ", " System printer", "     File      "};
+  for (int line = 0; line < 7; ++line) EXPECT_EQ(Text(10 + line, 31, 45), ports[line]) << line;
+  EXPECT_NE(Text(18, 31, 45).find("<Enter>"), std::string::npos);
+
+  Key(scan::kF2);
+  Key(scan::kDown);
+  Key(scan::kDown);
+  Type("\r");
+  Key(scan::kUp);  // wraps to the last port
+  Type("\r");
+  RunMainLoop();
+  EXPECT_EQ(program.settings.printerDevice, "FILE");
+}
+
+}  // namespace
+}  // namespace mkt

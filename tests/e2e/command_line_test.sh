@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The options: help, version and bad usage; a roster imported, loaded and
+# graded on the screen, then exported; refusals that write nothing; the
+# manual page; make install.
+source "$(dirname "$0")/lib.sh"
+
+binary=$(realpath "$1")
+root=$(cd "$(dirname "$0")/../.." && pwd)
+out="$E2E_TMP/out"
+err="$E2E_TMP/err"
+
+# run ARGS...: the program without a terminal, its status in $status.
+run() {
+  set +e
+  (cd "$E2E_WORK" && env -u TERM "$binary" "$@" </dev/null >"$out" 2>"$err")
+  status=$?
+  set -e
+}
+
+run --help
+[ "$status" = 0 ] || fail "--help exit status $status"
+grep -q '^Usage: marktally' "$out" || fail "--help does not show the usage"
+grep -q -- '--export-csv SUBJECT PERIOD CLASS' "$out" || fail "--help does not name --export-csv"
+[ ! -s "$err" ] || fail "--help wrote to standard error"
+
+run --version
+[ "$status" = 0 ] || fail "--version exit status $status"
+[ "$(cat "$out")" = "marktally 1.3" ] || fail "--version shows: $(cat "$out")"
+
+for bad in "--bogus" "-x" "stray" "--export-csv MATH 3" "--export-csv MATH 3 ALG1 -o" \
+  "--import-roster names.csv MATH 3"; do
+  # shellcheck disable=SC2086
+  run $bad
+  [ "$status" = 2 ] || fail "'$bad' exit status $status"
+  [ ! -s "$out" ] || fail "'$bad' wrote to standard output"
+  grep -q '^Usage: marktally' "$err" || fail "'$bad' shows no usage on standard error"
+done
+
+run --export-csv MATH 3 ALG1
+[ "$status" = 1 ] || fail "export of a missing class: exit status $status"
+[ "$(cat "$err")" = "marktally: MATH does not exist" ] || fail "missing class: $(cat "$err")"
+[ ! -s "$out" ] || fail "missing class: something on standard output"
+
+# Refusals leave the start folder as it was.
+printf 'Last name,First name\r\n' >"$E2E_WORK/big.csv"
+for i in $(seq 1 41); do printf 'Student%s,A\r\n' "$i" >>"$E2E_WORK/big.csv"; done
+printf 'Adams,Amy\n王,Wei\n' >"$E2E_WORK/wide.csv"
+printf 'Abcdefghijklmnop,Amy\n' >"$E2E_WORK/long.csv"
+before=$(cd "$E2E_WORK" && find . | sort)
+for csv in big wide long; do
+  run --import-roster "$csv.csv" MATH 3 ALG1
+  [ "$status" = 1 ] || fail "$csv.csv: exit status $status"
+  grep -q "^marktally: $csv.csv, line [0-9]*: " "$err" || fail "$csv.csv: no line named: $(cat "$err")"
+  [ "$(cd "$E2E_WORK" && find . | sort)" = "$before" ] || fail "$csv.csv: something was written"
+done
+run --import-roster big.csv MATH 3 ALG1
+[ "$(head -1 "$err")" = "marktally: big.csv, line 42: more than 40 students" ] ||
+  fail "the 41st student is not named: $(cat "$err")"
+
+printf '\xEF\xBB\xBFLast name,First name\r\nNúñez,José\r\n"O'"'"'Brien, Jr.",Ann\r\n' >"$E2E_WORK/names.csv"
+run --import-roster names.csv Math 3 Alg1
+[ "$status" = 0 ] || fail "import: exit status $status: $(cat "$err")"
+[ -s "$E2E_WORK/Math/Alg1.GP3" ] && [ -s "$E2E_WORK/Math/Alg1.CF3" ] || fail "import wrote no class"
+run --import-roster names.csv MATH 3 ALG1
+[ "$status" = 1 ] && grep -q 'already exists' "$err" || fail "an existing class was not refused"
+
+# The imported class in the program: load it, grade, save.
+start_app "$binary"
+wait_for "File Menu-F1"
+send_keys F1; wait_for "File Menu"
+send_keys Down Enter
+wait_for "Enter Subject:"; type_text "MATH"; send_keys Enter
+wait_for "Enter Grading Period"; type_text "3"; send_keys Enter
+wait_for "Enter Class"; type_text "ALG1"; send_keys Enter
+wait_for "Núñez"
+row 5 | grep -qF "José" || fail "the first name was not imported"
+row 6 | grep -qF "O'Brien, Jr.   Ann" || fail "the second student was not imported"
+send_keys Right Right; type_text "90"; send_keys Enter
+wait_for "Class Ave: 90.0"
+send_keys F1; wait_for "File Menu"
+send_keys Down Down Enter
+wait_for "Alg1.GP3"
+wait_gone "Saving "
+send_keys F5
+wait_exit
+[ "$(app_status)" = 0 ] || fail "exit status $(app_status)"
+
+run --export-csv math 3 alg1
+[ "$status" = 0 ] || fail "export: exit status $status: $(cat "$err")"
+expected=$'Row,Last name,First name,Average,g1 (Percent)\r\n1,Núñez,José,90,90\r\n2,"O\'Brien, Jr.",Ann,,\r\n'
+[ "$(cat "$out"; echo .)" = "$expected." ] || fail "export: $(od -c "$out" | head -20)"
+run --export-csv math 3 alg1 -o "$E2E_TMP/alg1.csv"
+[ "$status" = 0 ] && [ ! -s "$out" ] || fail "export -o: status $status"
+[ "$(cat "$E2E_TMP/alg1.csv"; echo .)" = "$expected." ] || fail "export -o wrote something else"
+
+# The manual page renders without a warning.
+warnings=$(groff -man -ww -z "$root/doc/marktally.1" 2>&1)
+[ -z "$warnings" ] || fail "groff: $warnings"
+if command -v man >/dev/null; then
+  page=$(MANWIDTH=80 man -l "$root/doc/marktally.1" 2>"$err")
+  [ ! -s "$err" ] || fail "man -l: $(cat "$err")"
+  for section in SYNOPSIS OPTIONS KEYS FILES PRINTING RECOVERY "EXIT STATUS"; do
+    grep -q "^$section" <<<"$page" || fail "the manual page has no $section"
+  done
+fi
+
+# make install of the program under test (-o build: nothing is rebuilt).
+dest="$E2E_TMP/dest"
+make -s -C "$root" -o build install DESTDIR="$dest" PREFIX=/opt/mt BUILD="$(dirname "$binary")" >/dev/null
+cmp -s "$dest/opt/mt/bin/marktally" "$binary" || fail "make install did not install the program"
+[ -x "$dest/opt/mt/bin/marktally" ] || fail "the installed program is not executable"
+cmp -s "$dest/opt/mt/share/man/man1/marktally.1" "$root/doc/marktally.1" ||
+  fail "make install did not install the manual page"

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The two newer ports: a report file in the start folder, and the system
+# print queue through a stand-in lp that records its arguments and input.
+source "$(dirname "$0")/lib.sh"
+
+bin="$E2E_TMP/bin"
+mkdir -p "$bin"
+stand_in_lp() {  # $1: what the stand-in does after noting its arguments
+  printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/lp.argv"\n%s\n' "$E2E_TMP" "$1" >"$bin/lp"
+  chmod +x "$bin/lp"
+}
+stand_in_lp "cat > '$E2E_TMP/lp.stdin'"
+export PATH="$bin:$PATH"
+unset LPDEST PRINTER
+
+start_app "$1"
+wait_for "File Menu-F1"
+type_text "Smith"; send_keys Enter
+
+# Select Port: seven lines; Up from the first wraps to "File".
+send_keys F2; wait_for "Print Menu"
+send_keys Down Down Enter
+wait_for "Select Port"
+wait_for "System printer"
+row 16 | grep -qF "     File      " || fail "no File line under System printer"
+send_keys Up Enter
+wait_gone "Select Port"
+
+today=$(date +%Y-%m-%d)
+send_keys F2; wait_for "Print Menu"
+send_keys Enter
+wait_for "new-class-classlist-$today.prn"
+[ -s "$E2E_WORK/new-class-classlist-$today.prn" ] || fail "no report file"
+grep -qa "Smith" "$E2E_WORK/new-class-classlist-$today.prn" || fail "the report file lacks the name"
+send_keys F2; wait_for "Print Menu"
+send_keys Enter
+wait_for "new-class-classlist-$today-2.prn"
+
+# The system printer, sixth in the menu.
+send_keys F2; wait_for "Print Menu"
+send_keys Down Down Enter
+wait_for "Select Port"
+send_keys Up Up Enter
+wait_gone "Select Port"
+send_keys F2; wait_for "Print Menu"
+send_keys Down Enter
+wait_for "Sent to the default printer"
+[ "$(cat "$E2E_TMP/lp.argv")" = "$(printf -- '-o\nraw')" ] || fail "lp got: $(cat "$E2E_TMP/lp.argv")"
+grep -qa "Class Grades" "$E2E_TMP/lp.stdin" || fail "lp did not get the grades report"
+
+# lp that fails, then no lp at all: each its box, then the status line again.
+for case in "exit 1:PROBLEM  25" "none:PROBLEM  68"; do
+  if [ "${case%%:*}" = none ]; then rm "$bin/lp"; else stand_in_lp "${case%%:*}"; fi
+  send_keys F2; wait_for "Print Menu"
+  send_keys Enter
+  wait_for "${case#*:}"
+  send_keys Space
+  wait_gone "${case#*:}"
+  row 25 | grep -qF "File: <New File>" || fail "the status line does not show the file again"
+  row 5 | grep -qF "Smith" || fail "the main screen did not come back"
+done

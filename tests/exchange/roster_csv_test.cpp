@@ -1,0 +1,96 @@
+#include "exchange/roster_csv.h"
+
+#include <gtest/gtest.h>
+
+namespace mkt {
+namespace {
+
+std::vector<std::string> Names(const RosterRead& read) {
+  std::vector<std::string> names;
+  for (const RosterName& name : read.names) {
+    names.push_back(std::to_string(name.line) + ":" + name.lastName + "/" + name.firstName);
+  }
+  return names;
+}
+
+TEST(RosterCsvTest, TakesTheNamesOfCommonLayouts) {
+  const struct {
+    const char* label;
+    std::string csv;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"no heading", "Adams,Amy\nBaker,Bob\n", {"1:Adams/Amy", "2:Baker/Bob"}},
+      {"heading, BOM, CR LF, blank lines",
+       "\xEF\xBB\xBFLast name,First name\r\n\r\nAdams,Amy\r\n , \r\nBaker,Bob",
+       {"3:Adams/Amy", "5:Baker/Bob"}},
+      {"columns found by heading",
+       "Row,First name,Last name,Average\n1,Amy,Adams,90\n",
+       {"2:Adams/Amy"}},
+      {"other heading words", "Given Name;SURNAME\nAmy;Adams\n", {"2:Adams/Amy"}},
+      {"tab separated", "last_name\tfirst_name\nAdams\tAmy\n", {"2:Adams/Amy"}},
+      {"last name only", "Adams\n  Baker  \n", {"1:Adams/", "2:Baker/"}},
+      {"quoted with a comma", "\"Smith, Jr.\",Al\n", {"1:Smith, Jr./Al"}},
+      {"accented letters to code page 437",
+       "Núñez,José\nÅngström,Zoë\nStraße,Ça\n",
+       {"1:N\xA3\xA4"
+        "ez/Jos\x82",
+        "2:\x8Fngstr\x94m/Zo\x89",
+        "3:Stra\xE1"
+        "e/\x80"
+        "a"}},
+      {"15 characters",
+       "Abcdefghijklmno,Émilienneabcdef\n",
+       {"1:Abcdefghijklmno/\x90milienneabcdef"}},
+      {"empty file", "", {}},
+  };
+  for (const auto& c : cases) {
+    const RosterRead read = ReadRosterCsv(c.csv);
+    EXPECT_EQ(Names(read), c.names) << c.label;
+    EXPECT_TRUE(read.problems.empty()) << c.label << ": " << read.problems.front();
+  }
+}
+
+TEST(RosterCsvTest, NamesEveryLineThatCannotBeTaken) {
+  const struct {
+    const char* label;
+    std::string csv;
+    std::vector<std::string> problems;
+  } cases[] = {
+      {"not in code page 437",
+       "Adams,Amy\n王,Wei\nLee,Ann\nKowalski,Łucja\n",
+       {"line 2: last name \"王\" has \"王\", which code page 437 cannot hold",
+        "line 4: first name \"Łucja\" has \"Ł\", which code page 437 cannot hold"}},
+      {"too long",
+       "Abcdefghijklmnop,Amy\n",
+       {"line 1: last name \"Abcdefghijklmnop\" is longer than 15 characters"}},
+      {"double quote",
+       "\"O\"\"Neil\",Amy\n",
+       {"line 1: last name \"O\"Neil\" has a double quote, which a class file cannot hold"}},
+      {"control character",
+       "Ad\tams,Amy\n",
+       {"line 1: last name \"Ad\tams\" has \"\t\", which code page 437 cannot hold"}},
+      {"not UTF-8", "Adams,Am\xE9\n", {"line 1: first name is not UTF-8"}},
+      {"first name alone", "Adams,Amy\n,Bob\n", {"line 2: a first name without a last name"}},
+      {"heading without last names",
+       "First name,Middle\nAmy,B\n",
+       {"line 1: the heading has no \"Last name\" column"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadRosterCsv(c.csv).problems, c.problems) << c.label;
+}
+
+TEST(RosterCsvTest, FortyStudentsFitAndEveryOneAfterIsNamed) {
+  std::string students;
+  for (int i = 2; i <= 40; ++i) students += "Student" + std::to_string(i) + ",A\n";
+  RosterRead read = ReadRosterCsv("Last name,First name\nStudent1,A\n" + students);
+  EXPECT_EQ(read.names.size(), 40u);
+  EXPECT_TRUE(read.problems.empty());
+  // A refused name still counts as one of the 40.
+  read = ReadRosterCsv("Last name,First name\n\xE7\x8E\x8B,A\n" + students + "\nLate,B\nLater,C\n");
+  ASSERT_EQ(read.problems.size(), 3u);
+  EXPECT_EQ(read.problems[0].substr(0, 18), "line 2: last name ");
+  EXPECT_EQ(read.problems[1], "line 43: more than 40 students");
+  EXPECT_EQ(read.problems[2], "line 44: more than 40 students");
+}
+
+}  // namespace
+}  // namespace mkt

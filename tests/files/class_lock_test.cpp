@@ -1,0 +1,97 @@
+#include "files/class_lock.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/headless_console.h"
+#include "support/temp_folder.h"
+
+namespace mkt {
+namespace {
+
+using testing::TempFolder;
+
+TEST(ClassLock, OneProgramPerClassWhateverTheLetterCase) {
+  TempFolder folder;
+  HeadlessConsole consoleA, consoleB;
+  Program a(consoleA), b(consoleB);
+  const std::string path = folder / "ALG1.GP1";
+  EXPECT_EQ(ClassLockPath(path), folder / ".mkt+lock+ALG1.GP1");
+
+  ClassLock first(a, path);
+  ASSERT_TRUE(first.Allowed());
+  first.Keep();
+  EXPECT_FALSE(HeldByAnotherProgram(a, path));
+  EXPECT_TRUE(HeldByAnotherProgram(b, path));
+  EXPECT_FALSE(ClassLock(b, folder / "alg1.GP1").Allowed());
+  EXPECT_TRUE(ClassLock(a, path).Allowed());  // the holder may save again
+
+  // Taking another class and keeping it lets the first one go.
+  ClassLock other(a, folder / "GEOM.GP1");
+  ASSERT_TRUE(other.Allowed());
+  EXPECT_TRUE(HeldByAnotherProgram(b, path));  // not yet: the new load may still fail
+  other.Keep();
+  EXPECT_FALSE(HeldByAnotherProgram(b, path));
+  EXPECT_TRUE(HeldByAnotherProgram(b, folder / "GEOM.GP1"));
+  ClassLock now(b, path);
+  EXPECT_TRUE(now.Allowed());
+}
+
+TEST(ClassLock, NotKeptMeansNotHeld) {
+  TempFolder folder;
+  HeadlessConsole consoleA, consoleB;
+  Program a(consoleA), b(consoleB);
+  { ClassLock failedLoad(a, folder / "ALG1.GP1"); }
+  EXPECT_FALSE(HeldByAnotherProgram(b, folder / "ALG1.GP1"));
+}
+
+TEST(ClassLock, AKilledHolderLeavesTheClassFree) {
+  TempFolder folder;
+  const std::string path = folder / "ALG1.GP1";
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    HeadlessConsole console;
+    Program holder(console);
+    ClassLock lock(holder, path);
+    lock.Keep();
+    char byte = holder.classLock.Held() ? 'y' : 'n';
+    if (::write(ready[1], &byte, 1) != 1) ::_exit(1);
+    for (;;) ::pause();
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ASSERT_EQ(byte, 'y');
+  HeadlessConsole console;
+  Program other(console);
+  EXPECT_TRUE(HeldByAnotherProgram(other, path));
+  EXPECT_FALSE(ClassLock(other, path).Allowed());
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_FALSE(HeldByAnotherProgram(other, path));
+  EXPECT_TRUE(ClassLock(other, path).Allowed());
+  ::close(ready[0]);
+  ::close(ready[1]);
+}
+
+TEST(ClassLock, OddLockFilesNeitherBlockNorLock) {
+  TempFolder folder;
+  HeadlessConsole console;
+  Program program(console);
+  // A FIFO where the lock file belongs: opened without waiting, not used.
+  ASSERT_EQ(::mkfifo(ClassLockPath(folder / "FIFO.GP1").c_str(), 0600), 0);
+  ClassLock fifo(program, folder / "FIFO.GP1");
+  EXPECT_TRUE(fifo.Allowed());
+  fifo.Keep();
+  EXPECT_FALSE(program.classLock.Held());
+  // A read-only folder: no lock file can be made, the class is allowed.
+  ASSERT_EQ(::mkdir((folder / "RO").c_str(), 0500), 0);
+  EXPECT_TRUE(ClassLock(program, folder / "RO/ALG1.GP1").Allowed());
+}
+
+}  // namespace
+}  // namespace mkt
