@@ -13,7 +13,7 @@ namespace {
 // A held-down Up or Down key must not queue up moves; any other key typed
 // ahead (grades pasted after an Enter) is kept.
 void DiscardWaitingVerticalMoves(Console& console) {
-  console.DiscardWaitingKeys([](const std::string& key) {
+  console.DiscardLeadingKeys([](const std::string& key) {
     return key == ExtendedKey(scan::kUp) || key == ExtendedKey(scan::kDown);
   });
 }

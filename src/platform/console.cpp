@@ -96,15 +96,16 @@ bool Console::WaitForKey(int milliseconds) {
   return key.has_value();
 }
 
-void Console::DiscardWaitingKeys(const std::function<bool(const std::string&)>& discard) {
-  for (std::optional<std::string> key = ReadKey(0); key; key = ReadKey(0)) {
-    queued_.push_back(*key);
+void Console::DiscardLeadingKeys(const std::function<bool(const std::string&)>& discard) {
+  for (;;) {
+    if (queued_.empty()) {
+      std::optional<std::string> key = ReadKey(0);
+      if (!key) return;
+      queued_.push_back(std::move(*key));
+    }
+    if (!discard(queued_.front())) return;
+    queued_.pop_front();
   }
-  std::deque<std::string> kept;
-  for (std::string& key : queued_) {
-    if (!discard(key)) kept.push_back(std::move(key));
-  }
-  queued_ = std::move(kept);
 }
 
 }  // namespace mkt

@@ -27,6 +27,9 @@ inline constexpr char kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77,
                       kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
 // A typed character that code page 437 has no byte for.
 inline constexpr char kUnmappableCharacter = '\xF0';
+// An escape sequence of a key the PC keyboard does not have, or a broken one:
+// a key without a use, answered as any such key is.
+inline constexpr char kUnknownSequence = '\xF1';
 }  // namespace scan
 
 // A key as the keyboard delivers it: one character, or character 0 followed by
@@ -72,9 +75,10 @@ class Console {
   // Shows the screen and sleeps until a key is waiting (or the terminal asks
   // for a repaint). Loops that poll call this when PollKey gave nothing.
   void IdleWait();
-  // Throws away the waiting keys for which discard is true; every other
-  // waiting key stays, in order. Never waits.
-  void DiscardWaitingKeys(const std::function<bool(const std::string&)>& discard);
+  // Throws away waiting keys from the front while discard is true for them;
+  // the first other key and all after it stay, in order. Never waits, and
+  // costs only the keys it drops.
+  void DiscardLeadingKeys(const std::function<bool(const std::string&)>& discard);
   // Shows the screen and waits until a key is waiting or the time is up.
   // True when a key is waiting; the key stays queued.
   bool WaitForKey(int milliseconds);

@@ -1,8 +1,9 @@
 #pragma once
-// The console on a real terminal (ncursesw). It shows the screen buffer with
-// code page 437 glyphs and PC colours, turns terminal keys into PC keys, and
-// gives the terminal back as it found it on every way out: normal end,
-// SIGTERM, SIGHUP, SIGINT, a crash signal or an uncaught exception.
+// The console on a real terminal. The terminal description (terminfo)
+// supplies the capability strings; the screen is drawn, and the keys are
+// read and decoded, here. The terminal is given back as it was found on
+// every way out: normal end, a signal that ends the program, or an uncaught
+// exception.
 
 #include <memory>
 #include <optional>
@@ -31,7 +32,7 @@ class TerminalConsole : public Console {
   std::optional<std::string> ReadKey(int timeoutMs) override;
 
  private:
-  struct Terminal;  // the curses side, kept out of this header
+  struct Terminal;  // the terminal side, kept out of this header
   std::unique_ptr<Terminal> terminal_;
 };
 

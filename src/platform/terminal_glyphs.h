@@ -1,9 +1,13 @@
 #pragma once
-// How a code page 437 byte is drawn on a terminal that cannot show Unicode:
-// lines, corners, blocks and a few symbols come from the terminal's own
-// line-drawing set, everything else from plain ASCII.
+// What each code page 437 byte and each PC attribute byte become on a given
+// terminal: the glyph table (Unicode where the terminal shows it, else its
+// line-drawing set or plain ASCII) and the colour table.
 
+#include <array>
 #include <cstdint>
+#include <string>
+
+#include "platform/terminal_capabilities.h"
 
 namespace mkt {
 
@@ -14,6 +18,22 @@ struct NarrowGlyph {
   char ch;
 };
 
+// How a byte is drawn on a terminal that cannot show Unicode.
 NarrowGlyph NarrowGlyphFor(std::uint8_t byte);
+
+// Video state of the terminal, packed: foreground 0-15 and background 0-7
+// (from bit 4) as the colour capabilities number them, then bold and reverse.
+inline constexpr int kBold = 1 << 8;
+inline constexpr int kReverse = 1 << 9;
+
+struct TerminalGlyphs {
+  std::array<std::string, 256> glyph{};  // what is sent for each code page 437 byte
+  std::array<bool, 256> inAcs{};         // sent in the alternate character set
+  std::array<int, 256> renditionOf{};    // by PC attribute byte
+};
+
+// utf8: the terminal takes UTF-8; characters wider than one cell (by the
+// current locale) are not sent as such.
+TerminalGlyphs BuildTerminalGlyphs(const TerminalCapabilities& caps, bool utf8);
 
 }  // namespace mkt

@@ -52,9 +52,10 @@ TEST(MoveTest, GridMoves) {
   }
 }
 
-TEST(MoveTest, VerticalMovesDiscardOnlyWaitingArrows) {
+TEST(MoveTest, VerticalMovesDiscardOnlyLeadingWaitingArrows) {
   HeadlessConsole console;
   console.PressScan(scan::kDown);
+  console.PressScan(scan::kUp);
   console.Type("8");
   console.PressScan(scan::kUp);
   console.Type("\r");
@@ -62,6 +63,7 @@ TEST(MoveTest, VerticalMovesDiscardOnlyWaitingArrows) {
   grid.cursorColumn = 40, grid.gradeColumn = 1;
   MoveDown(console, grid);
   EXPECT_EQ(console.PollKey(), "8");
+  EXPECT_EQ(console.PollKey(), ExtendedKey(scan::kUp));
   EXPECT_EQ(console.PollKey(), "\r");
   EXPECT_EQ(console.PollKey(), "");
 }

@@ -1,0 +1,94 @@
+#include "platform/terminal_capabilities.h"
+
+#include <curses.h>
+#include <term.h>
+
+namespace mkt {
+namespace {
+
+bool Flag(const char* name) {
+  return tigetflag(name) > 0;
+}
+
+int Number(const char* name, int fallback) {
+  const int value = tigetnum(name);
+  return value > 0 ? value : fallback;
+}
+
+}  // namespace
+
+bool LoadTerminalDescription() {
+  int error = 0;
+  return setupterm(nullptr, 1, &error) == OK;
+}
+
+void UnloadTerminalDescription() {
+  if (cur_term != nullptr) del_curterm(cur_term);
+}
+
+std::string TerminalString(const char* name) {
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  std::string text = value;
+  for (std::size_t at = text.find("$<"); at != std::string::npos; at = text.find("$<", at)) {
+    const std::size_t end = text.find_first_not_of("0123456789.*/", at + 2);
+    if (end != std::string::npos && text[end] == '>' && end > at + 2) {
+      text.erase(at, end + 1 - at);
+    } else {
+      at += 2;
+    }
+  }
+  return text;
+}
+
+std::string WithParameters(const std::string& capability, int first, int second) {
+  if (capability.empty()) return {};
+  const char* text = tiparm(capability.c_str(), first, second);
+  return text != nullptr ? text : std::string{};
+}
+
+TerminalCapabilities ReadTerminalCapabilities() {
+  TerminalCapabilities caps;
+  caps.cup = TerminalString("cup");
+  caps.hpa = TerminalString("hpa");
+  caps.vpa = TerminalString("vpa");
+  caps.civis = TerminalString("civis");
+  caps.cnorm = TerminalString("cnorm");
+  caps.sgr0 = TerminalString("sgr0");
+  caps.bold = TerminalString("bold");
+  caps.rev = TerminalString("rev");
+  caps.smacs = TerminalString("smacs");
+  caps.rmacs = TerminalString("rmacs");
+  caps.acsc = TerminalString("acsc");
+  caps.enacs = TerminalString("enacs");
+  caps.clear = TerminalString("clear");
+  caps.op = TerminalString("op");
+  caps.bel = TerminalString("bel");
+  caps.smkx = TerminalString("smkx");
+  caps.rmkx = TerminalString("rmkx");
+  caps.smcup = TerminalString("smcup");
+  caps.rmcup = TerminalString("rmcup");
+  caps.autoMargin = Flag("am");
+  caps.newlineGlitch = Flag("xenl");
+  caps.rows = Number("lines", 24);
+  caps.width = Number("cols", 80);
+
+  caps.setaf = TerminalString("setaf");
+  caps.setab = TerminalString("setab");
+  if (caps.setaf.empty() || caps.setab.empty()) {
+    caps.setaf = TerminalString("setf");
+    caps.setab = TerminalString("setb");
+    caps.pcColorOrder = true;
+  }
+  const int colorCount = tigetnum("colors");
+  caps.colors =
+      !caps.setaf.empty() && !caps.setab.empty() && colorCount >= 8 && tigetnum("pairs") > 0;
+  caps.brightColors = caps.colors && colorCount >= 16;
+  if (caps.colors && Flag("bce")) {
+    caps.ech = TerminalString("ech");
+    caps.el = TerminalString("el");
+  }
+  return caps;
+}
+
+}  // namespace mkt

@@ -1,0 +1,57 @@
+#pragma once
+// What the terminal description says about the terminal, read once at start:
+// the capability strings the screen is drawn with and the flags that change
+// how. Plain data, so the screen writer can be run on made-up terminals.
+
+#include <string>
+
+namespace mkt {
+
+struct TerminalCapabilities {
+  // Cursor: absolute address (row, column from 0), column or row address
+  // alone, hide and show.
+  std::string cup, hpa, vpa, civis, cnorm;
+  // Colours: ANSI order (setaf/setab), or PC order (setf/setb) when
+  // pcColorOrder; op gives the terminal's own colours back.
+  std::string setaf, setab, op;
+  bool pcColorOrder = false;
+  bool colors = false;        // 8 colours or more: else the monochrome adapter
+  bool brightColors = false;  // 16 or more: no bold stand-in for bright foregrounds
+  std::string sgr0, bold, rev;
+  // Line drawing: enter and leave the alternate set, and its letter map.
+  // enacs makes the alternate set the line-drawing one, where that needs saying.
+  std::string smacs, rmacs, acsc, enacs;
+  std::string clear;
+  // Erase characters, erase to end of line. Empty where erasing would not
+  // keep the background colour (and on the monochrome adapter, where reverse
+  // video would not carry over).
+  std::string ech, el;
+  // Writing the last cell moves the cursor on (am) and, without xenl,
+  // scrolls when it is the lower right corner.
+  bool autoMargin = false;
+  bool newlineGlitch = false;
+  std::string bel;
+  // Keypad in application mode and back; the full-screen mode and back.
+  std::string smkx, rmkx, smcup, rmcup;
+  // The size the description gives, for when the terminal cannot be asked.
+  int rows = 24;
+  int width = 80;
+};
+
+// Loads the description of the terminal on standard output ($TERM); false
+// when there is none. Unload gives its memory back.
+bool LoadTerminalDescription();
+void UnloadTerminalDescription();
+
+// From the loaded description.
+TerminalCapabilities ReadTerminalCapabilities();
+
+// One capability string of the loaded description, or "" when it has none.
+// Padding ("$<5>", for terminals on slow serial lines) is left out: it is not
+// meant to be sent, and the terminals of today need none.
+std::string TerminalString(const char* name);
+
+// A parameterized capability with its parameters filled in ("" for "").
+std::string WithParameters(const std::string& capability, int first, int second = 0);
+
+}  // namespace mkt

@@ -1,0 +1,170 @@
+#include "platform/terminal_key_decoder.h"
+
+#include "platform/console.h"
+#include "platform/cp437.h"
+
+namespace mkt {
+namespace {
+
+constexpr char kEsc = '\x1b';
+
+bool Between(unsigned char byte, unsigned char low, unsigned char high) {
+  return byte >= low && byte <= high;
+}
+
+// Where a control sequence (ESC [ or ESC O, then parameters, then a final
+// byte) ends. `length` is its length when complete, else 0; `broken` is the
+// place of a byte that cannot be part of it.
+struct SequenceEnd {
+  std::size_t length = 0;
+  std::size_t broken = 0;
+};
+
+SequenceEnd FindSequenceEnd(std::string_view bytes) {
+  const bool csi = bytes[1] == '[';
+  std::size_t i = 2;
+  if (csi && i < bytes.size() && bytes[i] == '[') {  // the Linux console's ESC [ [ A
+    if (++i == bytes.size()) return {};
+    if (Between(bytes[i], 0x40, 0x7E)) return {i + 1, 0};
+    return {0, i};
+  }
+  while (i < bytes.size() && Between(bytes[i], 0x30, 0x3F)) ++i;
+  if (csi) {
+    if (i < bytes.size() && bytes[i] == '$') return {i + 1, 0};  // rxvt's Shift forms
+    while (i < bytes.size() && Between(bytes[i], 0x20, 0x2F)) ++i;
+  }
+  if (i == bytes.size()) return {};
+  if (Between(bytes[i], 0x40, 0x7E) || (!csi && Between(bytes[i], 0x20, 0x2F))) return {i + 1, 0};
+  return {0, i};
+}
+
+std::string CharacterKey(unsigned char byte) {
+  switch (byte) {
+    case '\r':
+    case '\n':
+      return "\r";
+    case 8:
+    case 127:
+      return "\b";
+    case 0:
+      return ExtendedKey(3);  // Ctrl-@, as the PC gives it
+    default:
+      return std::string(1, static_cast<char>(byte));
+  }
+}
+
+}  // namespace
+
+void KeyDecoder::Feed(std::string_view bytes, Clock::time_point now,
+                      std::vector<std::string>& keys) {
+  Expire(now, keys);  // what was held timed out before these came
+  if (bytes.empty()) return;
+  held_.append(bytes);
+  lastByte_ = now;
+  std::size_t at = 0;
+  while (at < held_.size()) {
+    const std::size_t used = Step(std::string_view(held_).substr(at), true, keys);
+    if (used == 0) break;
+    at += used;
+  }
+  held_.erase(0, at);
+}
+
+void KeyDecoder::Expire(Clock::time_point now, std::vector<std::string>& keys) {
+  if (held_.empty() || now < lastByte_ + kEscapeDelay) return;
+  for (std::size_t at = 0; at < held_.size();) {
+    at += Step(std::string_view(held_).substr(at), false, keys);
+  }
+  held_.clear();
+}
+
+std::optional<KeyDecoder::Clock::time_point> KeyDecoder::Deadline() const {
+  if (held_.empty()) return std::nullopt;
+  return lastByte_ + kEscapeDelay;
+}
+
+std::size_t KeyDecoder::Step(std::string_view bytes, bool moreMayCome,
+                             std::vector<std::string>& keys) const {
+  const auto first = static_cast<unsigned char>(bytes[0]);
+  if (first == kEsc) return EscapeStep(bytes, moreMayCome, keys);
+  if (first >= 0x80) return Utf8Step(bytes, moreMayCome, keys);
+  keys.push_back(CharacterKey(first));
+  return 1;
+}
+
+std::size_t KeyDecoder::EscapeStep(std::string_view bytes, bool moreMayCome,
+                                   std::vector<std::string>& keys) const {
+  if (bytes.size() >= 3 && (bytes[1] == '[' || bytes[1] == 'O')) {
+    return SequenceStep(bytes, moreMayCome, keys);
+  }
+  if (moreMayCome && table_.StartsLonger(bytes)) return 0;
+  // Esc and one character (Alt), or Esc and a whole sequence (Alt with a key).
+  const std::size_t longest = std::min(bytes.size(), table_.LongestSequence());
+  for (std::size_t length = longest; length >= 2; --length) {
+    if (const std::string* key = table_.Find(bytes.substr(0, length))) {
+      keys.push_back(*key);
+      return length;
+    }
+  }
+  keys.emplace_back(1, kEsc);
+  return 1;
+}
+
+std::size_t KeyDecoder::SequenceStep(std::string_view bytes, bool moreMayCome,
+                                     std::vector<std::string>& keys) const {
+  SequenceEnd end = FindSequenceEnd(bytes);
+  if (end.length == 0 && end.broken == 0) {
+    if (moreMayCome && bytes.size() < kMostHeld) return 0;
+    end.broken = bytes.size();  // never finished
+  }
+  if (end.length > 0) {
+    const std::string* key = table_.Find(bytes.substr(0, end.length));
+    keys.push_back(key != nullptr ? *key : ExtendedKey(scan::kUnknownSequence));
+    return end.length;
+  }
+  if (end.broken == 2) {  // nothing of a sequence: Alt-[ or Alt-O, then that byte
+    keys.push_back(*table_.Find(bytes.substr(0, 2)));
+    return 2;
+  }
+  keys.push_back(ExtendedKey(scan::kUnknownSequence));
+  return end.broken;
+}
+
+std::size_t KeyDecoder::Utf8Step(std::string_view bytes, bool moreMayCome,
+                                 std::vector<std::string>& keys) {
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  std::size_t length = 0;
+  char32_t codePoint = 0;
+  if (Between(lead, 0xC2, 0xDF)) {
+    length = 2, codePoint = lead & 0x1F;
+  } else if (Between(lead, 0xE0, 0xEF)) {
+    length = 3, codePoint = lead & 0x0F;
+  } else if (Between(lead, 0xF0, 0xF4)) {
+    length = 4, codePoint = lead & 0x07;
+  } else {
+    return 1;  // a stray continuation byte, or no UTF-8 at all
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i == bytes.size()) return moreMayCome ? 0 : i;
+    const auto next = static_cast<unsigned char>(bytes[i]);
+    // The second byte also rules out overlong forms, surrogates and code
+    // points beyond Unicode.
+    unsigned char low = 0x80, high = 0xBF;
+    if (i == 1 && lead == 0xE0) low = 0xA0;
+    if (i == 1 && lead == 0xED) high = 0x9F;
+    if (i == 1 && lead == 0xF0) low = 0x90;
+    if (i == 1 && lead == 0xF4) high = 0x8F;
+    if (!Between(next, low, high)) return i;
+    codePoint = (codePoint << 6) | (next & 0x3F);
+  }
+  // Bytes below 32 and 127 are control keys here, whatever their glyph.
+  const std::optional<std::uint8_t> byte = UnicodeToCp437(codePoint);
+  if (byte && *byte >= 0x80) {
+    keys.emplace_back(1, static_cast<char>(*byte));
+  } else {
+    keys.push_back(ExtendedKey(scan::kUnmappableCharacter));
+  }
+  return length;
+}
+
+}  // namespace mkt

@@ -1,0 +1,57 @@
+#pragma once
+// Turns the screen buffer into the bytes that bring a terminal up to date.
+// A pure function of what the terminal was last sent, the new screen, the
+// cursor and the terminal's capabilities: no I/O, nothing global, so it can
+// be checked by replaying its bytes on a model terminal.
+
+#include <string>
+
+#include "platform/screen_buffer.h"
+#include "platform/terminal_capabilities.h"
+#include "platform/terminal_glyphs.h"
+
+namespace mkt {
+
+inline constexpr int kUnknownRendition = -1;  // nothing known: the next change starts with sgr0
+inline constexpr int kPlainRendition =
+    -2;  // just after sgr0: no attributes, the terminal's colours
+
+// What the terminal was last sent, and the state it was left in.
+struct ShownScreen {
+  ScreenSave cells{};
+  bool valid = false;  // false: nothing known; the next update clears and paints everything
+  int rendition = kUnknownRendition;
+  bool acsOn = false;  // a terminal starts in its normal character set
+  int cursorRow = -1;  // 0-based; -1 where unknown
+  int cursorColumn = -1;
+  int cursorState = -1;  // 1 shown, 0 hidden, -1 unknown
+
+  // After a stop, when the terminal may be in any state and show anything.
+  void Forget() {
+    *this = ShownScreen{};
+    acsOn = true;  // unknown counts as on, so the first use turns it off
+  }
+};
+
+// Where the program wants the cursor: 1-based, as the console keeps it.
+struct ScreenCursor {
+  int row;
+  int column;
+  bool visible;
+};
+
+struct TerminalScreen {
+  const TerminalCapabilities& caps;
+  const TerminalGlyphs& glyphs;
+  int width;  // in columns: erasing to the end of a wider line would paint beyond the screen
+};
+
+// The bytes that show `screen` and the cursor; `shown` becomes what the
+// terminal holds after them.
+std::string UpdateScreen(const TerminalScreen& terminal, ShownScreen& shown,
+                         const ScreenBuffer& screen, ScreenCursor cursor);
+
+// A terminal smaller than the screen gets a notice instead.
+std::string TooSmallNotice(const TerminalScreen& terminal, int rows, ShownScreen& shown);
+
+}  // namespace mkt
