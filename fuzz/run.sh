@@ -43,6 +43,16 @@ seed_settings_file() {
   return 0
 }
 
+seed_key_decoder() {
+  local dir=$1
+  # Ctrl-F, Ctrl-Up, Ctrl-C and keypad Enter; F5 two ways, keypad 0 and point; UTF-8 and a
+  # stray byte.
+  printf '\006\033[1;5A\003\033OM' >"$dir/keys"
+  printf '\033[[E\033[15~\033Op\033On' >"$dir/function_keys"
+  printf 'N\303\272\303\261ez\r\377\033[B' >"$dir/utf8"
+  return 0
+}
+
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for source in "$root"/fuzz/*_fuzz.cpp; do

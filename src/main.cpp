@@ -1,7 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -114,24 +113,10 @@ int ImportRoster(const std::vector<std::string>& args) {
   return kFailed;
 }
 
-// NO_COLOR (any value but empty) asks for no colours: the program then runs
-// as on a terminal without them, in the monochrome scheme.
-class TerminalConsoleWithoutColors final : public mkt::TerminalConsole {
- public:
-  bool HasColors() const override { return false; }
-};
-
-bool NoColorAsked() {
-  const char* value = std::getenv("NO_COLOR");
-  return value != nullptr && *value != '\0';
-}
-
 int RunGradebook() {
   try {
-    std::unique_ptr<mkt::TerminalConsole> console =
-        NoColorAsked() ? std::make_unique<TerminalConsoleWithoutColors>()
-                       : std::make_unique<mkt::TerminalConsole>();
-    mkt::Program program(*console);
+    mkt::TerminalConsole console;
+    mkt::Program program(console);
     mkt::StartUp(program);
     mkt::MainLoop(program);
   } catch (const std::exception& e) {

@@ -3,6 +3,8 @@
 #include <curses.h>
 #include <term.h>
 
+#include <cstdlib>
+
 namespace mkt {
 namespace {
 
@@ -81,8 +83,11 @@ TerminalCapabilities ReadTerminalCapabilities() {
     caps.pcColorOrder = true;
   }
   const int colorCount = tigetnum("colors");
-  caps.colors =
-      !caps.setaf.empty() && !caps.setab.empty() && colorCount >= 8 && tigetnum("pairs") > 0;
+  // NO_COLOR set and not empty asks for a terminal without colours.
+  const char* noColor = std::getenv("NO_COLOR");
+  const bool colorsRefused = noColor != nullptr && *noColor != '\0';
+  caps.colors = !colorsRefused && !caps.setaf.empty() && !caps.setab.empty() && colorCount >= 8 &&
+                tigetnum("pairs") > 0;
   caps.brightColors = caps.colors && colorCount >= 16;
   if (caps.colors && Flag("bce")) {
     caps.ech = TerminalString("ech");
