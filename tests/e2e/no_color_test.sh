@@ -22,7 +22,7 @@ stop_app
 export NO_COLOR=1
 start_app "$1"
 wait_for "File Menu-F1"
-used=$(screen_colors | grep -oE $'\e\\[[0-9;]*m' | grep -oE '[0-9]+' | grep -E '^(3|4|9|10)[0-7]$' | sort -u)
+used=$(screen_colors | grep -oE $'\e\\[[0-9;]*m' | grep -oE '[0-9]+' | { grep -E '^(3|4|9|10)[0-7]$' || true; } | sort -u)
 [ -z "$(grep -vE '^(30|37|40|47)$' <<<"$used")" ] || fail "NO_COLOR: colours on the screen: $used"
 row 4 | grep -qF "Lastname" || fail "no heading"
 screen_colors | sed -n 4p | grep -qE $'\e\\[(7|30m\e\\[47)m' || fail "NO_COLOR: the heading is not black on grey"
