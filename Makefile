@@ -1,5 +1,8 @@
 # Thin front for the CMake build: `make run`, `make test`, `make bench`.
-PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux
+PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux \
+  man-db groff-base
+# The layout check of `make format-check` (run by CI).
+FORMAT_PACKAGES := clang-format
 # Peers the measuring script compares with; only `make bench` installs them.
 BENCH_PACKAGES := python3 sc nano
 # clang's libFuzzer and sanitizer runtimes; only `make fuzz` installs them.
@@ -12,7 +15,7 @@ DESTDIR ?=
 BINDIR := $(DESTDIR)$(PREFIX)/bin
 MAN1DIR := $(DESTDIR)$(PREFIX)/share/man/man1
 
-.PHONY: all run test bench bench-deps fuzz fuzz-deps deps build build-asan install uninstall clean
+.PHONY: all run test bench bench-deps fuzz fuzz-deps format-check deps build build-asan install uninstall clean
 
 all: build
 
@@ -50,6 +53,12 @@ bench-deps:
 bench: build bench-deps
 	@if [ -x $(BUILD)/marktally_bench ]; then $(BUILD)/marktally_bench; else echo "No benchmarks yet."; fi
 	@python3 bench/measure.py --binary $(BUILD)/marktally
+
+# Every source file laid out as the root .clang-format says.
+format-check:
+	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(FORMAT_PACKAGES)"
+	@find src tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 | \
+	  xargs -0 clang-format --dry-run -Werror
 
 # libFuzzer targets under clang, FUZZ_SECONDS (60) each; not part of `make test`.
 fuzz-deps:

@@ -5,7 +5,6 @@
 namespace mkt {
 namespace {
 
-
 std::string FileNameOf(const std::string& path) {
   const std::string::size_type slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);

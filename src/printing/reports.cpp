@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "grading/grade_computation.h"
-#include "platform/cp437.h"
 #include "model/number_text.h"
+#include "platform/cp437.h"
 
 namespace mkt {
 namespace {
