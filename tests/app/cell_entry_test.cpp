@@ -181,13 +181,7 @@ TEST_F(CellEntryTest, NamesAsTypedAndPasted) {
     SCOPED_TRACE(c.name);
     book = Gradebook{};
     console.ClearBeeps();
-    for (const std::string& key : c.keys) {
-      if (key[0] == '\0') {
-        console.Press(key);
-      } else {
-        Type(key);
-      }
-    }
+    PressAll(c.keys);
     RunMainLoop();
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
       const int row = static_cast<int>(i) + 1;

@@ -174,13 +174,7 @@ TEST_F(MenusTest, NoChangeLostAndStatisticsOfTheClassOnScreen) {
     program.rosterChanged = false;
     c.setup();
     rows12.clear();
-    for (const std::string& key : c.keys) {
-      if (key[0] == '\0') {
-        console.Press(key);
-      } else {
-        Type(key);
-      }
-    }
+    PressAll(c.keys);
     RunMainLoop();
     c.check();
   }

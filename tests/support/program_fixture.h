@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/main_loop.h"
 #include "model/program.h"
@@ -33,6 +34,16 @@ class ProgramTest : public ::testing::Test {
   }
   void Key(char scanCode) { console.PressScan(scanCode); }
   void Type(const std::string& text) { console.Type(text); }
+  // Each entry is a text to type, or a key of character 0 and a scan code.
+  void PressAll(const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) {
+      if (!key.empty() && key[0] == '\0') {
+        console.Press(key);
+      } else {
+        Type(key);
+      }
+    }
+  }
 
   std::string Text(int row, int first, int last) const { return console.Text(row, first, last); }
   int Attr(int row, int column) const { return console.CellAttr(row, column); }
