@@ -159,7 +159,7 @@ void DispatchKey(Program& program, const std::string& key) {
 
 void MainLoop(Program& program) {
   GridPosition& grid = program.grid;
-  DrawMainScreen(program, grid.page, "", grid.topRow);
+  DrawMainScreen(program, grid.page, program.currentFileName, grid.topRow);
   grid.cursorColumn = 5;
   grid.cursorRow = 5;
   HighlightCell(program, 5, 5, grid.gradeColumn, std::string(15, ' '), std::string(15, ' '),
