@@ -164,6 +164,7 @@ void MainLoop(Program& program) {
   grid.cursorRow = 5;
   HighlightCell(program, 5, 5, grid.gradeColumn, std::string(15, ' '), std::string(15, ' '),
                 std::string(4, ' '));
+  Redraw(program);  // a class recovered at start-up is drawn before the first key
   while (!program.quitRequested) {
     program.console.MoveCursor(grid.cursorRow, grid.cursorColumn, 0);
     const std::string key = program.console.PollKey();

@@ -259,6 +259,7 @@ void Recover(Program& program, const RecoveryCopy& copy, const std::string& key,
   program.book = std::move(*staging);
   program.settings.printerDevice = device;
   program.notSaved = 1;
+  program.redrawCode = kRedrawGrid;
   TakeClass(program);
   RecoveryState& state = program.recovery;
   if (!OpenSlots(program, key)) return;
