@@ -1,6 +1,7 @@
 #include "files/recovery.h"
 
 #include <algorithm>
+#include <bitset>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -74,12 +75,13 @@ bool PlainClassPath(const std::string& relativePath) {
          file.compare(file.size() - 4, 3, ".GP") == 0;
 }
 
-// The file-held parts of the class, made equal to now's; whether the grade
-// cells and names, and whether the ColumnFile's part, differed. Averages
-// follow from these and are not compared.
+// The file-held parts of the class, made equal to now's: the rows whose
+// names or cells differed, and whether the ColumnFile's part differed.
+// Averages follow from these and are not compared.
 struct Changes {
-  bool cells = false;
+  std::bitset<kRows + 1> rows;
   bool columns = false;
+  bool Any() const { return rows.any() || columns; }
 };
 
 template <typename T>
@@ -89,14 +91,13 @@ bool Differed(T& kept, const T& now) {
   return true;
 }
 
-template <typename Table>
-bool TableDiffered(Table& kept, const Table& now) {
-  bool differed = false;
-  for (std::size_t page = 0; page < kept.size(); ++page) {
-    for (std::size_t row = 0; row < kept[page].size(); ++row) {
-      for (std::size_t column = 0; column < kept[page][row].size(); ++column) {
-        differed |= Differed(kept[page][row][column], now[page][row][column]);
-      }
+bool RowDiffered(Gradebook& kept, const Gradebook& now, int row) {
+  bool differed = Differed(kept.roster.lastName[row], now.roster.lastName[row]);
+  differed |= Differed(kept.roster.firstName[row], now.roster.firstName[row]);
+  for (int page = 1; page <= kPages; ++page) {
+    for (int column = 1; column <= kColumns; ++column) {
+      differed |= Differed(kept.gradeCell[page][row][column], now.gradeCell[page][row][column]);
+      differed |= Differed(kept.pointsCell[page][row][column], now.pointsCell[page][row][column]);
     }
   }
   return differed;
@@ -104,12 +105,7 @@ bool TableDiffered(Table& kept, const Table& now) {
 
 Changes TakeChanges(Gradebook& kept, const Gradebook& now) {
   Changes changes;
-  for (int row = 1; row <= kRows; ++row) {
-    changes.cells |= Differed(kept.roster.lastName[row], now.roster.lastName[row]);
-    changes.cells |= Differed(kept.roster.firstName[row], now.roster.firstName[row]);
-  }
-  changes.cells |= TableDiffered(kept.gradeCell, now.gradeCell);
-  changes.cells |= TableDiffered(kept.pointsCell, now.pointsCell);
+  for (int row = 1; row <= kRows; ++row) changes.rows[row] = RowDiffered(kept, now, row);
   for (int number = 1; number <= kGradeNumbers; ++number) {
     GradeColumn& column = kept.gradeColumn[number];
     const GradeColumn& nowColumn = now.gradeColumn[number];
@@ -124,11 +120,30 @@ Changes TakeChanges(Gradebook& kept, const Gradebook& now) {
   return changes;
 }
 
+// Brings the texts of the copy up to the class as copied.
+void UpdateTexts(Program& program, const Changes& changes) {
+  RecoveryState& state = program.recovery;
+  for (int row = 1; row <= kRows; ++row) {
+    if (!changes.rows[row]) continue;
+    state.rowText[row].clear();
+    AppendClassFileRow(state.copied, row, state.rowText[row]);
+  }
+  if (changes.columns) {
+    state.columnText = ColumnFileText(state.copied, program.settings.printerDevice);
+  }
+  if (changes.rows.none()) return;
+  state.classText.clear();
+  for (int row = 1; row <= kRows; ++row) state.classText += state.rowText[row];
+}
+
 void TakeClass(Program& program) {
   RecoveryState& state = program.recovery;
   state.copied = program.book;
   state.copiedFileName = program.currentFileName;
-  state.columnText = ColumnFileText(state.copied, program.settings.printerDevice);
+  Changes all;
+  all.rows.set();
+  all.columns = true;
+  UpdateTexts(program, all);
 }
 
 void RemoveSlots(const Program& program, const std::string& key) {
@@ -219,9 +234,8 @@ void WriteCopy(Program& program) {
   }
   int target = 0;
   while (target == state.latest || target == state.synced) ++target;
-  const RecoveryCopy copy{state.sequence + 1, relativePath, ClassFileText(state.copied),
-                          state.columnText};
-  RecoveryCopyText(copy, state.bytes);
+  RecoveryCopyText(state.sequence + 1, relativePath, state.classText, state.columnText,
+                   state.bytes);
   if (state.slots[target].Rewrite(state.bytes) != kFileOk) return;
   ++state.sequence;
   ++state.writes;
@@ -353,10 +367,8 @@ int KeepRecoveryCopyCurrent(Program& program, bool again) {
     // No key came since the last call when it comes again: nothing changed.
     const Changes changes = TakeChanges(state.copied, program.book);
     const bool renamed = Differed(state.copiedFileName, program.currentFileName);
-    if (changes.columns) {
-      state.columnText = ColumnFileText(state.copied, program.settings.printerDevice);
-    }
-    if (changes.cells || changes.columns || renamed) WriteCopy(program);
+    UpdateTexts(program, changes);
+    if (changes.Any() || renamed) WriteCopy(program);
   }
   if (!state.unsynced) return -1;
   if (again) {

@@ -47,26 +47,28 @@ bool Expect(const std::string& text, std::size_t& at, char wanted) {
 
 // Line 1: the tag. Line 2: sequence, ClassFile bytes, ColumnFile bytes and the
 // class path in quotes, then the checksum of everything else in the copy.
-void RecoveryCopyText(const RecoveryCopy& copy, std::string& out) {
+void RecoveryCopyText(std::uint64_t sequence, const std::string& classPath,
+                      const std::string& classText, const std::string& columnText,
+                      std::string& out) {
   out.clear();
   out += kRecoveryCopyTag;
   out += kLineEnd;
-  AppendNumber(out, copy.sequence);
+  AppendNumber(out, sequence);
   out += ',';
-  AppendNumber(out, copy.classText.size());
+  AppendNumber(out, classText.size());
   out += ',';
-  AppendNumber(out, copy.columnText.size());
+  AppendNumber(out, columnText.size());
   out += ",\"";
-  out += copy.classPath;
+  out += classPath;
   out += "\",";
   const std::size_t sumAt = out.size();
   std::uint64_t sum = Checksum(out.data(), sumAt, 0xCBF29CE484222325ull);
-  sum = Checksum(copy.classText.data(), copy.classText.size(), sum);
-  sum = Checksum(copy.columnText.data(), copy.columnText.size(), sum);
+  sum = Checksum(classText.data(), classText.size(), sum);
+  sum = Checksum(columnText.data(), columnText.size(), sum);
   AppendNumber(out, sum, 16);
   out += kLineEnd;
-  out += copy.classText;
-  out += copy.columnText;
+  out += classText;
+  out += columnText;
 }
 
 bool ReadRecoveryCopy(const std::string& bytes, RecoveryCopy& copy) {

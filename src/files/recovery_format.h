@@ -20,7 +20,9 @@ struct RecoveryCopy {
 
 // The whole copy into out (emptied first; its room is kept, so a copy written
 // again and again does not allocate).
-void RecoveryCopyText(const RecoveryCopy& copy, std::string& out);
+void RecoveryCopyText(std::uint64_t sequence, const std::string& classPath,
+                      const std::string& classText, const std::string& columnText,
+                      std::string& out);
 // False, leaving copy in an unknown state, unless bytes are a whole copy.
 bool ReadRecoveryCopy(const std::string& bytes, RecoveryCopy& copy);
 

@@ -32,8 +32,11 @@ struct RecoveryState {
   // saved or started with), and the file name it belongs to.
   Gradebook copied;
   std::string copiedFileName;
+  // The ClassFile text of copied, row by row, so a change costs only its rows.
+  std::array<std::string, kRows + 1> rowText;
   std::string columnText;  // the ColumnFile text of copied
-  std::string bytes;       // the copy last written, its room reused
+  std::string classText;   // rows 1 to 40 together, and the copy last written,
+  std::string bytes;       // both with their room reused
 
   // The copy on disk: its name in the recovery folder (empty: none), the lock
   // that keeps other programs off it, and the slots it is written to in turn,

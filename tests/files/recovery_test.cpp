@@ -17,7 +17,7 @@ namespace {
 TEST(RecoveryFormat, ReadsBackWholeCopiesAndNothingElse) {
   const RecoveryCopy copy{7, "MATH/ALG1.GP1", "\"Smith\",\"Bob\"\r\n\"85\"\r\n", "\"MKT1.3\"\r\n"};
   std::string bytes;
-  RecoveryCopyText(copy, bytes);
+  RecoveryCopyText(copy.sequence, copy.classPath, copy.classText, copy.columnText, bytes);
   RecoveryCopy read;
   ASSERT_TRUE(ReadRecoveryCopy(bytes, read));
   EXPECT_EQ(read.sequence, 7u);
