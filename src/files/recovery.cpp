@@ -91,21 +91,34 @@ bool Differed(T& kept, const T& now) {
   return true;
 }
 
-bool RowDiffered(Gradebook& kept, const Gradebook& now, int row) {
-  bool differed = Differed(kept.roster.lastName[row], now.roster.lastName[row]);
-  differed |= Differed(kept.roster.firstName[row], now.roster.firstName[row]);
-  for (int page = 1; page <= kPages; ++page) {
-    for (int column = 1; column <= kColumns; ++column) {
-      differed |= Differed(kept.gradeCell[page][row][column], now.gradeCell[page][row][column]);
-      differed |= Differed(kept.pointsCell[page][row][column], now.pointsCell[page][row][column]);
-    }
+// One row's cells of one page, made equal; used tells whether any is filled.
+bool CellsDiffered(Gradebook& kept, const Gradebook& now, int page, int row, bool& used) {
+  bool differed = false;
+  for (int column = 1; column <= kColumns; ++column) {
+    const std::string& grade = now.gradeCell[page][row][column];
+    const std::string& points = now.pointsCell[page][row][column];
+    differed |= Differed(kept.gradeCell[page][row][column], grade);
+    differed |= Differed(kept.pointsCell[page][row][column], points);
+    used |= !grade.empty() || !points.empty();
   }
   return differed;
 }
 
-Changes TakeChanges(Gradebook& kept, const Gradebook& now) {
+// Every wait looks at the names, the column settings, the page on the screen
+// and every page the copy holds grades on; the other pages only when more
+// than one row's names or any column setting changed. That is enough: grades
+// are typed only on the page on the screen, and whatever else fills cells
+// changes more (Alphabetize moves grades within their pages with the names,
+// New File only empties cells, a load starts the copy anew). Looking at all
+// six pages at each key would cost it tens of microseconds of cold memory.
+Changes TakeChanges(RecoveryState& state, const Gradebook& now, const GridPosition& grid) {
+  Gradebook& kept = state.copied;
   Changes changes;
-  for (int row = 1; row <= kRows; ++row) changes.rows[row] = RowDiffered(kept, now, row);
+  for (int row = 1; row <= kRows; ++row) {
+    bool differed = Differed(kept.roster.lastName[row], now.roster.lastName[row]);
+    differed |= Differed(kept.roster.firstName[row], now.roster.firstName[row]);
+    changes.rows[row] = differed;
+  }
   for (int number = 1; number <= kGradeNumbers; ++number) {
     GradeColumn& column = kept.gradeColumn[number];
     const GradeColumn& nowColumn = now.gradeColumn[number];
@@ -117,6 +130,15 @@ Changes TakeChanges(Gradebook& kept, const Gradebook& now) {
   }
   changes.columns |= Differed(kept.pageFlag, now.pageFlag);
   changes.columns |= Differed(kept.gradeDisplay, now.gradeDisplay);
+  const bool wide = changes.columns || changes.rows.count() > 1;
+  for (int page = 1; page <= kPages; ++page) {
+    if (!wide && page != grid.page && !state.pageUsed[page]) continue;
+    bool used = false;
+    for (int row = 1; row <= kRows; ++row) {
+      if (CellsDiffered(kept, now, page, row, used)) changes.rows[row] = true;
+    }
+    state.pageUsed[page] = used;
+  }
   return changes;
 }
 
@@ -140,6 +162,7 @@ void TakeClass(Program& program) {
   RecoveryState& state = program.recovery;
   state.copied = program.book;
   state.copiedFileName = program.currentFileName;
+  state.pageUsed.fill(true);  // until the next look tells
   Changes all;
   all.rows.set();
   all.columns = true;
@@ -183,11 +206,13 @@ int ReadNewestSlot(const Program& program, const std::string& key, RecoveryCopy&
 }
 
 // The newest whole copy under key becomes the class's previous copy; the
-// slots go.
+// other slots go first, so a program killed meanwhile leaves that copy to be
+// offered again.
 void SetAside(const Program& program, const std::string& key, int slot) {
-  if (slot >= 0)
-    (void)RenameFile(SlotPath(program, key, slot), CopyFilePath(program, key, ".prev"));
-  RemoveSlots(program, key);
+  for (int other = 0; other < kRecoverySlots; ++other) {
+    if (other != slot) (void)RemoveFile(SlotPath(program, key, other));
+  }
+  (void)RenameFile(SlotPath(program, key, slot), CopyFilePath(program, key, ".prev"));
 }
 
 bool OpenSlots(Program& program, const std::string& key) {
@@ -295,10 +320,13 @@ void OfferRecoveryCopies(Program& program) {
   std::vector<std::string> names;
   if (ListFolder(RecoveryFolder(program), names) != kFileOk) return;
   std::vector<std::string> keys;
+  // Slots, and lock files a program left without slots, to be cleared away.
   for (const std::string& name : names) {
     if (name.size() > 2 && name[name.size() - 2] == '.' && name.back() >= '0' &&
         name.back() < '0' + kRecoverySlots) {
       keys.push_back(name.substr(0, name.size() - 2));
+    } else if (name.size() > 5 && name.compare(name.size() - 5, 5, ".lock") == 0) {
+      keys.push_back(name.substr(0, name.size() - 5));
     }
   }
   std::sort(keys.begin(), keys.end());
@@ -365,7 +393,7 @@ int KeepRecoveryCopyCurrent(Program& program, bool again) {
   }
   if (!again) {
     // No key came since the last call when it comes again: nothing changed.
-    const Changes changes = TakeChanges(state.copied, program.book);
+    const Changes changes = TakeChanges(state, program.book, program.grid);
     const bool renamed = Differed(state.copiedFileName, program.currentFileName);
     UpdateTexts(program, changes);
     if (changes.Any() || renamed) WriteCopy(program);

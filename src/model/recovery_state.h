@@ -32,6 +32,7 @@ struct RecoveryState {
   // saved or started with), and the file name it belongs to.
   Gradebook copied;
   std::string copiedFileName;
+  std::array<bool, kPages + 1> pageUsed{};  // pages of copied with a grade or points
   // The ClassFile text of copied, row by row, so a change costs only its rows.
   std::array<std::string, kRows + 1> rowText;
   std::string columnText;  // the ColumnFile text of copied

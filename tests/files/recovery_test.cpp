@@ -1,12 +1,14 @@
 #include "files/recovery.h"
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "app/start_up.h"
 #include "files/class_format.h"
 #include "files/load_save.h"
 #include "files/recovery_format.h"
+#include "grading/class_maintenance.h"
 #include "platform/file_lock.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
@@ -172,6 +174,73 @@ TEST_F(RecoveryTest, NoCopyAfterSaveAfterDontSaveAtQuitOrWithoutChanges) {
   console.Pause();
   RunMainLoop();
   EXPECT_TRUE(CopyFiles().empty()) << CopyFiles().front();
+}
+
+// Grades on page 2 while page 1 is on the screen: whatever changes them
+// reaches the copy all the same.
+TEST_F(RecoveryTest, ChangesOffThePageOnTheScreenReachTheCopy) {
+  struct Case {
+    const char* name;
+    std::function<void(Program&, HeadlessConsole&)> change;
+    std::function<void(const Gradebook&)> check;
+  };
+  const Case cases[] = {
+      {"Alphabetize",
+       [](Program& p, HeadlessConsole& c) {
+         c.Type("y\r");
+         AlphabetizeRoster(p);
+       },
+       [](const Gradebook& b) {
+         EXPECT_EQ(b.roster.lastName[1], "Adams");
+         EXPECT_EQ(b.gradeCell[2][1][1], "90");
+         EXPECT_EQ(b.gradeCell[2][2][1], "70");
+       }},
+      {"New File keeping the class list", [](Program& p, HeadlessConsole&) { ClearGrades(p); },
+       [](const Gradebook& b) {
+         EXPECT_EQ(b.roster.lastName[1], "Baker");
+         EXPECT_EQ(b.gradeCell[2][1][1], "");
+         EXPECT_EQ(b.gradeCell[2][2][1], "");
+       }},
+      {"a grade typed on page 2",
+       [](Program& p, HeadlessConsole&) {
+         p.grid.page = 2;
+         p.book.gradeCell[2][3][4] = "55";
+       },
+       [](const Gradebook& b) { EXPECT_EQ(b.gradeCell[2][3][4], "55"); }},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    testing::TempFolder start;
+    HeadlessConsole caseConsole;
+    Program p(caseConsole);
+    p.settings.startFolder = start.Path();
+    KeepRecoveryCopy(p);
+    p.book.roster.lastName[1] = "Baker";
+    p.book.roster.lastName[2] = "Adams";
+    p.book.gradeCell[2][1][1] = "70";
+    p.book.gradeCell[2][2][1] = "90";
+    p.book.pageFlag[2] = 1;
+    p.notSaved = 1;
+    KeepRecoveryCopyCurrent(p, false);
+    KeepRecoveryCopyCurrent(p, false);  // unchanged: the pages of the copy are known now
+    test.change(p, caseConsole);
+    KeepRecoveryCopyCurrent(p, false);
+    RecoveryCopy newest;
+    bool found = false;
+    for (const auto& entry : std::filesystem::directory_iterator(start / ".marktally/recovery")) {
+      RecoveryCopy copy;
+      if (ReadRecoveryCopy(testing::ReadBytes(entry.path()), copy) &&
+          (!found || copy.sequence > newest.sequence)) {
+        newest = copy;
+        found = true;
+      }
+    }
+    ASSERT_TRUE(found);
+    Gradebook copied;
+    std::string device;
+    ReadClassFiles(copied, device, newest.columnText, newest.classText);
+    test.check(copied);
+  }
 }
 
 // A second program on the same start folder, as a new start would be.
