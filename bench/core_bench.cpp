@@ -163,7 +163,6 @@ void BM_RecoveryWaitAfterAGrade(benchmark::State& state) {
     program.book.gradeCell[1][1][1] = std::to_string(50 + grade++ % 50);
     benchmark::DoNotOptimize(KeepRecoveryCopyCurrent(program, false));
   }
-  state.counters["bytes"] = static_cast<double>(program.recovery.bytes.size());
 }
 BENCHMARK(BM_RecoveryWaitAfterAGrade)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

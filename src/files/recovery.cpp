@@ -91,26 +91,23 @@ bool Differed(T& kept, const T& now) {
   return true;
 }
 
-// One row's cells of one page, made equal; used tells whether any is filled.
-bool CellsDiffered(Gradebook& kept, const Gradebook& now, int page, int row, bool& used) {
+bool CellsDiffered(Gradebook& kept, const Gradebook& now, int page, int row) {
   bool differed = false;
   for (int column = 1; column <= kColumns; ++column) {
-    const std::string& grade = now.gradeCell[page][row][column];
-    const std::string& points = now.pointsCell[page][row][column];
-    differed |= Differed(kept.gradeCell[page][row][column], grade);
-    differed |= Differed(kept.pointsCell[page][row][column], points);
-    used |= !grade.empty() || !points.empty();
+    differed |= Differed(kept.gradeCell[page][row][column], now.gradeCell[page][row][column]);
+    differed |= Differed(kept.pointsCell[page][row][column], now.pointsCell[page][row][column]);
   }
   return differed;
 }
 
-// Every wait looks at the names, the column settings, the page on the screen
-// and every page the copy holds grades on; the other pages only when more
-// than one row's names or any column setting changed. That is enough: grades
-// are typed only on the page on the screen, and whatever else fills cells
-// changes more (Alphabetize moves grades within their pages with the names,
-// New File only empties cells, a load starts the copy anew). Looking at all
-// six pages at each key would cost it tens of microseconds of cold memory.
+// Every wait looks at the names, the column settings, the averages and the
+// cells on the screen; the rest of the class only when those show a change
+// beyond the cells on the screen: more than one row's names, a column setting,
+// the average of a row off the screen or of a grade number off the page. A
+// grade is typed only on the screen, and whatever changes cells elsewhere
+// (Alphabetize, New File, a load starts the copy anew) changes those too.
+// Looking at the whole class at each key would cost it tens of microseconds
+// of cold memory.
 Changes TakeChanges(RecoveryState& state, const Gradebook& now, const GridPosition& grid) {
   Gradebook& kept = state.copied;
   Changes changes;
@@ -130,14 +127,22 @@ Changes TakeChanges(RecoveryState& state, const Gradebook& now, const GridPositi
   }
   changes.columns |= Differed(kept.pageFlag, now.pageFlag);
   changes.columns |= Differed(kept.gradeDisplay, now.gradeDisplay);
-  const bool wide = changes.columns || changes.rows.count() > 1;
-  for (int page = 1; page <= kPages; ++page) {
-    if (!wide && page != grid.page && !state.pageUsed[page]) continue;
-    bool used = false;
+  const int page = grid.page >= 1 && grid.page <= kPages ? grid.page : 1;
+  const int top = grid.topRow >= 0 && grid.topRow <= kRows - 20 ? grid.topRow : 0;
+  bool wide = changes.columns || changes.rows.count() > 1;
+  for (int row = 1; row <= kRows; ++row) {
+    const bool shown = row > top && row <= top + 20;
+    wide |= Differed(kept.studentAverage[row], now.studentAverage[row]) && !shown;
+  }
+  for (int number = 1; number <= kGradeNumbers; ++number) {
+    const bool onPage = (number - 1) / kColumns + 1 == page;
+    wide |= Differed(kept.classAverage[number], now.classAverage[number]) && !onPage;
+  }
+  for (int other = 1; other <= kPages; ++other) {
     for (int row = 1; row <= kRows; ++row) {
-      if (CellsDiffered(kept, now, page, row, used)) changes.rows[row] = true;
+      if (!wide && (other != page || row <= top || row > top + 20)) continue;
+      if (CellsDiffered(kept, now, other, row)) changes.rows[row] = true;
     }
-    state.pageUsed[page] = used;
   }
   return changes;
 }
@@ -149,20 +154,18 @@ void UpdateTexts(Program& program, const Changes& changes) {
     if (!changes.rows[row]) continue;
     state.rowText[row].clear();
     AppendClassFileRow(state.copied, row, state.rowText[row]);
+    state.rowHash[row] = HashOf(state.rowText[row]).value;
   }
   if (changes.columns) {
     state.columnText = ColumnFileText(state.copied, program.settings.printerDevice);
+    state.columnHash = HashOf(state.columnText).value;
   }
-  if (changes.rows.none()) return;
-  state.classText.clear();
-  for (int row = 1; row <= kRows; ++row) state.classText += state.rowText[row];
 }
 
 void TakeClass(Program& program) {
   RecoveryState& state = program.recovery;
   state.copied = program.book;
   state.copiedFileName = program.currentFileName;
-  state.pageUsed.fill(true);  // until the next look tells
   Changes all;
   all.rows.set();
   all.columns = true;
@@ -259,9 +262,18 @@ void WriteCopy(Program& program) {
   }
   int target = 0;
   while (target == state.latest || target == state.synced) ++target;
-  RecoveryCopyText(state.sequence + 1, relativePath, state.classText, state.columnText,
-                   state.bytes);
-  if (state.slots[target].Rewrite(state.bytes) != kFileOk) return;
+  // The header, then the rows and the ColumnFile straight from where they are kept.
+  TextHash classHash;
+  for (int row = 1; row <= kRows; ++row) {
+    classHash = Joined(classHash, {state.rowHash[row], state.rowText[row].size()});
+  }
+  const std::string header = RecoveryCopyHeader(state.sequence + 1, relativePath, classHash,
+                                                {state.columnHash, state.columnText.size()});
+  state.pieces.clear();
+  state.pieces.push_back(header);
+  for (int row = 1; row <= kRows; ++row) state.pieces.push_back(state.rowText[row]);
+  state.pieces.push_back(state.columnText);
+  if (state.slots[target].Rewrite(state.pieces) != kFileOk) return;
   ++state.sequence;
   ++state.writes;
   state.latest = target;

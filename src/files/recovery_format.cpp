@@ -1,26 +1,21 @@
 #include "files/recovery_format.h"
 
 #include <charconv>
-#include <cstring>
 
 namespace mkt {
 namespace {
 
 constexpr char kLineEnd[] = "\r\n";
+constexpr std::uint64_t kMultiplier = 0x100000001B3ull;  // odd: every power is odd too
 
-// 64-bit FNV-1a over eight bytes at a time: enough to tell a torn copy from
-// a whole one, and about a microsecond for a class.
-std::uint64_t Checksum(const char* data, std::size_t size, std::uint64_t hash) {
-  constexpr std::uint64_t kPrime = 0x100000001B3ull;
-  std::size_t at = 0;
-  for (; at + 8 <= size; at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, data + at, 8);
-    hash = (hash ^ word) * kPrime;
-    hash ^= hash >> 29;
+std::uint64_t Power(std::uint64_t exponent) {
+  std::uint64_t result = 1;
+  std::uint64_t base = kMultiplier;
+  for (; exponent != 0; exponent >>= 1) {
+    if (exponent & 1) result *= base;
+    base *= base;
   }
-  for (; at < size; ++at) hash = (hash ^ static_cast<unsigned char>(data[at])) * kPrime;
-  return hash;
+  return result;
 }
 
 void AppendNumber(std::string& out, std::uint64_t value, int base = 10) {
@@ -43,32 +38,48 @@ bool Expect(const std::string& text, std::size_t& at, char wanted) {
   return true;
 }
 
-}  // namespace
-
-// Line 1: the tag. Line 2: sequence, ClassFile bytes, ColumnFile bytes and the
-// class path in quotes, then the checksum of everything else in the copy.
-void RecoveryCopyText(std::uint64_t sequence, const std::string& classPath,
-                      const std::string& classText, const std::string& columnText,
-                      std::string& out) {
-  out.clear();
-  out += kRecoveryCopyTag;
+// Line 1: the tag. Line 2: sequence, ClassFile bytes, ColumnFile bytes and
+// the class path in quotes, then the hash of all of it and both texts.
+std::string Prefix(std::uint64_t sequence, const std::string& classPath, std::uint64_t classSize,
+                   std::uint64_t columnSize) {
+  std::string out = kRecoveryCopyTag;
   out += kLineEnd;
   AppendNumber(out, sequence);
   out += ',';
-  AppendNumber(out, classText.size());
+  AppendNumber(out, classSize);
   out += ',';
-  AppendNumber(out, columnText.size());
+  AppendNumber(out, columnSize);
   out += ",\"";
   out += classPath;
   out += "\",";
-  const std::size_t sumAt = out.size();
-  std::uint64_t sum = Checksum(out.data(), sumAt, 0xCBF29CE484222325ull);
-  sum = Checksum(classText.data(), classText.size(), sum);
-  sum = Checksum(columnText.data(), columnText.size(), sum);
-  AppendNumber(out, sum, 16);
+  return out;
+}
+
+}  // namespace
+
+TextHash HashOf(std::string_view text) {
+  std::uint64_t value = 0;
+  for (char ch : text) value = value * kMultiplier + static_cast<unsigned char>(ch) + 1;
+  return {value, text.size()};
+}
+
+TextHash Joined(TextHash first, TextHash second) {
+  return {first.value * Power(second.length) + second.value, first.length + second.length};
+}
+
+std::string RecoveryCopyHeader(std::uint64_t sequence, const std::string& classPath,
+                               TextHash classText, TextHash columnText) {
+  std::string out = Prefix(sequence, classPath, classText.length, columnText.length);
+  const TextHash whole = Joined(Joined(HashOf(out), classText), columnText);
+  AppendNumber(out, whole.value, 16);
   out += kLineEnd;
-  out += classText;
-  out += columnText;
+  return out;
+}
+
+std::string RecoveryCopyText(std::uint64_t sequence, const std::string& classPath,
+                             const std::string& classText, const std::string& columnText) {
+  return RecoveryCopyHeader(sequence, classPath, HashOf(classText), HashOf(columnText)) +
+         classText + columnText;
 }
 
 bool ReadRecoveryCopy(const std::string& bytes, RecoveryCopy& copy) {
@@ -87,15 +98,14 @@ bool ReadRecoveryCopy(const std::string& bytes, RecoveryCopy& copy) {
   copy.classPath = bytes.substr(at, pathEnd - at);
   at = pathEnd + 1;
   if (!Expect(bytes, at, ',')) return false;
-  const std::size_t sumAt = at;
+  const std::size_t hashAt = at;
   std::uint64_t stored = 0;
   if (!ReadNumber(bytes, at, stored, 16) || bytes.compare(at, 2, kLineEnd) != 0) return false;
   at += 2;
   if (bytes.size() - at != classSize + columnSize) return false;
-  std::uint64_t sum = Checksum(bytes.data(), sumAt, 0xCBF29CE484222325ull);
-  sum = Checksum(bytes.data() + at, classSize, sum);
-  sum = Checksum(bytes.data() + at + classSize, columnSize, sum);
-  if (sum != stored) return false;
+  const std::string_view all(bytes);
+  const TextHash whole = Joined(HashOf(all.substr(0, hashAt)), HashOf(all.substr(at)));
+  if (whole.value != stored) return false;
   copy.classText = bytes.substr(at, classSize);
   copy.columnText = bytes.substr(at + classSize);
   return true;

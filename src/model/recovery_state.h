@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "model/gradebook.h"
 #include "platform/console.h"
@@ -32,12 +34,13 @@ struct RecoveryState {
   // saved or started with), and the file name it belongs to.
   Gradebook copied;
   std::string copiedFileName;
-  std::array<bool, kPages + 1> pageUsed{};  // pages of copied with a grade or points
-  // The ClassFile text of copied, row by row, so a change costs only its rows.
+  // The ClassFile text of copied, row by row with each row's hash, so a
+  // change costs only its rows; the ColumnFile text; the pieces of a write.
   std::array<std::string, kRows + 1> rowText;
-  std::string columnText;  // the ColumnFile text of copied
-  std::string classText;   // rows 1 to 40 together, and the copy last written,
-  std::string bytes;       // both with their room reused
+  std::array<std::uint64_t, kRows + 1> rowHash{};
+  std::string columnText;
+  std::uint64_t columnHash = 0;
+  std::vector<std::string_view> pieces;
 
   // The copy on disk: its name in the recovery folder (empty: none), the lock
   // that keeps other programs off it, and the slots it is written to in turn,

@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -45,19 +48,35 @@ int RewritableFile::Open(const std::string& path) {
   return kFileOk;
 }
 
-int RewritableFile::Rewrite(const std::string& bytes) {
+int RewritableFile::Rewrite(const std::vector<std::string_view>& pieces) {
   if (fd_ < 0) return failure::kBadFileName;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t written =
-        ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+  std::vector<iovec> parts;
+  parts.reserve(pieces.size());
+  long long size = 0;
+  for (std::string_view piece : pieces) {
+    if (piece.empty()) continue;
+    parts.push_back({const_cast<char*>(piece.data()), piece.size()});
+    size += static_cast<long long>(piece.size());
+  }
+  std::size_t first = 0;
+  long long done = 0;
+  while (first < parts.size()) {
+    const int count = static_cast<int>(std::min<std::size_t>(parts.size() - first, IOV_MAX));
+    const ssize_t written = ::pwritev(fd_, parts.data() + first, count, static_cast<off_t>(done));
     if (written < 0) {
       if (errno == EINTR) continue;
       return CodeForErrno(errno, FileOperation::kWrite);
     }
-    done += static_cast<std::size_t>(written);
+    done += written;
+    // Steps over what went out, part of a piece included.
+    for (auto left = static_cast<std::size_t>(written); left > 0 && first < parts.size();) {
+      const std::size_t step = std::min(left, parts[first].iov_len);
+      parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + step;
+      parts[first].iov_len -= step;
+      left -= step;
+      if (parts[first].iov_len == 0) ++first;
+    }
   }
-  const auto size = static_cast<long long>(bytes.size());
   if (size < size_ && ::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
     return CodeForErrno(errno, FileOperation::kWrite);
   }

@@ -4,6 +4,8 @@
 // often it comes. Flushing it to the disk is a separate, later step.
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace mkt {
 
@@ -20,8 +22,8 @@ class RewritableFile {
   // regular file is opened, never through a symbolic link. 0 or a failure code.
   [[nodiscard]] int Open(const std::string& path);
   bool IsOpen() const { return fd_ >= 0; }
-  // The file becomes exactly these bytes.
-  [[nodiscard]] int Rewrite(const std::string& bytes);
+  // The file becomes exactly these pieces, one after another, in one call.
+  [[nodiscard]] int Rewrite(const std::vector<std::string_view>& pieces);
   // Waits until what was written is on the disk.
   [[nodiscard]] int Sync();
   void Close();

@@ -9,6 +9,7 @@
 #include "files/load_save.h"
 #include "files/recovery_format.h"
 #include "grading/class_maintenance.h"
+#include "grading/grade_computation.h"
 #include "platform/file_lock.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
@@ -18,8 +19,8 @@ namespace {
 
 TEST(RecoveryFormat, ReadsBackWholeCopiesAndNothingElse) {
   const RecoveryCopy copy{7, "MATH/ALG1.GP1", "\"Smith\",\"Bob\"\r\n\"85\"\r\n", "\"MKT1.3\"\r\n"};
-  std::string bytes;
-  RecoveryCopyText(copy.sequence, copy.classPath, copy.classText, copy.columnText, bytes);
+  const std::string bytes =
+      RecoveryCopyText(copy.sequence, copy.classPath, copy.classText, copy.columnText);
   RecoveryCopy read;
   ASSERT_TRUE(ReadRecoveryCopy(bytes, read));
   EXPECT_EQ(read.sequence, 7u);
@@ -205,6 +206,8 @@ TEST_F(RecoveryTest, ChangesOffThePageOnTheScreenReachTheCopy) {
        [](Program& p, HeadlessConsole&) {
          p.grid.page = 2;
          p.book.gradeCell[2][3][4] = "55";
+         UpdateClassAverage(p.book, 2, 4);
+         UpdateStudentAverage(p.book, 3);
        },
        [](const Gradebook& b) { EXPECT_EQ(b.gradeCell[2][3][4], "55"); }},
   };
@@ -220,9 +223,10 @@ TEST_F(RecoveryTest, ChangesOffThePageOnTheScreenReachTheCopy) {
     p.book.gradeCell[2][1][1] = "70";
     p.book.gradeCell[2][2][1] = "90";
     p.book.pageFlag[2] = 1;
+    UpdateClassAverage(p.book, 2, 1);
+    for (int row : {1, 2}) UpdateStudentAverage(p.book, row);
     p.notSaved = 1;
     KeepRecoveryCopyCurrent(p, false);
-    KeepRecoveryCopyCurrent(p, false);  // unchanged: the pages of the copy are known now
     test.change(p, caseConsole);
     KeepRecoveryCopyCurrent(p, false);
     RecoveryCopy newest;
