@@ -16,6 +16,7 @@ send_keys F1; wait_for "File Menu"; send_keys Up Enter; wait_for "Enter Subject:
 type_text "MATH"; send_keys Enter; wait_for "Grading Period"
 type_text "1"; send_keys Enter; wait_for "Enter Class"
 type_text "ALG1"; send_keys Enter; wait_for "ALG1.GP1"
+wait_gone "Saving"
 [ -z "$(copies)" ] || fail "a copy is left after Save: $(copies)"
 
 # One grade a round, in g1, g2, g3 of Smith's row.
