@@ -1,7 +1,6 @@
 #include "files/recovery.h"
 
 #include <algorithm>
-#include <bitset>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "files/class_format.h"
 #include "files/class_lock.h"
 #include "files/load_save.h"
+#include "files/recovery_changes.h"
 #include "files/recovery_format.h"
 #include "platform/files.h"
 #include "platform/plain_path.h"
@@ -73,103 +73,6 @@ bool PlainClassPath(const std::string& relativePath) {
   const std::string file = relativePath.substr(slash + 1);
   return IsPlainName(subject) && IsPlainName(file) && file.size() > 4 &&
          file.compare(file.size() - 4, 3, ".GP") == 0;
-}
-
-// The file-held parts of the class, made equal to now's: the rows whose
-// names or cells differed, and whether the ColumnFile's part differed.
-// Averages follow from these and are not compared.
-struct Changes {
-  std::bitset<kRows + 1> rows;
-  bool columns = false;
-  bool Any() const { return rows.any() || columns; }
-};
-
-template <typename T>
-bool Differed(T& kept, const T& now) {
-  if (kept == now) return false;
-  kept = now;
-  return true;
-}
-
-bool CellsDiffered(Gradebook& kept, const Gradebook& now, int page, int row) {
-  bool differed = false;
-  for (int column = 1; column <= kColumns; ++column) {
-    differed |= Differed(kept.gradeCell[page][row][column], now.gradeCell[page][row][column]);
-    differed |= Differed(kept.pointsCell[page][row][column], now.pointsCell[page][row][column]);
-  }
-  return differed;
-}
-
-// Every wait looks at the names, the column settings, the averages and the
-// cells on the screen; the rest of the class only when those show a change
-// beyond the cells on the screen: more than one row's names, a column setting,
-// the average of a row off the screen or of a grade number off the page. A
-// grade is typed only on the screen, and whatever changes cells elsewhere
-// (Alphabetize, New File, a load starts the copy anew) changes those too.
-// Looking at the whole class at each key would cost it tens of microseconds
-// of cold memory.
-Changes TakeChanges(RecoveryState& state, const Gradebook& now, const GridPosition& grid) {
-  Gradebook& kept = state.copied;
-  Changes changes;
-  for (int row = 1; row <= kRows; ++row) {
-    bool differed = Differed(kept.roster.lastName[row], now.roster.lastName[row]);
-    differed |= Differed(kept.roster.firstName[row], now.roster.firstName[row]);
-    changes.rows[row] = differed;
-  }
-  for (int number = 1; number <= kGradeNumbers; ++number) {
-    GradeColumn& column = kept.gradeColumn[number];
-    const GradeColumn& nowColumn = now.gradeColumn[number];
-    changes.columns |= Differed(column.weight, nowColumn.weight);
-    changes.columns |= Differed(column.description, nowColumn.description);
-    changes.columns |= Differed(column.scoreType, nowColumn.scoreType);
-    changes.columns |= Differed(column.statisticsOn, nowColumn.statisticsOn);
-    changes.columns |= Differed(column.pointsPossible, nowColumn.pointsPossible);
-  }
-  changes.columns |= Differed(kept.pageFlag, now.pageFlag);
-  changes.columns |= Differed(kept.gradeDisplay, now.gradeDisplay);
-  const int page = grid.page >= 1 && grid.page <= kPages ? grid.page : 1;
-  const int top = grid.topRow >= 0 && grid.topRow <= kRows - 20 ? grid.topRow : 0;
-  bool wide = changes.columns || changes.rows.count() > 1;
-  for (int row = 1; row <= kRows; ++row) {
-    const bool shown = row > top && row <= top + 20;
-    wide |= Differed(kept.studentAverage[row], now.studentAverage[row]) && !shown;
-  }
-  for (int number = 1; number <= kGradeNumbers; ++number) {
-    const bool onPage = (number - 1) / kColumns + 1 == page;
-    wide |= Differed(kept.classAverage[number], now.classAverage[number]) && !onPage;
-  }
-  for (int other = 1; other <= kPages; ++other) {
-    for (int row = 1; row <= kRows; ++row) {
-      if (!wide && (other != page || row <= top || row > top + 20)) continue;
-      if (CellsDiffered(kept, now, other, row)) changes.rows[row] = true;
-    }
-  }
-  return changes;
-}
-
-// Brings the texts of the copy up to the class as copied.
-void UpdateTexts(Program& program, const Changes& changes) {
-  RecoveryState& state = program.recovery;
-  for (int row = 1; row <= kRows; ++row) {
-    if (!changes.rows[row]) continue;
-    state.rowText[row].clear();
-    AppendClassFileRow(state.copied, row, state.rowText[row]);
-    state.rowHash[row] = HashOf(state.rowText[row]).value;
-  }
-  if (changes.columns) {
-    state.columnText = ColumnFileText(state.copied, program.settings.printerDevice);
-    state.columnHash = HashOf(state.columnText).value;
-  }
-}
-
-void TakeClass(Program& program) {
-  RecoveryState& state = program.recovery;
-  state.copied = program.book;
-  state.copiedFileName = program.currentFileName;
-  Changes all;
-  all.rows.set();
-  all.columns = true;
-  UpdateTexts(program, all);
 }
 
 void RemoveSlots(const Program& program, const std::string& key) {
@@ -311,7 +214,7 @@ void Recover(Program& program, const RecoveryCopy& copy, const std::string& key,
   program.settings.printerDevice = device;
   program.notSaved = 1;
   program.redrawCode = kRedrawGrid;
-  TakeClass(program);
+  TakeClassForCopy(program);
   RecoveryState& state = program.recovery;
   if (!OpenSlots(program, key)) return;
   state.key = key;
@@ -386,7 +289,7 @@ void OfferRecoveryCopies(Program& program) {
 
 void KeepRecoveryCopy(Program& program) {
   RecoveryState& state = program.recovery;
-  if (state.key.empty()) TakeClass(program);
+  if (state.key.empty()) TakeClassForCopy(program);
   state.console = &program.console;
   program.console.SetBeforeWait(
       [&program](bool again) { return KeepRecoveryCopyCurrent(program, again); });
@@ -405,9 +308,10 @@ int KeepRecoveryCopyCurrent(Program& program, bool again) {
   }
   if (!again) {
     // No key came since the last call when it comes again: nothing changed.
-    const Changes changes = TakeChanges(state, program.book, program.grid);
-    const bool renamed = Differed(state.copiedFileName, program.currentFileName);
-    UpdateTexts(program, changes);
+    const RecoveryChanges changes = TakeChanges(state, program.book, program.grid);
+    const bool renamed = state.copiedFileName != program.currentFileName;
+    state.copiedFileName = program.currentFileName;
+    UpdateCopyTexts(program, changes);
     if (changes.Any() || renamed) WriteCopy(program);
   }
   if (!state.unsynced) return -1;
@@ -425,7 +329,7 @@ int KeepRecoveryCopyCurrent(Program& program, bool again) {
 
 void ClassMatchesFiles(Program& program) {
   RemoveCopy(program);
-  TakeClass(program);
+  TakeClassForCopy(program);
 }
 
 void DropRecoveryCopy(Program& program) {
