@@ -133,6 +133,19 @@ std::int16_t ScoreTypeFromName(const std::string& name) {
   return 99;
 }
 
+// The longest text each field can hold. A longer one in a file (which the
+// program never writes) is cut, so it cannot run over the screen or grow the
+// class. No cell the program writes comes near its bound.
+constexpr std::size_t kNameLength = 15;
+constexpr std::size_t kDescriptionLength = 20;
+constexpr std::size_t kPointsPossibleLength = 3;
+constexpr std::size_t kCellLength = 24;
+constexpr std::size_t kDeviceLength = 8;
+
+void Cut(std::string& text, std::size_t length) {
+  if (text.size() > length) text.resize(length);
+}
+
 struct LayoutShape {
   int gradeColumns;
   int pages;
@@ -165,6 +178,7 @@ void ReadGradeColumns(ValueReader& reader, Gradebook& book, const LayoutShape& s
     GradeColumn& column = book.gradeColumn[number];
     reader.ReadReal(column.weight);
     reader.ReadText(column.description);
+    Cut(column.description, kDescriptionLength);
     if (shape.integerScoreType) {
       reader.ReadInteger(column.scoreType);
     } else {
@@ -172,6 +186,7 @@ void ReadGradeColumns(ValueReader& reader, Gradebook& book, const LayoutShape& s
       if (reader.ReadText(name)) column.scoreType = ScoreTypeFromName(name);
     }
     reader.ReadText(column.pointsPossible);
+    Cut(column.pointsPossible, kPointsPossibleLength);
     reader.ReadInteger(column.statisticsOn);
   }
 }
@@ -180,6 +195,8 @@ void ReadRows(ValueReader& reader, Gradebook& book, const LayoutShape& shape) {
   for (int row = 1; row <= kRows; ++row) {
     reader.ReadText(book.roster.lastName[row]);
     reader.ReadText(book.roster.firstName[row]);
+    Cut(book.roster.lastName[row], kNameLength);
+    Cut(book.roster.firstName[row], kNameLength);
     for (int page = 1; page <= shape.pages; ++page) {
       for (int column = 1; column <= kColumns; ++column) {
         std::string& grade = book.gradeCell[page][row][column];
@@ -187,8 +204,10 @@ void ReadRows(ValueReader& reader, Gradebook& book, const LayoutShape& shape) {
         grade.clear();
         points.clear();
         reader.ReadText(grade);
+        Cut(grade, kCellLength);
         if (shape.pointsCells) {
           reader.ReadText(points);
+          Cut(points, kCellLength);
         } else {
           const GradeColumn& settings = book.gradeColumn[GradeNumber(page, column)];
           if (settings.scoreType == kPointsCorrect) {
@@ -319,6 +338,7 @@ ClassReadResult ReadClassFiles(Gradebook& book, std::string& printerDevice,
     result.layout = ClassLayout::kOlder;
     columnReader.ReadInteger(book.gradeDisplay);
     columnReader.ReadText(printerDevice);
+    Cut(printerDevice, kDeviceLength);
     for (int page = 1; page <= kPages; ++page) book.pageFlag[page] = 0;
   } else {
     // No tag: the first value already belonged to the first grade column.

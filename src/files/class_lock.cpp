@@ -58,7 +58,7 @@ void ClassLock::Keep() {
 
 void TellClassInUse(Program& program, const std::string& classPath) {
   ShowProblem(program.console, program.settings.colors,
-              ClassNameOf(classPath) + " is open elsewhere", kInUseCode);
+              ClassNameOf(classPath) + " in use elsewhere", kInUseCode);
 }
 
 }  // namespace mkt

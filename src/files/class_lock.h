@@ -47,7 +47,7 @@ class ClassLock {
   bool alreadyHeld_ = false;
 };
 
-// The problem box for a class that another program holds: "ALG1 is open
+// The problem box for a class that another program holds: "ALG1 in use
 // elsewhere", code 70 (the box has room for 25 characters).
 void TellClassInUse(Program& program, const std::string& classPath);
 

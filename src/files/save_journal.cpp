@@ -103,7 +103,7 @@ bool ReadJournal(const std::string& text, const std::string& classFilePath, char
     if (tab == std::string::npos) return false;
     JournalEntry entry{line.substr(0, tab), line.substr(tab + 1)};
     // Only the class's own files, and only from names that staging makes.
-    if (!NamesOneOf(entry.target, names) || entry.target.find('/') != std::string::npos ||
+    if (!NamesOneOf(entry.target, names) || entry.staged.find('/') != std::string::npos ||
         !IsStagedFileFor(entry.staged, entry.target)) {
       return false;
     }

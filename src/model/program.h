@@ -104,11 +104,11 @@ struct Program {
   std::int16_t notSaved = 0;
   std::int16_t rosterChanged = 0;
   std::string currentFileName;  // full path of the class file last loaded or saved
-  FileLock classLock;           // held on the class last loaded or saved (files/class_lock.h)
 
   PrinterDeviceTable printerDevices = DefaultPrinterDevices();  // where each port's bytes go
 
   FileAnswers remembered;
+  FileLock classLock;  // held on the class last loaded or saved (files/class_lock.h)
 
   ScreenSave mainScreenSave{};  // the main screen while a full-screen window covers it
 

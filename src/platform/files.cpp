@@ -321,7 +321,11 @@ int CopyFile(const std::string& from, const std::string& to) {
 }
 
 int MakeFolder(const std::string& path) {
-  if (::mkdir(path.c_str(), 0777) == 0) return kFileOk;
+  if (::mkdir(path.c_str(), 0777) == 0) {
+    // A class saved into the new folder must not vanish with it in a power cut.
+    static_cast<void>(SyncFolder(FolderOf(path)));
+    return kFileOk;
+  }
   int error = errno;
   if (error == EEXIST && FolderExists(path)) return kFileOk;
   return CodeForErrno(error, FileOperation::kMakeFolder, path);

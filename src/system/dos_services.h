@@ -12,7 +12,7 @@ namespace mkt {
 void CurrentDriveAndFolder(std::string& drive, std::string& folder);
 
 // The size of a file in bytes, or 0 when there is no usable file: missing,
-// empty, a folder or other non-file, or hidden (a name starting with ".").
+// empty, a folder, link or other non-file, or hidden (a name starting with ".").
 // Letter case is ignored in finding the file, as everywhere in the program.
 std::int64_t FileSizeOf(const std::string& fileName);
 

@@ -1,7 +1,8 @@
-// A save killed at any moment: a child process saves a full class over an
-// older one and is sent SIGKILL after a random delay, many times. Each of the
-// two files on disk must then be exactly its old or exactly its new text, and
-// reading them must give a whole class.
+// Saves killed at random moments: a child process runs Save, or Save As over
+// the class or to a new class, and is sent SIGKILL after a random delay; then
+// the class is loaded as a teacher would. The four files must then be the
+// class and backups of before the save or those of after it, never a mix,
+// and the load must give that whole class. The figures are printed.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,23 +10,25 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
 
-#include "files/class_files.h"
 #include "files/class_format.h"
+#include "files/load_save.h"
 #include "platform/headless_console.h"
 #include "support/temp_folder.h"
 
 namespace mkt {
 namespace {
 
+using testing::Exists;
 using testing::ReadBytes;
 using testing::TempFolder;
 using testing::WriteBytes;
 
-// 40 students and all 48 columns filled; the seed makes two different classes.
+// 40 students and all 48 columns filled; the seed makes different classes.
 Gradebook FullClass(int seed) {
   Gradebook book;
   for (int r = 1; r <= kRows; ++r) {
@@ -48,91 +51,178 @@ Gradebook FullClass(int seed) {
   return book;
 }
 
-// Saves the class in a child process and returns how long the save took.
-std::chrono::microseconds SaveInChild(const Gradebook& book, const std::string& path,
-                                      int killAfterMicroseconds) {
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t child = ::fork();
-  if (child == 0) {
+enum class Way { kSave, kSaveAsOver, kSaveAsNew };
+
+// The four files of the class: ClassFile, ColumnFile and their backups ("-"
+// for a missing file).
+struct Files {
+  std::string gp, cf, bk, cb;
+  bool operator==(const Files&) const = default;
+};
+
+class SaveKilledTest : public ::testing::Test {
+ protected:
+  std::string At(const std::string& name) const { return start / ("MATH/" + name); }
+  static std::string Content(const std::string& path) {
+    return Exists(path) ? ReadBytes(path) : std::string("-");
+  }
+  Files OnDisk() const {
+    return {Content(At("ALG1.GP1")), Content(At("ALG1.CF1")), Content(At("ALG1.BK1")),
+            Content(At("ALG1.CB1"))};
+  }
+  void Put(const std::string& name, const std::string& bytes) const {
+    if (bytes == "-") {
+      std::filesystem::remove(At(name));
+    } else {
+      WriteBytes(At(name), bytes);
+    }
+  }
+  void Prepare(const Files& files) const {
+    std::filesystem::create_directories(start / "MATH");
+    Put("ALG1.GP1", files.gp);
+    Put("ALG1.CF1", files.cf);
+    Put("ALG1.BK1", files.bk);
+    Put("ALG1.CB1", files.cb);
+  }
+
+  // Saves the new class in a child the way named; kills it after the delay
+  // (none when negative). Returns how long it ran.
+  std::chrono::microseconds SaveInChild(Way way, int killAfterMicroseconds) const {
+    const auto begin = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+      HeadlessConsole console;
+      Program program(console);
+      program.settings.startFolder = start.Path();
+      program.settings.printerDevice = "LPT1:BIN";
+      program.book = newBook;
+      program.notSaved = 1;
+      bool saved = false;
+      try {
+        if (way == Way::kSave) {
+          saved = Save(program, At("ALG1.GP1"));
+        } else {
+          console.Type(way == Way::kSaveAsOver ? "MATH\r1\rALG1\ry\r" : "MATH\r1\rALG1\r");
+          saved = SaveAs(program);
+        }
+      } catch (...) {
+      }
+      ::_exit(saved ? 0 : 2);
+    }
+    if (killAfterMicroseconds >= 0) {
+      ::usleep(static_cast<useconds_t>(killAfterMicroseconds));
+      ::kill(child, SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (killAfterMicroseconds < 0) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "an unkilled save failed";
+    }
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                 begin);
+  }
+
+  // Load File as the teacher does it; true when a class was loaded into book.
+  bool Load(Gradebook& book) const {
     HeadlessConsole console;
     Program program(console);
-    program.settings.printerDevice = "LPT1:BIN";
-    program.book = book;
-    try {
-      WriteClassFiles(program, path, '1');
-    } catch (...) {
-      ::_exit(2);
+    program.settings.startFolder = start.Path();
+    console.Type("MATH\r1\rALG1\r ");  // the space answers a "does not exist" box
+    LoadFile(program);
+    book = program.book;
+    return !program.currentFileName.empty();
+  }
+
+  bool LeftoversOnDisk() const {
+    for (const auto& entry : std::filesystem::directory_iterator(start / "MATH")) {
+      const std::string name = entry.path().filename().string();
+      if (name[0] == '.' && name != ".mkt+lock+ALG1.GP1") return true;
     }
-    ::_exit(0);
+    return false;
   }
-  if (killAfterMicroseconds >= 0) {
-    ::usleep(static_cast<useconds_t>(killAfterMicroseconds));
-    ::kill(child, SIGKILL);
+
+  TempFolder start;
+  const Gradebook olderBook = FullClass(1);
+  const Gradebook oldBook = FullClass(2);
+  const Gradebook newBook = FullClass(3);
+};
+
+TEST_F(SaveKilledTest, NoKillLeavesAMixedPairOrLosesTheClass) {
+  const Files old{ClassFileText(oldBook), ColumnFileText(oldBook, "LPT1:BIN"),
+                  ClassFileText(olderBook), ColumnFileText(olderBook, "LPT1:BIN")};
+  const Files saved{ClassFileText(newBook), ColumnFileText(newBook, "LPT1:BIN"), old.gp, old.cf};
+  const Files none{"-", "-", "-", "-"};
+  const Files firstSave{saved.gp, saved.cf, "-", "-"};
+
+  struct Campaign {
+    const char* name;
+    Way way;
+    const Files& before;
+    const Files& after;
+    int kills;
+  };
+  const Campaign campaigns[] = {
+      {"Save", Way::kSave, old, saved, 110},
+      {"Save As over the class", Way::kSaveAsOver, old, saved, 110},
+      {"Save As to a new class", Way::kSaveAsNew, none, firstSave, 110},
+  };
+  std::mt19937 random(20261221);
+  int totalKills = 0, totalMixed = 0, totalLost = 0;
+  for (const Campaign& c : campaigns) {
+    SCOPED_TRACE(c.name);
+    // A whole save, timed, so the kills fall before, during and after it.
+    Prepare(c.before);
+    const auto full = SaveInChild(c.way, -1);
+    ASSERT_EQ(OnDisk(), c.after);
+    std::uniform_int_distribution<int> delay(0, static_cast<int>(full.count() * 5 / 4) + 100);
+
+    int sawBefore = 0, sawAfter = 0, mixed = 0, lost = 0, leftovers = 0;
+    int finished = 0, stagedLeft = 0;  // kills that left a journal, or any file of the save
+    for (int i = 0; i < c.kills; ++i) {
+      Prepare(c.before);
+      SaveInChild(c.way, delay(random));
+      finished += Exists(At(".mkt+save+ALG1.GP1"));
+      stagedLeft += LeftoversOnDisk();
+      Gradebook loaded;
+      const bool wasLoaded = Load(loaded);
+      const Files now = OnDisk();
+      leftovers += LeftoversOnDisk();
+      if (now == c.before) {
+        ++sawBefore;
+        if (c.before.gp != "-" &&
+            (!wasLoaded || loaded.roster.lastName != oldBook.roster.lastName ||
+             loaded.gradeCell != oldBook.gradeCell)) {
+          ++lost;
+        }
+      } else if (now == c.after) {
+        ++sawAfter;
+        if (!wasLoaded || loaded.roster.lastName != newBook.roster.lastName ||
+            loaded.gradeCell != newBook.gradeCell) {
+          ++lost;
+        }
+      } else {
+        ++mixed;
+        if (now.gp == "-" || now.cf == "-") ++lost;
+      }
+    }
+    std::printf(
+        "[ kills    ] %-22s %d kills: %d left files of the save, %d a journal (finished by the "
+        "load); loaded %d before, %d after; %d mixed, %d lost, %d leftovers (a save: %lld us)\n",
+        c.name, c.kills, stagedLeft, finished, sawBefore, sawAfter, mixed, lost, leftovers,
+        static_cast<long long>(full.count()));
+    EXPECT_EQ(mixed, 0);
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(leftovers, 0);
+    // The delays must have reached both sides of the save.
+    EXPECT_GT(sawBefore, 0);
+    EXPECT_GT(sawAfter, 0);
+    totalKills += c.kills;
+    totalMixed += mixed;
+    totalLost += lost;
   }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (killAfterMicroseconds < 0) {
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "an unkilled save failed";
-  }
-  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
-                                                               start);
-}
-
-TEST(SaveKilledTest, EachFileIsAlwaysWholeOldOrWholeNew) {
-  TempFolder folder;
-  const std::string classPath = folder / "MATH.GP1";
-  const std::string columnPath = ColumnFileName(classPath, '1');
-  const Gradebook oldBook = FullClass(1);
-  const Gradebook newBook = FullClass(2);
-  const std::string oldClass = ClassFileText(oldBook);
-  const std::string newClass = ClassFileText(newBook);
-  const std::string oldColumn = ColumnFileText(oldBook, "LPT1:BIN");
-  const std::string newColumn = ColumnFileText(newBook, "LPT1:BIN");
-  ASSERT_NE(oldClass, newClass);
-  ASSERT_NE(oldColumn, newColumn);
-
-  // A whole save, timed, so the kills fall before, during and after it.
-  WriteBytes(classPath, oldClass);
-  WriteBytes(columnPath, oldColumn);
-  const auto full = SaveInChild(newBook, classPath, -1);
-  ASSERT_EQ(ReadBytes(classPath), newClass);
-  ASSERT_EQ(ReadBytes(columnPath), newColumn);
-  const int span = static_cast<int>(full.count() * 5 / 4) + 100;
-
-  std::mt19937 random(12345);
-  std::uniform_int_distribution<int> delay(0, span);
-  int sawOld = 0;
-  int sawNew = 0;
-  for (int i = 0; i < 150; ++i) {
-    WriteBytes(classPath, oldClass);
-    WriteBytes(columnPath, oldColumn);
-    SaveInChild(newBook, classPath, delay(random));
-    const std::string classBytes = ReadBytes(classPath);
-    const std::string columnBytes = ReadBytes(columnPath);
-    ASSERT_TRUE(classBytes == oldClass || classBytes == newClass)
-        << "kill " << i << ": ClassFile of " << classBytes.size() << " bytes is neither";
-    ASSERT_TRUE(columnBytes == oldColumn || columnBytes == newColumn)
-        << "kill " << i << ": ColumnFile of " << columnBytes.size() << " bytes is neither";
-    (classBytes == newClass ? sawNew : sawOld)++;
-
-    Gradebook loaded;
-    std::string device;
-    const ClassReadResult result = ReadClassFiles(loaded, device, columnBytes, classBytes);
-    EXPECT_FALSE(result.readPastEnd) << "kill " << i;
-    EXPECT_EQ(result.layout, ClassLayout::kCurrent) << "kill " << i;
-    const Gradebook& expected = classBytes == newClass ? newBook : oldBook;
-    EXPECT_EQ(loaded.gradeCell, expected.gradeCell) << "kill " << i;
-    EXPECT_EQ(loaded.roster.lastName, expected.roster.lastName) << "kill " << i;
-  }
-  // The delays must have reached both sides of the save.
-  EXPECT_GT(sawOld, 0);
-  EXPECT_GT(sawNew, 0);
-
-  // The next whole save clears away what the killed ones left behind.
-  SaveInChild(newBook, classPath, -1);
-  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
-    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
-  }
+  std::printf("[ kills    ] total %d kills, %d mixed pairs, %d lost classes\n", totalKills,
+              totalMixed, totalLost);
+  EXPECT_GE(totalKills, 300);
 }
 
 }  // namespace

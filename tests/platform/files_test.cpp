@@ -1,11 +1,13 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 
+#include "platform/plain_path.h"
 #include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 
@@ -133,6 +135,82 @@ TEST(Files, MakeFolderAcceptsAnExistingFolderButNotAFile) {
   WriteBytes(folder / "TAKEN", "");
   EXPECT_EQ(MakeFolder(folder / "TAKEN"), 75);
   EXPECT_EQ(MakeFolder(folder / "A/B"), 76);
+}
+
+TEST(Files, OnlyRegularFilesAreReadOrReplacedAndNothingWaits) {
+  TempFolder folder;
+  WriteBytes(folder / "real", "real bytes");
+  ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", folder / "zero");
+  std::filesystem::create_symlink(folder / "real", folder / "link");
+  std::filesystem::create_directory(folder / "folder");
+  for (const char* name : {"fifo", "zero", "link", "folder"}) {
+    const std::string path = folder / name;
+    const auto type = std::filesystem::symlink_status(path).type();
+    std::string bytes = "left over";
+    EXPECT_EQ(ReadWholeFile(path, bytes), 75) << name;
+    EXPECT_EQ(bytes, "") << name;
+    EXPECT_EQ(ReadBytesAt(path, 0, 8, bytes), 75) << name;
+    EXPECT_EQ(WriteFileAtomically(path, "new"), 75) << name;
+    std::string staged;
+    EXPECT_EQ(StageFile(path, "new", staged), 75) << name;
+    EXPECT_EQ(std::filesystem::symlink_status(path).type(), type) << name;
+  }
+  EXPECT_EQ(ReadBytes(folder / "real"), "real bytes");
+  std::vector<std::string> names;
+  ASSERT_EQ(ListFolder(folder.Path(), names), 0);
+  EXPECT_EQ(names.size(), 5u) << "a temporary file was left";
+  const FileStatus link = StatusOf(folder / "link");
+  EXPECT_TRUE(link.isLink);
+  EXPECT_FALSE(link.isFile);
+}
+
+TEST(Files, ReadingStopsAtTheBound) {
+  TempFolder folder;
+  WriteBytes(folder / "big", std::string(kReadBound, 'x'));
+  std::string bytes;
+  EXPECT_EQ(ReadWholeFile(folder / "big", bytes), 0);
+  EXPECT_EQ(bytes.size(), static_cast<std::size_t>(kReadBound));
+  WriteBytes(folder / "big", std::string(kReadBound + 1, 'x'));
+  EXPECT_EQ(ReadWholeFile(folder / "big", bytes), 62);
+  EXPECT_EQ(bytes, "");
+}
+
+TEST(Files, StagedNamesAreTheProgramsOwn) {
+  EXPECT_EQ(StagedFilePrefix("/s/MATH/ALG1.GP1"), ".mkt+ALG1.GP1+");
+  EXPECT_TRUE(IsStagedFileFor(".mkt+ALG1.GP1+a1B2c3", "/s/MATH/ALG1.GP1"));
+  for (const char* name : {".ALG1.GP1.a1B2c3", ".ALG1.GP1.backup", ".mkt+ALG1.GP1+a1B2c",
+                           ".mkt+ALG1.CF1+a1B2c3", ".mkt+ALG1.GP1+a1B2c3d"}) {
+    EXPECT_FALSE(IsStagedFileFor(name, "/s/MATH/ALG1.GP1")) << name;
+  }
+}
+
+TEST(PlainPath, EveryPartBelowTheStartFolderMustBeReal) {
+  TempFolder folder;
+  TempFolder outside;
+  std::filesystem::create_directory(folder / "MATH");
+  WriteBytes(folder / "MATH/ALG1.GP1", "x");
+  std::filesystem::create_directory_symlink(outside.Path(), folder / "ART");
+  std::filesystem::create_symlink(folder / "MATH/ALG1.GP1", folder / "MATH/LINK.GP1");
+  WriteBytes(folder / "FILE", "x");
+  ASSERT_EQ(::mkfifo((folder / "MATH/FIFO.GP1").c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    std::string odd;
+  } cases[] = {
+      {folder / "MATH/ALG1.GP1", ""},
+      {folder / "MATH/NEW.GP1", ""},
+      {folder / "NEW/NEW.GP1", ""},
+      {folder / "ART/ALG1.GP1", "ART"},
+      {folder / "MATH/LINK.GP1", "LINK.GP1"},
+      {folder / "MATH/FIFO.GP1", "FIFO.GP1"},
+      {folder / "FILE/ALG1.GP1", "FILE"},
+      {folder / "MATH", "MATH"},
+      {folder / "MATH/../x", folder / "MATH/../x"},
+      {outside / "x", outside / "x"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FirstOddPart(folder.Path(), c.path), c.odd) << c.path;
+  EXPECT_EQ(FirstOddPart(folder.Path() + "/", folder / "MATH/ALG1.GP1"), "");
 }
 
 TEST(Files, NamesAreFoundWithoutRegardToCase) {
