@@ -5,8 +5,10 @@
 
 #include <string>
 
+#include "../tests/support/temp_folder.h"
 #include "app/main_screen.h"
 #include "files/class_format.h"
+#include "files/recovery.h"
 #include "grading/grade_computation.h"
 #include "model/gradebook.h"
 #include "model/program.h"
@@ -118,6 +120,51 @@ void BM_UpdateAllStudentAverages(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UpdateAllStudentAverages)->Unit(benchmark::kMicrosecond);
+
+// The console's before-wait work on a full class in a real folder: a wait
+// with the class as the copy holds it, and a wait after one grade changed
+// (the copy written, not yet flushed to the disk).
+// The class the measuring script types: 20 names, two columns of grades.
+Gradebook TypedClass() {
+  Gradebook book;
+  SetGradeColumnDefaults(book);
+  for (int r = 1; r <= 20; ++r) {
+    book.roster.lastName[r] = "Last" + std::to_string(r);
+    book.roster.firstName[r] = "First" + std::to_string(r);
+    book.gradeCell[1][r][1] = std::to_string(70 + r);
+    book.gradeCell[1][r][2] = std::to_string(60 + r);
+  }
+  book.pageFlag[1] = 1;
+  return book;
+}
+
+void BM_RecoveryWaitUnchanged(benchmark::State& state) {
+  testing::TempFolder folder;
+  HeadlessConsole console;
+  Program program(console);
+  program.settings.startFolder = folder.Path();
+  program.book = state.range(0) ? FullClass() : TypedClass();
+  KeepRecoveryCopy(program);
+  program.notSaved = 1;
+  for (auto _ : state) benchmark::DoNotOptimize(KeepRecoveryCopyCurrent(program, false));
+}
+BENCHMARK(BM_RecoveryWaitUnchanged)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_RecoveryWaitAfterAGrade(benchmark::State& state) {
+  testing::TempFolder folder;
+  HeadlessConsole console;
+  Program program(console);
+  program.settings.startFolder = folder.Path();
+  program.book = state.range(0) ? FullClass() : TypedClass();
+  KeepRecoveryCopy(program);
+  program.notSaved = 1;
+  int grade = 0;
+  for (auto _ : state) {
+    program.book.gradeCell[1][1][1] = std::to_string(50 + grade++ % 50);
+    benchmark::DoNotOptimize(KeepRecoveryCopyCurrent(program, false));
+  }
+}
+BENCHMARK(BM_RecoveryWaitAfterAGrade)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace mkt

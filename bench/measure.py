@@ -244,6 +244,11 @@ def run_marktally(binary, fig, idle):
         fig.add("grade entry cpu", sum(r[2] for r in entry))
         fig.add("grade entry Enter latency", entry[2][1])
         if idle:
+            # The entry wrote the recovery copy; one timed wake-up flushes it
+            # to the disk, and after that the program sleeps again.
+            _, wakes, _ = s.idle(2.0)
+            fig.add("wake-ups after entry", wakes * 2.0)
+            record_idle(fig, s, "after entry")
             s.press(F1)
             record_idle(fig, s, "menu")
             s.press(ESC)
@@ -343,6 +348,11 @@ ROWS = [
     ("whole run: CPU (wait4)", "whole run cpu", "median", 1e3, "ms", None),
     ("idle CPU, main screen", "idle cpu main", "max", 100, "%", 0.0),
     ("idle wake-ups/s, main screen", "idle wake-ups main", "max", 1, "/s", 0.0),
+    ("wake-ups in the 2 s after a grade entry (copy flushed)", "wake-ups after entry", "max", 1,
+     "", None),
+    ("idle CPU, main screen, copy flushed", "idle cpu after entry", "max", 100, "%", 0.0),
+    ("idle wake-ups/s, main screen, copy flushed", "idle wake-ups after entry", "max", 1, "/s",
+     0.0),
     ("idle CPU, menu (F1)", "idle cpu menu", "max", 100, "%", 0.0),
     ("idle wake-ups/s, menu (F1)", "idle wake-ups menu", "max", 1, "/s", 0.0),
     ("idle CPU, grade options editor", "idle cpu editor", "max", 100, "%", 0.0),

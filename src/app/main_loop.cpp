@@ -158,12 +158,13 @@ void DispatchKey(Program& program, const std::string& key) {
 
 void MainLoop(Program& program) {
   GridPosition& grid = program.grid;
-  DrawMainScreen(program, grid.page, "", grid.topRow);
+  DrawMainScreen(program, grid.page, program.currentFileName, grid.topRow);
   grid.cursorColumn = kLastNameColumn;
   grid.cursorRow = kFirstGridRow;
   HighlightCell(program, kLastNameColumn, kFirstGridRow, grid.gradeColumn,
                 std::string(kNameWidth, ' '), std::string(kNameWidth, ' '),
                 std::string(kCellWidth, ' '));
+  Redraw(program);  // a class recovered at start-up is drawn before the first key
   while (!program.quitRequested) {
     program.console.MoveCursor(grid.cursorRow, grid.cursorColumn, 0);
     const std::string key = program.console.PollKey();

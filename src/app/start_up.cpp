@@ -2,6 +2,7 @@
 
 #include "calendar/calendar.h"
 #include "config/settings_file.h"
+#include "files/recovery.h"
 #include "printing/printer_setup.h"
 #include "system/dos_services.h"
 #include "trap/error_trap.h"
@@ -181,6 +182,7 @@ void StartUp(Program& program, const std::string& startFolder) {
 
   // The title stays up to 3 seconds; a key ends the wait and is thrown away.
   if (console.WaitForKey(3000)) console.PollKey();
+  StartRecovery(program);
 
   const ColorPair normal = program.settings.colors.normal;
   console.SetColors(normal.foreground, normal.background);

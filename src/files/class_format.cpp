@@ -17,13 +17,18 @@ constexpr char kEndOfFileMark = '\x1A';
 
 // A text value between double quotes. A quote, a line end or the end-of-file
 // mark inside the text would shift every later value, so they are left out.
-std::string Quoted(const std::string& text) {
-  std::string out = "\"";
+void AppendQuoted(std::string& out, const std::string& text) {
+  out.push_back('"');
   for (char c : text) {
     if (c == '"' || c == '\r' || c == '\n' || c == kEndOfFileMark) continue;
     out.push_back(c);
   }
   out.push_back('"');
+}
+
+std::string Quoted(const std::string& text) {
+  std::string out;
+  AppendQuoted(out, text);
   return out;
 }
 
@@ -219,18 +224,25 @@ void ReadRows(ValueReader& reader, Gradebook& book, const LayoutShape& shape) {
 
 }  // namespace
 
-std::string ClassFileText(const Gradebook& book) {
-  std::string out;
-  out.reserve(kRows * 400);
-  for (int row = 1; row <= kRows; ++row) {
-    out += Quoted(book.roster.lastName[row]) + "," + Quoted(book.roster.firstName[row]) + kLineEnd;
-    for (int page = 1; page <= kPages; ++page) {
-      for (int column = 1; column <= kColumns; ++column) {
-        out += Quoted(book.gradeCell[page][row][column]) + kLineEnd;
-        out += Quoted(book.pointsCell[page][row][column]) + kLineEnd;
-      }
+void AppendClassFileRow(const Gradebook& book, int row, std::string& out) {
+  AppendQuoted(out, book.roster.lastName[row]);
+  out.push_back(',');
+  AppendQuoted(out, book.roster.firstName[row]);
+  out += kLineEnd;
+  for (int page = 1; page <= kPages; ++page) {
+    for (int column = 1; column <= kColumns; ++column) {
+      AppendQuoted(out, book.gradeCell[page][row][column]);
+      out += kLineEnd;
+      AppendQuoted(out, book.pointsCell[page][row][column]);
+      out += kLineEnd;
     }
   }
+}
+
+std::string ClassFileText(const Gradebook& book) {
+  std::string out;
+  out.reserve(kRows * 600);
+  for (int row = 1; row <= kRows; ++row) AppendClassFileRow(book, row, out);
   return out;
 }
 

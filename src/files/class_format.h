@@ -15,6 +15,9 @@ inline constexpr char kOlderColumnFileTag[] = "MKT1.1d";
 
 // The 3880 lines of the ClassFile, each ending in CR LF.
 std::string ClassFileText(const Gradebook& book);
+// The 97 of them that belong to one row (its names, then its grade and points
+// cells page by page), appended to out: the ClassFile is rows 1 to 40 in turn.
+void AppendClassFileRow(const Gradebook& book, int row, std::string& out);
 // The 57 lines of the ColumnFile in the current layout.
 std::string ColumnFileText(const Gradebook& book, const std::string& printerDevice);
 

@@ -3,6 +3,7 @@
 #include "files/class_files.h"
 #include "files/class_format.h"
 #include "files/class_lock.h"
+#include "files/recovery.h"
 #include "platform/files.h"
 #include "platform/plain_path.h"
 #include "system/dos_services.h"
@@ -157,6 +158,7 @@ bool SaveHolding(Program& program, const std::string& path, ClassLock& lock) {
       program.rosterChanged = false;
       program.currentFileName = path;
       lock.Keep();
+      ClassMatchesFiles(program);
     }
     ShowFileStatus(program);
   });
@@ -241,6 +243,7 @@ void LoadFile(Program& program) {
     program.currentFileName = path;
     ShowFileStatus(program);
     program.notSaved = false;
+    ClassMatchesFiles(program);
   });
 }
 
@@ -252,6 +255,7 @@ void Quit(Program& program) {
     // A save that fails or is abandoned keeps the program, and the class, open.
     if (IsYes(answer) && !SaveFile(program)) return;
   }
+  DropRecoveryCopy(program);
   program.console.SetColors(kPlainText.foreground, kPlainText.background);
   program.console.ClearScreen();
   program.quitRequested = true;

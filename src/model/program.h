@@ -9,6 +9,7 @@
 #include "model/calendar_tables.h"
 #include "model/color_scheme.h"
 #include "model/gradebook.h"
+#include "model/recovery_state.h"
 #include "platform/console.h"
 #include "platform/file_lock.h"
 #include "platform/printer_device.h"
@@ -136,6 +137,8 @@ struct Program {
   ScreenSave mainScreenSave{};  // the main screen while a full-screen window covers it
 
   ErrorTrapState errorTrap;
+
+  RecoveryState recovery;  // the recovery copy of the class (files/recovery.h)
 
   bool quitRequested = false;  // set when the program is to end; the main loop returns
 };

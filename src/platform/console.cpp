@@ -1,5 +1,7 @@
 #include "platform/console.h"
 
+#include <chrono>
+
 namespace mkt {
 
 void Console::SetColors(int foreground, int background, int border) {
@@ -58,7 +60,7 @@ std::optional<std::string> Console::TakeKey(int timeoutMs) {
     queued_.pop_front();
     return key;
   }
-  return ReadKey(timeoutMs);
+  return ReadKeyAfterHook(timeoutMs);
 }
 
 std::string Console::WaitKey() {
@@ -85,13 +87,13 @@ std::string Console::PollKey() {
 
 void Console::IdleWait() {
   if (!partial_.empty() || !queued_.empty()) return;
-  std::optional<std::string> key = ReadKey(-1);
+  std::optional<std::string> key = ReadKeyAfterHook(-1);
   if (key) queued_.push_back(*key);
 }
 
 bool Console::WaitForKey(int milliseconds) {
   if (!partial_.empty() || !queued_.empty()) return true;
-  std::optional<std::string> key = ReadKey(milliseconds);
+  std::optional<std::string> key = ReadKeyAfterHook(milliseconds);
   if (key) queued_.push_back(*key);
   return key.has_value();
 }
@@ -105,6 +107,25 @@ void Console::DiscardLeadingKeys(const std::function<bool(const std::string&)>& 
     }
     if (!discard(queued_.front())) return;
     queued_.pop_front();
+  }
+}
+
+std::optional<std::string> Console::ReadKeyAfterHook(int timeoutMs) {
+  if (timeoutMs == 0 || !beforeWait_) return ReadKey(timeoutMs);
+  if (std::optional<std::string> key = ReadTypedAhead()) return key;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (bool again = false;; again = true) {
+    int wait = timeoutMs;
+    if (timeoutMs > 0) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+      wait = left.count() > 0 ? static_cast<int>(left.count()) : 1;
+    }
+    const int hookWait = beforeWait_(again);
+    const bool hookFirst = hookWait >= 0 && (wait < 0 || hookWait < wait);
+    if (hookFirst) wait = hookWait > 0 ? hookWait : 1;
+    std::optional<std::string> key = ReadKey(wait);
+    if (key || !hookFirst) return key;
   }
 }
 

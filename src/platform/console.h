@@ -83,6 +83,14 @@ class Console {
   // True when a key is waiting; the key stays queued.
   bool WaitForKey(int milliseconds);
 
+  // Runs before every wait that would block (WaitKey, IdleWait, WaitForKey)
+  // when no key has been typed ahead, so a burst of keys runs it once, at its
+  // end. It returns how many milliseconds the wait may last before it runs
+  // again (negative: no limit); again is true when it runs because that time
+  // passed without a key. An empty function runs nothing.
+  using BeforeWait = std::function<int(bool again)>;
+  void SetBeforeWait(BeforeWait hook) { beforeWait_ = std::move(hook); }
+
   // Sounds a tone; the duration is in clock ticks of 1/18.2 second.
   virtual void Beep(int hertz, double ticks) = 0;
   // Today's date as mm-dd-yyyy.
@@ -97,9 +105,13 @@ class Console {
   // other value flushes first, then waits that long (negative: without limit).
   // Returns a whole key (one character, or character 0 plus scan code).
   virtual std::optional<std::string> ReadKey(int timeoutMs) = 0;
+  // A key already typed, without waiting or touching the display.
+  virtual std::optional<std::string> ReadTypedAhead() { return ReadKey(0); }
 
  private:
   std::optional<std::string> TakeKey(int timeoutMs);
+  // ReadKey for a wait, with the before-wait function run first.
+  std::optional<std::string> ReadKeyAfterHook(int timeoutMs);
 
   ScreenBuffer screen_;
   int foreground_ = 7;
@@ -110,6 +122,7 @@ class Console {
   bool cursorVisible_ = false;
   std::deque<std::string> queued_;  // whole keys read from the backend, not yet handed out
   std::string partial_;             // the scan code of a key whose 0 WaitKey handed out
+  BeforeWait beforeWait_;
 };
 
 }  // namespace mkt

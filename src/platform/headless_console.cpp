@@ -5,11 +5,25 @@
 namespace mkt {
 
 void HeadlessConsole::Type(const std::string& text) {
-  for (char ch : text) keys_.emplace_back(1, ch);
+  for (char ch : text) keys_.push_back({std::string(1, ch)});
 }
 
 void HeadlessConsole::Press(const std::string& key) {
-  keys_.push_back(key);
+  keys_.push_back({key});
+}
+
+void HeadlessConsole::TypeAhead(const std::string& text) {
+  for (char ch : text) keys_.push_back({std::string(1, ch), true});
+}
+
+void HeadlessConsole::Pause() {
+  keys_.push_back({});
+}
+
+std::size_t HeadlessConsole::KeysLeft() const {
+  std::size_t count = 0;
+  for (const ScriptEntry& entry : keys_) count += entry.key.empty() ? 0 : 1;
+  return count;
 }
 
 std::string HeadlessConsole::RowBytes(int row) const {
@@ -33,11 +47,24 @@ std::optional<std::string> HeadlessConsole::ReadKey(int timeoutMs) {
     Flush();
     if (onWait_) onWait_(*this);
   }
+  while (!keys_.empty() && keys_.front().key.empty()) {
+    // A poll finds nothing at a pause; a wait lasts until it is over.
+    if (timeoutMs == 0) return std::nullopt;
+    keys_.pop_front();
+    if (timeoutMs > 0) return std::nullopt;
+  }
   if (keys_.empty()) {
     if (timeoutMs < 0) throw ScriptExhausted();
     return std::nullopt;  // a timed wait passes at once
   }
-  std::string key = keys_.front();
+  std::string key = keys_.front().key;
+  keys_.pop_front();
+  return key;
+}
+
+std::optional<std::string> HeadlessConsole::ReadTypedAhead() {
+  if (keys_.empty() || !keys_.front().typedAhead) return std::nullopt;
+  std::string key = keys_.front().key;
   keys_.pop_front();
   return key;
 }

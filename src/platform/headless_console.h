@@ -30,7 +30,13 @@ class HeadlessConsole : public Console {
   // Queues one key: a character, or character 0 and a scan code.
   void Press(const std::string& key);
   void PressScan(char scanCode) { Press(ExtendedKey(scanCode)); }
-  std::size_t KeysLeft() const { return keys_.size(); }
+  // Queues keys typed ahead, all in one burst with the key before them: the
+  // console takes them without a wait in between.
+  void TypeAhead(const std::string& text);
+  // The teacher stops typing here for longer than any timed wait: a timed
+  // wait that reaches this point passes without a key.
+  void Pause();
+  std::size_t KeysLeft() const;
 
   // Row 1..25 as UTF-8 text (code page 437 glyphs), 80 characters.
   std::string Row(int row) const;
@@ -57,9 +63,14 @@ class HeadlessConsole : public Console {
 
  protected:
   std::optional<std::string> ReadKey(int timeoutMs) override;
+  std::optional<std::string> ReadTypedAhead() override;
 
  private:
-  std::deque<std::string> keys_;
+  struct ScriptEntry {
+    std::string key;  // empty for a pause
+    bool typedAhead = false;
+  };
+  std::deque<ScriptEntry> keys_;
   std::vector<BeepRecord> beeps_;
   int flushes_ = 0;
   std::string today_ = "05-20-1992";

@@ -26,6 +26,6 @@ for subject in "../evil" "/tmp" "a\\b" ".." ".hidden"; do
   for _ in $(seq 8); do send_keys BSpace; done
   send_keys Escape; wait_gone "Enter Subject:"
 done
-[ -z "$(ls -A "$E2E_WORK" | grep -v '^@XMKT.CFG$')" ] || fail "something was created in the start folder: $(ls -A "$E2E_WORK")"
+[ -z "$(ls -A "$E2E_WORK" | grep -v -e '^@XMKT.CFG$' -e '^.marktally$')" ] || fail "something was created in the start folder: $(ls -A "$E2E_WORK")"
 [ "$(ls -A "$E2E_TMP" | sort | tr '\n' ' ')" = "stty.before tmux.sock work " ] ||
   fail "something was written outside the start folder: $(ls -A "$E2E_TMP")"

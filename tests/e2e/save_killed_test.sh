@@ -52,6 +52,8 @@ for i in $(seq "$KILLS"); do
   kill -KILL "$pid"
   wait_exit; stop_app
   [ -e "$MATH/.mkt+save+ALG1.GP1" ] && journals=$((journals + 1))
+  # The unsaved Adams is in a recovery copy; this test is about the class files.
+  rm -rf "$E2E_WORK/.marktally"
 
   start "$1"; load_class
   now=$(four_files)

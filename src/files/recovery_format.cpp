@@ -1,0 +1,114 @@
+#include "files/recovery_format.h"
+
+#include <charconv>
+
+namespace mkt {
+namespace {
+
+constexpr char kLineEnd[] = "\r\n";
+constexpr std::uint64_t kMultiplier = 0x100000001B3ull;  // odd: every power is odd too
+
+std::uint64_t Power(std::uint64_t exponent) {
+  std::uint64_t result = 1;
+  std::uint64_t base = kMultiplier;
+  for (; exponent != 0; exponent >>= 1) {
+    if (exponent & 1) result *= base;
+    base *= base;
+  }
+  return result;
+}
+
+void AppendNumber(std::string& out, std::uint64_t value, int base = 10) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value, base).ptr;
+  out.append(digits, end);
+}
+
+bool ReadNumber(const std::string& text, std::size_t& at, std::uint64_t& value, int base = 10) {
+  const char* first = text.data() + at;
+  const auto [end, error] = std::from_chars(first, text.data() + text.size(), value, base);
+  if (error != std::errc{} || end == first) return false;
+  at += static_cast<std::size_t>(end - first);
+  return true;
+}
+
+bool Expect(const std::string& text, std::size_t& at, char wanted) {
+  if (at >= text.size() || text[at] != wanted) return false;
+  ++at;
+  return true;
+}
+
+// Line 1: the tag. Line 2: sequence, ClassFile bytes, ColumnFile bytes and
+// the class path in quotes, then the hash of all of it and both texts.
+std::string Prefix(std::uint64_t sequence, const std::string& classPath, std::uint64_t classSize,
+                   std::uint64_t columnSize) {
+  std::string out = kRecoveryCopyTag;
+  out += kLineEnd;
+  AppendNumber(out, sequence);
+  out += ',';
+  AppendNumber(out, classSize);
+  out += ',';
+  AppendNumber(out, columnSize);
+  out += ",\"";
+  out += classPath;
+  out += "\",";
+  return out;
+}
+
+}  // namespace
+
+TextHash HashOf(std::string_view text) {
+  std::uint64_t value = 0;
+  for (char ch : text) value = value * kMultiplier + static_cast<unsigned char>(ch) + 1;
+  return {value, text.size()};
+}
+
+TextHash Joined(TextHash first, TextHash second) {
+  return {first.value * Power(second.length) + second.value, first.length + second.length};
+}
+
+std::string RecoveryCopyHeader(std::uint64_t sequence, const std::string& classPath,
+                               TextHash classText, TextHash columnText) {
+  std::string out = Prefix(sequence, classPath, classText.length, columnText.length);
+  const TextHash whole = Joined(Joined(HashOf(out), classText), columnText);
+  AppendNumber(out, whole.value, 16);
+  out += kLineEnd;
+  return out;
+}
+
+std::string RecoveryCopyText(std::uint64_t sequence, const std::string& classPath,
+                             const std::string& classText, const std::string& columnText) {
+  return RecoveryCopyHeader(sequence, classPath, HashOf(classText), HashOf(columnText)) +
+         classText + columnText;
+}
+
+bool ReadRecoveryCopy(const std::string& bytes, RecoveryCopy& copy) {
+  const std::string tag = std::string(kRecoveryCopyTag) + kLineEnd;
+  if (bytes.compare(0, tag.size(), tag) != 0) return false;
+  std::size_t at = tag.size();
+  std::uint64_t classSize = 0;
+  std::uint64_t columnSize = 0;
+  if (!ReadNumber(bytes, at, copy.sequence) || !Expect(bytes, at, ',') ||
+      !ReadNumber(bytes, at, classSize) || !Expect(bytes, at, ',') ||
+      !ReadNumber(bytes, at, columnSize) || !Expect(bytes, at, ',') || !Expect(bytes, at, '"')) {
+    return false;
+  }
+  const std::size_t pathEnd = bytes.find('"', at);
+  if (pathEnd == std::string::npos) return false;
+  copy.classPath = bytes.substr(at, pathEnd - at);
+  at = pathEnd + 1;
+  if (!Expect(bytes, at, ',')) return false;
+  const std::size_t hashAt = at;
+  std::uint64_t stored = 0;
+  if (!ReadNumber(bytes, at, stored, 16) || bytes.compare(at, 2, kLineEnd) != 0) return false;
+  at += 2;
+  if (bytes.size() - at != classSize + columnSize) return false;
+  const std::string_view all(bytes);
+  const TextHash whole = Joined(HashOf(all.substr(0, hashAt)), HashOf(all.substr(at)));
+  if (whole.value != stored) return false;
+  copy.classText = bytes.substr(at, classSize);
+  copy.columnText = bytes.substr(at + classSize);
+  return true;
+}
+
+}  // namespace mkt

@@ -1,0 +1,41 @@
+#pragma once
+// The bytes of a recovery copy: a short header, then the ClassFile's and the
+// ColumnFile's texts exactly as a save would write them, so the class reader
+// reads the copy back. The header carries a hash of the whole copy: a copy
+// cut short (a machine that stopped before it reached the disk) is no copy.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace mkt {
+
+inline constexpr char kRecoveryCopyTag[] = "MKT recovery copy";
+
+struct RecoveryCopy {
+  std::uint64_t sequence = 0;  // higher is newer
+  std::string classPath;       // below the start folder ("MATH/ALG1.GP1"); empty: never saved
+  std::string classText;       // the ClassFile's bytes
+  std::string columnText;      // the ColumnFile's bytes
+};
+
+// A polynomial hash: the hash of a text made of pieces follows from the
+// pieces' hashes and lengths, so a copy rewritten for one changed row hashes
+// only that row again.
+struct TextHash {
+  std::uint64_t value = 0;
+  std::uint64_t length = 0;
+};
+TextHash HashOf(std::string_view text);
+TextHash Joined(TextHash first, TextHash second);
+
+// The header of a copy whose two texts have these hashes; the texts follow it.
+std::string RecoveryCopyHeader(std::uint64_t sequence, const std::string& classPath,
+                               TextHash classText, TextHash columnText);
+// A whole copy: the header and both texts.
+std::string RecoveryCopyText(std::uint64_t sequence, const std::string& classPath,
+                             const std::string& classText, const std::string& columnText);
+// False, leaving copy in an unknown state, unless bytes are a whole copy.
+bool ReadRecoveryCopy(const std::string& bytes, RecoveryCopy& copy);
+
+}  // namespace mkt

@@ -1,0 +1,333 @@
+#include "files/recovery.h"
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "app/start_up.h"
+#include "files/class_format.h"
+#include "files/load_save.h"
+#include "files/recovery_format.h"
+#include "grading/class_maintenance.h"
+#include "grading/grade_computation.h"
+#include "platform/file_lock.h"
+#include "support/program_fixture.h"
+#include "support/temp_folder.h"
+
+namespace mkt {
+namespace {
+
+TEST(RecoveryFormat, ReadsBackWholeCopiesAndNothingElse) {
+  const RecoveryCopy copy{7, "MATH/ALG1.GP1", "\"Smith\",\"Bob\"\r\n\"85\"\r\n", "\"MKT1.3\"\r\n"};
+  const std::string bytes =
+      RecoveryCopyText(copy.sequence, copy.classPath, copy.classText, copy.columnText);
+  RecoveryCopy read;
+  ASSERT_TRUE(ReadRecoveryCopy(bytes, read));
+  EXPECT_EQ(read.sequence, 7u);
+  EXPECT_EQ(read.classPath, copy.classPath);
+  EXPECT_EQ(read.classText, copy.classText);
+  EXPECT_EQ(read.columnText, copy.columnText);
+
+  // A copy cut anywhere, or with any byte changed, is no copy.
+  for (std::size_t size = 0; size < bytes.size(); ++size) {
+    EXPECT_FALSE(ReadRecoveryCopy(bytes.substr(0, size), read)) << size;
+  }
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    std::string changed = bytes;
+    changed[at] = static_cast<char>(changed[at] ^ 0x04);
+    EXPECT_FALSE(ReadRecoveryCopy(changed, read)) << at;
+  }
+  EXPECT_FALSE(ReadRecoveryCopy(bytes + "x", read));
+}
+
+class RecoveryTest : public testing::ProgramTest {
+ protected:
+  void SetUp() override {
+    UseColor();
+    program.settings.startFolder = folder.Path();
+    KeepRecoveryCopy(program);
+  }
+
+  std::vector<std::string> CopyFiles() const {
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(folder / ".marktally/recovery", ignored)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // The newest whole copy on disk; false when there is none.
+  bool NewestCopy(RecoveryCopy& newest) const {
+    bool found = false;
+    for (const std::string& name : CopyFiles()) {
+      RecoveryCopy copy;
+      if (name.back() < '0' || name.back() > '2') continue;
+      if (!ReadRecoveryCopy(testing::ReadBytes(folder / (".marktally/recovery/" + name)), copy)) {
+        continue;
+      }
+      if (!found || copy.sequence > newest.sequence) newest = copy;
+      found = true;
+    }
+    return found;
+  }
+  Gradebook CopiedClass() const {
+    RecoveryCopy copy;
+    EXPECT_TRUE(NewestCopy(copy));
+    Gradebook book;
+    std::string device;
+    ReadClassFiles(book, device, copy.columnText, copy.classText);
+    return book;
+  }
+  // Three names typed (row 1 last and first, row 2 last), the teacher pausing after each.
+  void TypeNamesWithPauses() {
+    for (const char* name : {"Adams\r", "Baker\r", "Clark\r"}) {
+      Type(name);
+      console.Pause();
+    }
+  }
+
+  testing::TempFolder folder;
+};
+
+TEST_F(RecoveryTest, EachPauseAfterAChangeWritesTheCopyOnceAndIdleWaitsWriteNothing) {
+  TypeNamesWithPauses();
+  Key(scan::kDown);  // moves change nothing
+  console.Pause();
+  Key(scan::kUp);
+  RunMainLoop();
+  // Three changes, three copies: none for the waits inside the line editor
+  // or after the moves.
+  EXPECT_EQ(program.recovery.writes, 3);
+  const Gradebook copied = CopiedClass();
+  EXPECT_EQ(copied.roster.lastName[1], "Adams");
+  EXPECT_EQ(copied.roster.firstName[1], "Baker");
+  EXPECT_EQ(copied.roster.lastName[2], "Clark");
+}
+
+TEST_F(RecoveryTest, ABurstOfKeysWritesTheCopyOnceAtItsEnd) {
+  Type("A");
+  console.TypeAhead("dams\rBaker\rClark\r");
+  console.Pause();
+  RunMainLoop();
+  EXPECT_EQ(program.recovery.writes, 1);
+  const Gradebook copied = CopiedClass();
+  EXPECT_EQ(copied.roster.lastName[1], "Adams");
+  EXPECT_EQ(copied.roster.firstName[1], "Baker");
+  EXPECT_EQ(copied.roster.lastName[2], "Clark");
+}
+
+TEST_F(RecoveryTest, OneTimedWakeUpFlushesTheCopyThenNoneWhileIdle) {
+  program.book.roster.lastName[1] = "Adams";
+  program.notSaved = 1;
+  const int wait = KeepRecoveryCopyCurrent(program, false);
+  EXPECT_EQ(program.recovery.writes, 1);
+  EXPECT_GT(wait, 0);
+  EXPECT_LE(wait, kRecoverySyncPause);
+  EXPECT_EQ(program.recovery.syncs, 0);
+  // The time passed with no key: the copy goes to the disk, and no more
+  // wake-ups are asked for, changed or not.
+  EXPECT_LT(KeepRecoveryCopyCurrent(program, true), 0);
+  EXPECT_EQ(program.recovery.syncs, 1);
+  EXPECT_LT(KeepRecoveryCopyCurrent(program, false), 0);
+  EXPECT_EQ(program.recovery.writes, 1);
+
+  // Through the console: the wait with a time-out that passes, then one without.
+  program.book.roster.lastName[2] = "Baker";
+  console.Pause();
+  Type("x");
+  EXPECT_EQ(console.WaitKey(), "x");
+  EXPECT_EQ(program.recovery.writes, 2);
+  EXPECT_EQ(program.recovery.syncs, 2);
+}
+
+TEST_F(RecoveryTest, NoCopyAfterSaveAfterDontSaveAtQuitOrWithoutChanges) {
+  // Save As through its prompts; F5 answered "don't save"; only moves.
+  TypeNamesWithPauses();
+  console.PressScan(scan::kF1);
+  Key(scan::kUp);
+  Type("\rMATH\r1\rALG1\r");
+  console.Pause();
+  RunMainLoop();
+  EXPECT_EQ(program.currentFileName, folder / "MATH/ALG1.GP1");
+  EXPECT_EQ(program.notSaved, 0);
+  EXPECT_TRUE(CopyFiles().empty()) << CopyFiles().front();
+
+  Key(scan::kDown);
+  console.Pause();  // a second Down waiting at once would be dropped as a held key
+  Key(scan::kDown);
+  Type("Davis\r");
+  console.Pause();
+  RunMainLoop();
+  ASSERT_FALSE(CopyFiles().empty());
+  console.PressScan(scan::kF5);
+  Type("n\r");
+  MainLoop(program);
+  EXPECT_TRUE(program.quitRequested);
+  EXPECT_TRUE(CopyFiles().empty()) << CopyFiles().front();
+
+  program.quitRequested = false;
+  program.notSaved = 0;
+  Key(scan::kDown);
+  console.Pause();
+  Key(scan::kRight);
+  console.Pause();
+  RunMainLoop();
+  EXPECT_TRUE(CopyFiles().empty()) << CopyFiles().front();
+}
+
+// Grades on page 2 while page 1 is on the screen: whatever changes them
+// reaches the copy all the same.
+TEST_F(RecoveryTest, ChangesOffThePageOnTheScreenReachTheCopy) {
+  struct Case {
+    const char* name;
+    std::function<void(Program&, HeadlessConsole&)> change;
+    std::function<void(const Gradebook&)> check;
+  };
+  const Case cases[] = {
+      {"Alphabetize",
+       [](Program& p, HeadlessConsole& c) {
+         c.Type("y\r");
+         AlphabetizeRoster(p);
+       },
+       [](const Gradebook& b) {
+         EXPECT_EQ(b.roster.lastName[1], "Adams");
+         EXPECT_EQ(b.gradeCell[2][1][1], "90");
+         EXPECT_EQ(b.gradeCell[2][2][1], "70");
+       }},
+      {"New File keeping the class list", [](Program& p, HeadlessConsole&) { ClearGrades(p); },
+       [](const Gradebook& b) {
+         EXPECT_EQ(b.roster.lastName[1], "Baker");
+         EXPECT_EQ(b.gradeCell[2][1][1], "");
+         EXPECT_EQ(b.gradeCell[2][2][1], "");
+       }},
+      {"a grade typed on page 2",
+       [](Program& p, HeadlessConsole&) {
+         p.grid.page = 2;
+         p.book.gradeCell[2][3][4] = "55";
+         UpdateClassAverage(p.book, 2, 4);
+         UpdateStudentAverage(p.book, 3);
+       },
+       [](const Gradebook& b) { EXPECT_EQ(b.gradeCell[2][3][4], "55"); }},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    testing::TempFolder start;
+    HeadlessConsole caseConsole;
+    Program p(caseConsole);
+    p.settings.startFolder = start.Path();
+    KeepRecoveryCopy(p);
+    p.book.roster.lastName[1] = "Baker";
+    p.book.roster.lastName[2] = "Adams";
+    p.book.gradeCell[2][1][1] = "70";
+    p.book.gradeCell[2][2][1] = "90";
+    p.book.pageFlag[2] = 1;
+    UpdateClassAverage(p.book, 2, 1);
+    for (int row : {1, 2}) UpdateStudentAverage(p.book, row);
+    p.notSaved = 1;
+    KeepRecoveryCopyCurrent(p, false);
+    test.change(p, caseConsole);
+    KeepRecoveryCopyCurrent(p, false);
+    RecoveryCopy newest;
+    bool found = false;
+    for (const auto& entry : std::filesystem::directory_iterator(start / ".marktally/recovery")) {
+      RecoveryCopy copy;
+      if (ReadRecoveryCopy(testing::ReadBytes(entry.path()), copy) &&
+          (!found || copy.sequence > newest.sequence)) {
+        newest = copy;
+        found = true;
+      }
+    }
+    ASSERT_TRUE(found);
+    Gradebook copied;
+    std::string device;
+    ReadClassFiles(copied, device, newest.columnText, newest.classText);
+    test.check(copied);
+  }
+}
+
+// A second program on the same start folder, as a new start would be.
+class RecoveryStartTest : public RecoveryTest {
+ protected:
+  // Leaves a copy of a saved class with an unsaved name, as a killed program would.
+  void LeaveCopyOfSavedClass() {
+    {
+      HeadlessConsole firstConsole;
+      Program first(firstConsole);
+      first.settings.startFolder = folder.Path();
+      KeepRecoveryCopy(first);
+      firstConsole.Type("Adams\r");
+      firstConsole.Press(ExtendedKey(scan::kF1));
+      firstConsole.Press(ExtendedKey(scan::kUp));
+      firstConsole.Type("\rMATH\r1\rALG1\rBaker\r");
+      firstConsole.Pause();
+      EXPECT_THROW(MainLoop(first), ScriptExhausted);
+      ASSERT_EQ(first.currentFileName, folder / "MATH/ALG1.GP1");
+      // Ended here, the program leaves its copy; its lock goes with it.
+    }
+  }
+  // What start-up does after the title, on a fresh program.
+  std::string Question(Program& second, HeadlessConsole& secondConsole, const char* answer) {
+    second.settings.startFolder = folder.Path();
+    second.settings.colors = program.settings.colors;
+    std::string question;
+    secondConsole.OnWait([&](const HeadlessConsole& c) {
+      if (question.empty() && c.Text(12, 23, 30) == "Recover ") question = c.Text(12, 23, 79);
+    });
+    secondConsole.Type(answer);
+    StartRecovery(second);
+    return question;
+  }
+};
+
+TEST_F(RecoveryStartTest, YesBringsTheClassBackUnsavedNoSetsItAside) {
+  LeaveCopyOfSavedClass();
+  {
+    HeadlessConsole secondConsole;
+    Program second(secondConsole);
+    const std::string question = Question(second, secondConsole, "y\r");
+    EXPECT_EQ(question.substr(0, 22), "Recover ALG1.GP1 from ");
+    EXPECT_NE(question.find("? (y/n) "), std::string::npos) << question;
+    EXPECT_EQ(second.book.roster.lastName[1], "Adams");
+    EXPECT_EQ(second.book.roster.firstName[1], "Baker");
+    EXPECT_EQ(second.currentFileName, folder / "MATH/ALG1.GP1");
+    EXPECT_EQ(second.notSaved, 1);
+    // The recovered copy is this program's now: a third start is not offered it.
+    HeadlessConsole thirdConsole;
+    Program third(thirdConsole);
+    EXPECT_EQ(Question(third, thirdConsole, ""), "");
+    EXPECT_EQ(third.book.roster.lastName[1], "");
+    // Ended without a save, it leaves the copy for the next start.
+  }
+  {
+    HeadlessConsole secondConsole;
+    Program second(secondConsole);
+    EXPECT_NE(Question(second, secondConsole, "n\r"), "");
+    EXPECT_EQ(second.book.roster.lastName[1], "");
+    EXPECT_EQ(second.currentFileName, "");
+  }
+  const std::vector<std::string> files = CopyFiles();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].substr(files[0].size() - 5), ".prev");
+  HeadlessConsole againConsole;
+  Program again(againConsole);
+  EXPECT_EQ(Question(again, againConsole, ""), "");
+}
+
+TEST_F(RecoveryStartTest, NotOfferedWhileAnotherProgramHoldsTheClass) {
+  LeaveCopyOfSavedClass();
+  FileLock held;  // as another running program holds the class
+  ASSERT_EQ(TryLockFile(folder / "MATH/.mkt+lock+ALG1.GP1", held), kLockTaken);
+  HeadlessConsole secondConsole;
+  Program second(secondConsole);
+  EXPECT_EQ(Question(second, secondConsole, ""), "");
+  held.Release();
+  HeadlessConsole thirdConsole;
+  Program third(thirdConsole);
+  EXPECT_NE(Question(third, thirdConsole, "y\r"), "");
+  EXPECT_EQ(third.book.roster.firstName[1], "Baker");
+}
+
+}  // namespace
+}  // namespace mkt
