@@ -92,7 +92,7 @@ class Editor {
         Write(21, 12, HelpText(row_, column_), normal_);
         help = false;
       }
-      console_.MoveCursor(row_, column_, 1, 16, 15);
+      console_.MoveCursor(row_, column_, 1);
       const std::string key = console_.PollKey();
       if (key.empty()) {
         console_.IdleWait();

@@ -4,17 +4,16 @@
 
 namespace mkt {
 
-void Console::SetColors(int foreground, int background, int border) {
+void Console::SetColors(int foreground, int background) {
   foreground_ = foreground;
   background_ = background;
-  if (border >= 0) border_ = border;
 }
 
 std::uint8_t Console::CurrentAttr() const {
   return static_cast<std::uint8_t>(((background_ & 0x7) << 4) | (foreground_ & 0xF));
 }
 
-void Console::MoveCursor(int row, int column, int visible, int, int) {
+void Console::MoveCursor(int row, int column, int visible) {
   cursorRow_ = row;
   cursorColumn_ = column;
   if (visible >= 0) cursorVisible_ = visible != 0;

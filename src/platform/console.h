@@ -46,14 +46,15 @@ class Console {
   const ScreenBuffer& Screen() const { return screen_; }
 
   // Current output colours, used by PrintText and ClearScreen.
-  void SetColors(int foreground, int background, int border = -1);
+  void SetColors(int foreground, int background);
   int Foreground() const { return foreground_; }
   int Background() const { return background_; }
   std::uint8_t CurrentAttr() const;
 
   // Row and column are 1-based. Visibility 1 shows the cursor, 0 hides it,
-  // -1 leaves it as it is; the scan lines give its shape where given.
-  void MoveCursor(int row, int column, int visible = -1, int startLine = -1, int stopLine = -1);
+  // -1 leaves it as it is. A terminal shows one cursor shape, so the PC's
+  // scan-line shapes are not kept.
+  void MoveCursor(int row, int column, int visible = -1);
   int CursorRow() const { return cursorRow_; }
   int CursorColumn() const { return cursorColumn_; }
   bool CursorVisible() const { return cursorVisible_; }
@@ -116,7 +117,6 @@ class Console {
   ScreenBuffer screen_;
   int foreground_ = 7;
   int background_ = 0;
-  int border_ = 0;
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
   bool cursorVisible_ = false;

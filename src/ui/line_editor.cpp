@@ -12,7 +12,7 @@ namespace {
 void ShowField(Console& console, int column, int row, const std::string& text, int maxLength,
                int foreground, int background, bool blank) {
   console.SetColors(foreground, background);
-  console.MoveCursor(row, column, 1, 0, 3);
+  console.MoveCursor(row, column, 1);
   if (blank) {
     console.PrintText(std::string(maxLength > 0 ? maxLength : 0, ' '));
     console.MoveCursor(row, column, 1);

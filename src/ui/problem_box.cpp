@@ -43,12 +43,12 @@ std::string FileStatusText(const std::string& fileName, const std::string& whenE
 }
 
 void ShowStatus(Console& console, const std::string& text) {
-  console.SetColors(kReverse.foreground, kReverse.background, 1);
+  console.SetColors(kReverse.foreground, kReverse.background);
   console.MoveCursor(25, 1, 0);
   console.PrintText(std::string(39, ' '));
   console.MoveCursor(25, 1, 0);
   console.PrintText(" " + text.substr(0, 38));
-  console.SetColors(kAfterEdit.foreground, kAfterEdit.background, 1);
+  console.SetColors(kAfterEdit.foreground, kAfterEdit.background);
 }
 
 }  // namespace mkt
