@@ -313,12 +313,23 @@ int KeepRecoveryCopyCurrent(Program& program, bool again) {
     state.copiedFileName = program.currentFileName;
     UpdateCopyTexts(program, changes);
     if (changes.Any() || renamed) WriteCopy(program);
+    if (state.keysThatMayChange != state.keysLookedAt) {
+      state.keysLookedAt = state.keysThatMayChange;
+      state.everyCellDue = true;
+    }
+  } else if (state.everyCellDue) {
+    // The teacher paused: now every cell is compared, so a grade typed on a
+    // page since turned away from is in the copy too.
+    state.everyCellDue = false;
+    const RecoveryChanges changes = TakeChanges(state, program.book, program.grid, true);
+    UpdateCopyTexts(program, changes);
+    if (changes.Any()) WriteCopy(program);
   }
-  if (!state.unsynced) return -1;
   if (again) {
-    SyncCopy(program);
+    if (state.unsynced) SyncCopy(program);
     return -1;
   }
+  if (!state.unsynced) return state.everyCellDue ? kRecoverySyncPause : -1;
   const Clock::time_point due =
       std::min(state.lastWrite + std::chrono::milliseconds(kRecoverySyncPause),
                state.firstUnsynced + std::chrono::milliseconds(kRecoverySyncLongest));

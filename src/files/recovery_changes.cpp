@@ -32,7 +32,8 @@ bool CellsDiffered(Gradebook& kept, const Gradebook& now, int page, int row) {
 // (Alphabetize, New File, a load starts the copy anew) changes those too.
 // Looking at the whole class at each key would cost it tens of microseconds
 // of cold memory.
-RecoveryChanges TakeChanges(RecoveryState& state, const Gradebook& now, const GridPosition& grid) {
+RecoveryChanges TakeChanges(RecoveryState& state, const Gradebook& now, const GridPosition& grid,
+                            bool everyCell) {
   Gradebook& kept = state.copied;
   RecoveryChanges changes;
   for (int row = 1; row <= kRows; ++row) {
@@ -53,7 +54,7 @@ RecoveryChanges TakeChanges(RecoveryState& state, const Gradebook& now, const Gr
   changes.columns |= Differed(kept.gradeDisplay, now.gradeDisplay);
   const int page = grid.page >= 1 && grid.page <= kPages ? grid.page : 1;
   const int top = grid.topRow >= 0 && grid.topRow <= kRows - 20 ? grid.topRow : 0;
-  bool wide = changes.columns || changes.rows.count() > 1;
+  bool wide = everyCell || changes.columns || changes.rows.count() > 1;
   for (int row = 1; row <= kRows; ++row) {
     const bool shown = row > top && row <= top + 20;
     wide |= Differed(kept.studentAverage[row], now.studentAverage[row]) && !shown;

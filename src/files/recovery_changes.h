@@ -15,8 +15,10 @@ struct RecoveryChanges {
   bool Any() const { return rows.any() || columns; }
 };
 
-// Makes the class as copied (state.copied) equal to now and tells what differed.
-RecoveryChanges TakeChanges(RecoveryState& state, const Gradebook& now, const GridPosition& grid);
+// Makes the class as copied (state.copied) equal to now and tells what differed;
+// every cell is compared when everyCell is set, else as the function explains.
+RecoveryChanges TakeChanges(RecoveryState& state, const Gradebook& now, const GridPosition& grid,
+                            bool everyCell = false);
 // Writes out again the ClassFile rows and the ColumnFile text that changed.
 void UpdateCopyTexts(Program& program, const RecoveryChanges& changes);
 // The class in memory becomes the class as copied, texts and all.

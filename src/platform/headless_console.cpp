@@ -16,6 +16,10 @@ void HeadlessConsole::TypeAhead(const std::string& text) {
   for (char ch : text) keys_.push_back({std::string(1, ch), true});
 }
 
+void HeadlessConsole::PressAhead(const std::string& key) {
+  keys_.push_back({key, true});
+}
+
 void HeadlessConsole::Pause() {
   keys_.push_back({});
 }

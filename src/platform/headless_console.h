@@ -33,6 +33,8 @@ class HeadlessConsole : public Console {
   // Queues keys typed ahead, all in one burst with the key before them: the
   // console takes them without a wait in between.
   void TypeAhead(const std::string& text);
+  // One key (a character, or character 0 and a scan code) in the same burst.
+  void PressAhead(const std::string& key);
   // The teacher stops typing here for longer than any timed wait: a timed
   // wait that reaches this point passes without a key.
   void Pause();

@@ -142,6 +142,23 @@ TEST_F(RecoveryTest, OneTimedWakeUpFlushesTheCopyThenNoneWhileIdle) {
   EXPECT_EQ(program.recovery.syncs, 2);
 }
 
+TEST_F(RecoveryTest, AGradeOnAPageTurnedAwayFromInTheSameBurstIsInTheCopyAfterThePause) {
+  // Beside a 0 in the column, an "I" (which counts as 0) moves no average and
+  // no page flag; the page is turned before the program waits.
+  program.book.gradeCell[1][2][1] = "0";
+  program.book.pageFlag[1] = 1;
+  ClassMatchesFiles(program);  // as loaded
+  Key(scan::kRight);
+  Key(scan::kRight);
+  Type("I");
+  console.PressAhead("\r");
+  for (int i = 0; i < kColumns; ++i) console.PressAhead(ExtendedKey(scan::kRight));
+  console.Pause();
+  RunMainLoop();
+  EXPECT_EQ(program.grid.page, 2);
+  EXPECT_EQ(CopiedClass().gradeCell[1][1][1], "I");
+}
+
 TEST_F(RecoveryTest, NoCopyAfterSaveAfterDontSaveAtQuitOrWithoutChanges) {
   // Save As through its prompts; F5 answered "don't save"; only moves.
   TypeNamesWithPauses();
