@@ -115,6 +115,21 @@ class Session:
         latency = (last - sent) if last is not None else None
         return count, latency, (cpu1 - cpu0) / 1e9, data
 
+    def paste(self, text):
+        """Writes the text at once, as a terminal passes on a paste, reading the
+        output meanwhile; returns the CPU seconds until the output settles."""
+        data = text.encode("latin-1")
+        cpu0, _ = schedstat(self.pid)
+        while data:
+            readable, writable, _ = select.select([self.master], [self.master], [], 1.0)
+            if readable:
+                os.read(self.master, 65536)
+            if writable:
+                data = data[os.write(self.master, data[:4096]):]
+        self.burst(first_byte=2.0)
+        cpu1, _ = schedstat(self.pid)
+        return (cpu1 - cpu0) / 1e9
+
     def idle(self, seconds=IDLE_SECONDS):
         """CPU share and wake-ups a second while nobody types."""
         self.drain()
@@ -260,7 +275,7 @@ def run_marktally(binary, fig, idle):
             s.drain()
         fig.add("peak memory kB", vm_hwm_kb(s.pid))
         s.press(F5)
-        s.finish("n")
+        s.finish("n\r")
         if s.rusage:
             fig.add("whole run cpu", s.rusage.ru_utime + s.rusage.ru_stime)
             fig.add("whole run maxrss kB", s.rusage.ru_maxrss)
@@ -272,6 +287,27 @@ def run_marktally(binary, fig, idle):
         fig.add("warm start-up to title cpu", schedstat(s.pid)[0] / 1e9)
         s.press(" ")
         s.finish(F5)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def run_paste(binary, fig):
+    """CPU per key of a pasted run of grades, short and long: the same keys
+    again and again (each grade replaces the one in the bottom cell of g1:
+    8, y to the question, Enter, 7, Enter), so only the length differs."""
+    folder = tempfile.mkdtemp(prefix="mkt-paste-")
+    try:
+        s = Session([binary], folder)
+        s.burst(first_byte=5.0)
+        s.press(" ")
+        s.press(RIGHT)
+        s.press(RIGHT)
+        s.paste("87\r" * 40)
+        for grades in (100, 10000):
+            keys = "8y\r7\r" * grades
+            fig.add(f"paste of {grades} grades cpu per key", s.paste(keys) / len(keys))
+        s.press(F5)
+        s.finish("n\r")
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
@@ -372,6 +408,10 @@ ROWS += [
     ("grade entry (87 Enter; sc: =87 Enter): bytes", "grade entry bytes", "median", 1, "B", 150),
     ("grade entry: CPU", "grade entry cpu", "median", 1e6, "us", None),
     ("grade entry: Enter latency", "grade entry Enter latency", "median", 1e3, "ms", None),
+    ("paste of 100 grades: CPU per key", "paste of 100 grades cpu per key", "median", 1e6, "us",
+     None),
+    ("paste of 10000 grades: CPU per key", "paste of 10000 grades cpu per key", "median", 1e6,
+     "us", None),
 ]
 
 
@@ -455,6 +495,7 @@ def main():
         idle = run < args.idle_runs
         print(f"run {run + 1}/{args.runs}", file=sys.stderr)
         run_marktally(binary, figures["marktally"], idle)
+        run_paste(binary, figures["marktally"])
         if peers["sc"]:
             run_sc(figures["sc"], idle)
         if peers["nano"]:
