@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr char kVersion[] = "1.3";
-
 constexpr char kUsage[] =
     "Usage: marktally\n"
     "       marktally --export-csv SUBJECT PERIOD CLASS [-o FILE]\n"
@@ -137,7 +135,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (option == "--version") {
-    std::printf("marktally %s\n", kVersion);
+    std::printf("marktally %s\n", mkt::kVersion);
     return 0;
   }
   if (option == "--export-csv") return ExportCsv(rest);

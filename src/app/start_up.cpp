@@ -146,8 +146,8 @@ const std::array<std::string, 9>& TitleBoxRows() {
       for (char& ch : letters) ch = BlockChar(ch);
       Place(built[r], 11, letters);
     }
-    Place(built[1], 40, "Marktally Version 1.3");
-    Place(built[7], 39, "V1.3");
+    Place(built[1], 40, std::string("Marktally Version ") + kVersion);
+    Place(built[7], 39, std::string("V") + kVersion);
     return built;
   }();
   return rows;

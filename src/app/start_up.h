@@ -8,6 +8,9 @@
 
 namespace mkt {
 
+// The program's version, on the title box and for --version.
+inline constexpr char kVersion[] = "1.3";
+
 // The whole start-up sequence in the current folder, which becomes the start
 // folder (the settings file lives there).
 void StartUp(Program& program);

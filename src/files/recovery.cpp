@@ -212,7 +212,7 @@ void Recover(Program& program, const RecoveryCopy& copy, const std::string& key,
   ReadClassFiles(*staging, device, copy.columnText, copy.classText);
   program.book = std::move(*staging);
   program.settings.printerDevice = device;
-  program.notSaved = 1;
+  program.notSaved = true;
   program.redrawCode = kRedrawGrid;
   TakeClassForCopy(program);
   RecoveryState& state = program.recovery;

@@ -120,7 +120,7 @@ TEST_F(RecoveryTest, ABurstOfKeysWritesTheCopyOnceAtItsEnd) {
 
 TEST_F(RecoveryTest, OneTimedWakeUpFlushesTheCopyThenNoneWhileIdle) {
   program.book.roster.lastName[1] = "Adams";
-  program.notSaved = 1;
+  program.notSaved = true;
   const int wait = KeepRecoveryCopyCurrent(program, false);
   EXPECT_EQ(program.recovery.writes, 1);
   EXPECT_GT(wait, 0);
@@ -168,7 +168,7 @@ TEST_F(RecoveryTest, NoCopyAfterSaveAfterDontSaveAtQuitOrWithoutChanges) {
   console.Pause();
   RunMainLoop();
   EXPECT_EQ(program.currentFileName, folder / "MATH/ALG1.GP1");
-  EXPECT_EQ(program.notSaved, 0);
+  EXPECT_FALSE(program.notSaved);
   EXPECT_TRUE(CopyFiles().empty()) << CopyFiles().front();
 
   Key(scan::kDown);
@@ -185,7 +185,7 @@ TEST_F(RecoveryTest, NoCopyAfterSaveAfterDontSaveAtQuitOrWithoutChanges) {
   EXPECT_TRUE(CopyFiles().empty()) << CopyFiles().front();
 
   program.quitRequested = false;
-  program.notSaved = 0;
+  program.notSaved = false;
   Key(scan::kDown);
   console.Pause();
   Key(scan::kRight);
@@ -242,7 +242,7 @@ TEST_F(RecoveryTest, ChangesOffThePageOnTheScreenReachTheCopy) {
     p.book.pageFlag[2] = 1;
     UpdateClassAverage(p.book, 2, 1);
     for (int row : {1, 2}) UpdateStudentAverage(p.book, row);
-    p.notSaved = 1;
+    p.notSaved = true;
     KeepRecoveryCopyCurrent(p, false);
     test.change(p, caseConsole);
     KeepRecoveryCopyCurrent(p, false);
@@ -309,7 +309,7 @@ TEST_F(RecoveryStartTest, YesBringsTheClassBackUnsavedNoSetsItAside) {
     EXPECT_EQ(second.book.roster.lastName[1], "Adams");
     EXPECT_EQ(second.book.roster.firstName[1], "Baker");
     EXPECT_EQ(second.currentFileName, folder / "MATH/ALG1.GP1");
-    EXPECT_EQ(second.notSaved, 1);
+    EXPECT_TRUE(second.notSaved);
     // The recovered copy is this program's now: a third start is not offered it.
     HeadlessConsole thirdConsole;
     Program third(thirdConsole);
