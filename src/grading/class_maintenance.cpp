@@ -16,6 +16,8 @@ constexpr char kNewFileStatus[] = "File: <New File>";
 
 RedrawCode ShowAsNewFile(Program& program) {
   program.currentFileName.clear();
+  // The class cleared away is free for another program to load.
+  program.classLock.Release();
   ShowStatus(program.console, kNewFileStatus);
   return kRedrawGrid;
 }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "grading/class_maintenance.h"
 #include "platform/headless_console.h"
 #include "support/temp_folder.h"
 
@@ -38,6 +39,19 @@ TEST(ClassLock, OneProgramPerClassWhateverTheLetterCase) {
   EXPECT_TRUE(HeldByAnotherProgram(b, folder / "GEOM.GP1"));
   ClassLock now(b, path);
   EXPECT_TRUE(now.Allowed());
+}
+
+TEST(ClassLock, NewFileLetsTheClassGo) {
+  TempFolder folder;
+  HeadlessConsole consoleA, consoleB;
+  Program a(consoleA), b(consoleB);
+  const std::string path = folder / "ALG1.GP1";
+  ClassLock lock(a, path);
+  ASSERT_TRUE(lock.Allowed());
+  lock.Keep();
+  a.currentFileName = path;
+  ClearEntries(a);
+  EXPECT_FALSE(HeldByAnotherProgram(b, path));
 }
 
 TEST(ClassLock, NotKeptMeansNotHeld) {
