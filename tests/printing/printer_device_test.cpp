@@ -48,6 +48,23 @@ class PrinterDeviceTest : public ::testing::Test {
     table.port[1] = {"LPT1:BIN", {first, second}, kind};
   }
   std::string Path(const std::string& name) const { return (folder / name).string(); }
+  // A pseudo-terminal as a serial printer's line, in the terminal's usual
+  // (cooked) output mode, COM2 pointed at it. keeper holds the line open so
+  // its settings outlive the device.
+  void OpenCookedLineAsCom2(int& master, int& keeper) {
+    master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string slave = ::ptsname(master);
+    keeper = ::open(slave.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(keeper, 0);
+    termios cooked{};
+    ASSERT_EQ(::tcgetattr(keeper, &cooked), 0);
+    cooked.c_oflag |= OPOST | ONLCR;
+    ASSERT_EQ(::tcsetattr(keeper, TCSANOW, &cooked), 0);
+    table.port[4] = {"COM2", {slave, ""}, kPortSerial};
+  }
   static std::string Contents(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -243,18 +260,8 @@ TEST_F(PrinterDeviceTest, ASlowPrinterGetsTheWholeReportBeforeTheDeviceCloses) {
 }
 
 TEST_F(PrinterDeviceTest, ASlowSerialPrinterGetsTheWholeReportAndTheLineItsSettings) {
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(::grantpt(master), 0);
-  ASSERT_EQ(::unlockpt(master), 0);
-  const std::string slave = ::ptsname(master);
-  const int keeper = ::open(slave.c_str(), O_RDWR | O_NOCTTY);
-  ASSERT_GE(keeper, 0);
-  termios cooked{};
-  ASSERT_EQ(::tcgetattr(keeper, &cooked), 0);
-  cooked.c_oflag |= OPOST | ONLCR;
-  ASSERT_EQ(::tcsetattr(keeper, TCSANOW, &cooked), 0);
-  table.port[4] = {"COM2", {slave, ""}, kPortSerial};
+  int master = -1, keeper = -1;
+  ASSERT_NO_FATAL_FAILURE(OpenCookedLineAsCom2(master, keeper));
   table.timeoutMs = 5000;
 
   const std::string report = SomeReport(60000);
@@ -326,20 +333,8 @@ TEST(PrinterStatusTest, CodesFromTheParallelStatus) {
 }
 
 TEST_F(PrinterDeviceTest, SerialLineIsRawWhileOpenAndRestoredAfter) {
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(::grantpt(master), 0);
-  ASSERT_EQ(::unlockpt(master), 0);
-  const std::string slave = ::ptsname(master);
-  // Keep the line open so its settings outlive the device.
-  const int keeper = ::open(slave.c_str(), O_RDWR | O_NOCTTY);
-  ASSERT_GE(keeper, 0);
-  termios cooked{};
-  ASSERT_EQ(::tcgetattr(keeper, &cooked), 0);
-  cooked.c_oflag |= OPOST | ONLCR;
-  ASSERT_EQ(::tcsetattr(keeper, TCSANOW, &cooked), 0);
-
-  table.port[4] = {"COM2", {slave, ""}, kPortSerial};
+  int master = -1, keeper = -1;
+  ASSERT_NO_FATAL_FAILURE(OpenCookedLineAsCom2(master, keeper));
   {
     PrinterDevice device;
     ASSERT_EQ(device.Open(table, "COM2"), 0);
