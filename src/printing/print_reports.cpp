@@ -34,12 +34,12 @@ void ShowFileStatus(Program& program) {
 }
 
 // Closes the device before the handler runs, so a handler that throws leaves
-// nothing open, and the printer keeps what it already took. The status line
-// must not go on saying it prints, whatever the handler does.
+// nothing open, and the printer keeps what it already took. The problem box
+// shows over the "Printing" status line; a failure the trap lets pass still
+// ends the report, so the status line must not go on saying it prints.
 void Fail(Program& program, PrinterDevice& device, int code,
           const DeviceErrorHandler& onDeviceError) {
   device.Abandon();
-  ShowFileStatus(program);
   if (onDeviceError) onDeviceError(code);
   ShowFileStatus(program);
 }
