@@ -138,26 +138,30 @@ Gradebook TypedClass() {
   return book;
 }
 
-void BM_RecoveryWaitUnchanged(benchmark::State& state) {
+// A program keeping the copy of the typed class (range 0) or the full one (1),
+// with unsaved changes.
+struct RecoveringProgram {
+  explicit RecoveringProgram(const benchmark::State& state) {
+    program.settings.startFolder = folder.Path();
+    program.book = state.range(0) ? FullClass() : TypedClass();
+    KeepRecoveryCopy(program);
+    program.notSaved = true;
+  }
   testing::TempFolder folder;
   HeadlessConsole console;
-  Program program(console);
-  program.settings.startFolder = folder.Path();
-  program.book = state.range(0) ? FullClass() : TypedClass();
-  KeepRecoveryCopy(program);
-  program.notSaved = 1;
+  Program program{console};
+};
+
+void BM_RecoveryWaitUnchanged(benchmark::State& state) {
+  RecoveringProgram recovering(state);
+  Program& program = recovering.program;
   for (auto _ : state) benchmark::DoNotOptimize(KeepRecoveryCopyCurrent(program, false));
 }
 BENCHMARK(BM_RecoveryWaitUnchanged)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_RecoveryWaitAfterAGrade(benchmark::State& state) {
-  testing::TempFolder folder;
-  HeadlessConsole console;
-  Program program(console);
-  program.settings.startFolder = folder.Path();
-  program.book = state.range(0) ? FullClass() : TypedClass();
-  KeepRecoveryCopy(program);
-  program.notSaved = 1;
+  RecoveringProgram recovering(state);
+  Program& program = recovering.program;
   int grade = 0;
   for (auto _ : state) {
     program.book.gradeCell[1][1][1] = std::to_string(50 + grade++ % 50);
