@@ -3,6 +3,7 @@
 // must be one character or character 0 and a scan code, and once the time is
 // up it holds nothing.
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>

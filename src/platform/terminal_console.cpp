@@ -43,13 +43,7 @@ termios ProgramSettings(termios settings) {
 }
 
 void WriteAll(const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // the terminal is gone; reading keys will say so
-    done += static_cast<std::size_t>(n);
-  }
+  mkt::WriteAll(bytes.data(), bytes.size());
 }
 
 [[noreturn]] void TerminalLost() {

@@ -6,7 +6,7 @@
 namespace mkt {
 namespace {
 
-constexpr char kEsc = '\x1b';
+using key::kEsc;
 
 bool Between(unsigned char byte, unsigned char low, unsigned char high) {
   return byte >= low && byte <= high;
@@ -42,10 +42,10 @@ std::string CharacterKey(unsigned char byte) {
   switch (byte) {
     case '\r':
     case '\n':
-      return "\r";
+      return std::string(1, key::kEnter);
     case 8:
     case 127:
-      return "\b";
+      return std::string(1, key::kBackspace);
     case 0:
       return ExtendedKey(3);  // Ctrl-@, as the PC gives it
     default:

@@ -9,7 +9,7 @@
 namespace mkt {
 namespace {
 
-constexpr char kEsc = '\x1b';
+using key::kEsc;
 
 // A key with its PC scan codes alone and with each modifier. Shift with
 // these keys gives the plain key on the PC, except on function keys.

@@ -45,16 +45,6 @@ struct Installed {
 };
 Installed installed;
 
-void WriteAll(const char* bytes, std::size_t length) {
-  std::size_t done = 0;
-  while (done < length) {
-    const ssize_t n = write(STDOUT_FILENO, bytes + done, length - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-}
-
 void GiveTerminalBack() {
   WriteAll(state.bytes, state.length);
   tcsetattr(STDIN_FILENO, TCSANOW, &state.saved);
@@ -139,6 +129,16 @@ void Install(int sig, void (*handler)(int), int flags, struct sigaction* old) {
 }
 
 }  // namespace
+
+void WriteAll(const char* bytes, std::size_t length) {
+  std::size_t done = 0;
+  while (done < length) {
+    const ssize_t n = write(STDOUT_FILENO, bytes + done, length - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+}
 
 void InstallTerminalSignals(const termios& saved, const termios& program) {
   if (state.active) throw std::runtime_error("the terminal is already in use");

@@ -21,6 +21,10 @@ namespace mkt {
 // ones the program runs with. The stop and resize signals are blocked from
 // now on, except while the console waits (WaitSignalMask). Throws
 // std::runtime_error when already installed (there is one terminal).
+// Writes every byte to the terminal, going on after a signal; stops when the
+// terminal is gone. Safe inside a signal handler.
+void WriteAll(const char* bytes, std::size_t length);
+
 void InstallTerminalSignals(const termios& saved, const termios& program);
 // What restores the screen (sent on the way out and before a stop), and what
 // takes it again after a stop.
