@@ -10,6 +10,7 @@
 #include "files/load_save.h"
 #include "files/recovery_changes.h"
 #include "files/recovery_format.h"
+#include "grading/grade_computation.h"
 #include "platform/files.h"
 #include "platform/plain_path.h"
 #include "ui/line_editor.h"
@@ -210,6 +211,8 @@ void Recover(Program& program, const RecoveryCopy& copy, const std::string& key,
   auto staging = std::make_unique<Gradebook>(program.book);
   std::string device = program.settings.printerDevice;
   ReadClassFiles(*staging, device, copy.columnText, copy.classText);
+  // As after Load File: the statistics line shows this class's figures.
+  RecomputeStdDeviations(*staging);
   program.book = std::move(*staging);
   program.settings.printerDevice = device;
   program.notSaved = true;

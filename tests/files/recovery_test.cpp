@@ -303,6 +303,7 @@ TEST_F(RecoveryStartTest, YesBringsTheClassBackUnsavedNoSetsItAside) {
   {
     HeadlessConsole secondConsole;
     Program second(secondConsole);
+    second.book.stdDeviation[1] = 14.1;  // a figure of the class before
     const std::string question = Question(second, secondConsole, "y\r");
     EXPECT_EQ(question.substr(0, 22), "Recover ALG1.GP1 from ");
     EXPECT_NE(question.find("? (y/n) "), std::string::npos) << question;
@@ -310,6 +311,7 @@ TEST_F(RecoveryStartTest, YesBringsTheClassBackUnsavedNoSetsItAside) {
     EXPECT_EQ(second.book.roster.firstName[1], "Baker");
     EXPECT_EQ(second.currentFileName, folder / "MATH/ALG1.GP1");
     EXPECT_TRUE(second.notSaved);
+    EXPECT_EQ(second.book.stdDeviation[1], 0.0);
     // The recovered copy is this program's now: a third start is not offered it.
     HeadlessConsole thirdConsole;
     Program third(thirdConsole);
