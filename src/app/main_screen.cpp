@@ -19,11 +19,6 @@ void Write(Program& program, int row, int column, const std::string& text, Color
   WriteAt(program.console, row, column, text, pair.foreground, pair.background);
 }
 
-void SelectNormal(Program& program) {
-  const ColorPair& normal = program.settings.colors.normal;
-  program.console.SetColors(normal.foreground, normal.background);
-}
-
 // Screen row of the i-th student row shown, 1..20.
 int ScreenRow(int i) {
   return kFirstGridRow - 1 + i;
@@ -61,6 +56,11 @@ void PaintCell(Program& program, int cursorColumn, int cursorRow, int gradeColum
 }
 
 }  // namespace
+
+void SelectNormal(Program& program) {
+  const ColorPair& normal = program.settings.colors.normal;
+  program.console.SetColors(normal.foreground, normal.background);
+}
 
 void DrawMainScreen(Program& program, int page, const std::string& fileName, int topRow) {
   const ColorScheme& colors = program.settings.colors;

@@ -8,6 +8,9 @@
 
 namespace mkt {
 
+// The normal colours of the scheme for what is written next.
+void SelectNormal(Program& program);
+
 void DrawMainScreen(Program& program, int page, const std::string& fileName, int topRow);
 // Carries out the pending RedrawCode and resets it.
 void Redraw(Program& program);

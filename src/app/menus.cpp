@@ -18,11 +18,6 @@
 namespace mkt {
 namespace {
 
-void SelectNormal(Program& program) {
-  const ColorPair& normal = program.settings.colors.normal;
-  program.console.SetColors(normal.foreground, normal.background);
-}
-
 int Choose(Program& program, const std::string* items, const char* title) {
   return PopupMenu(program.console, 30, 8, 4, items, title, program.settings.displayType);
 }

@@ -1,9 +1,7 @@
 #include "printing/printer_setup.h"
 
-#include <cmath>
-
 #include "config/settings_file.h"
-#include "grading/grade_computation.h"
+#include "model/number_text.h"
 #include "ui/popup_menu.h"
 
 namespace mkt {
@@ -47,7 +45,7 @@ std::string DeviceForPortSetting(const std::string& fieldValue) {
 
 int PrinterTypeForSetting(const std::string& fieldValue) {
   // Two characters hold no more than 99, so the value always fits.
-  return static_cast<int>(std::nearbyint(CellValue(fieldValue)));
+  return static_cast<int>(RoundHalfEven(CellValue(fieldValue)));
 }
 
 void SetPrinterPort(Program& program, int entry) {

@@ -1,11 +1,5 @@
 #include "printing/reports.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <limits>
-
 #include "grading/grade_computation.h"
 #include "model/number_text.h"
 #include "platform/cp437.h"
@@ -122,9 +116,6 @@ std::string ReportFileStem(const Program& program, const std::string& report) {
   }
   std::string date = program.console.Today();  // mm-dd-yyyy
   if (date.size() == 10) date = date.substr(6, 4) + "-" + date.substr(0, 5);
-  for (char& ch : date) {
-    if (ch == '/') ch = '-';
-  }
   return name + "-" + report + "-" + date;
 }
 
