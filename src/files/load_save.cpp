@@ -107,10 +107,6 @@ bool Allowed(Program& program, const ClassLock& lock, const std::string& path) {
   return false;
 }
 
-void ShowFileStatus(Program& program) {
-  ShowStatus(program.console, FileStatusText(program.currentFileName, "File: <New File>"));
-}
-
 // The subject, period and class prompts shared by Load File and Save As.
 // Empty when abandoned or refused.
 struct ClassChoice {
@@ -160,7 +156,7 @@ bool SaveHolding(Program& program, const std::string& path, ClassLock& lock) {
       lock.Keep();
       ClassMatchesFiles(program);
     }
-    ShowFileStatus(program);
+    ShowFileStatus(program.console, program.currentFileName);
   });
 }
 
@@ -241,7 +237,7 @@ void LoadFile(Program& program) {
     }
     lock.Keep();
     program.currentFileName = path;
-    ShowFileStatus(program);
+    ShowFileStatus(program.console, program.currentFileName);
     program.notSaved = false;
     ClassMatchesFiles(program);
   });

@@ -12,13 +12,11 @@
 namespace mkt {
 namespace {
 
-constexpr char kNewFileStatus[] = "File: <New File>";
-
 RedrawCode ShowAsNewFile(Program& program) {
   program.currentFileName.clear();
   // The class cleared away is free for another program to load.
   program.classLock.Release();
-  ShowStatus(program.console, kNewFileStatus);
+  ShowFileStatus(program.console, program.currentFileName);
   return kRedrawGrid;
 }
 

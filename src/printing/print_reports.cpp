@@ -29,10 +29,6 @@ PrintJob JobFor(const Program& program, const std::string& report) {
                   ReportFileExtension(program), !program.settings.plainText};
 }
 
-void ShowFileStatus(Program& program) {
-  ShowStatus(program.console, FileStatusText(program.currentFileName, "File: <New File>"));
-}
-
 // Closes the device before the handler runs, so a handler that throws leaves
 // nothing open, and the printer keeps what it already took. The problem box
 // shows over the "Printing" status line; a failure the trap lets pass still
@@ -41,7 +37,7 @@ void Fail(Program& program, PrinterDevice& device, int code,
           const DeviceErrorHandler& onDeviceError) {
   device.Abandon();
   if (onDeviceError) onDeviceError(code);
-  ShowFileStatus(program);
+  ShowFileStatus(program.console, program.currentFileName);
 }
 
 // The last step of a report: the device has taken everything. The print
@@ -64,7 +60,7 @@ void PrintClassList(Program& program, const DeviceErrorHandler& onDeviceError) {
                          JobFor(program, "classlist"));
   if (code == 0) code = device.Write(ClassListReport(program));
   if (code != 0) return Fail(program, device, code, onDeviceError);
-  ShowFileStatus(program);
+  ShowFileStatus(program.console, program.currentFileName);
   Finish(program, device, onDeviceError);
 }
 
@@ -82,7 +78,7 @@ void PrintGrades(Program& program, const DeviceErrorHandler& onDeviceError) {
   const std::size_t endLength = GradesReportEnd(program).size();
   code = device.Write(std::string_view(report).substr(0, report.size() - endLength));
   if (code != 0) return Fail(program, device, code, onDeviceError);
-  ShowFileStatus(program);
+  ShowFileStatus(program.console, program.currentFileName);
   code = device.Write(std::string_view(report).substr(report.size() - endLength));
   if (code != 0) return Fail(program, device, code, onDeviceError);
   Finish(program, device, onDeviceError);

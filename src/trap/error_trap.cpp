@@ -47,7 +47,7 @@ void RaiseError(Program& program, int code) {
 void EndAction(Program& program, int code, Afterwards kind) {
   // The Loading or Saving window closes itself as the action unwinds.
   if (kind == Afterwards::kEndPrinting) {
-    ShowStatus(program.console, FileStatusText(program.currentFileName, "File: <New File>"));
+    ShowFileStatus(program.console, program.currentFileName);
   }
   throw ActionEnded(code, kind);
 }

@@ -51,4 +51,8 @@ void ShowStatus(Console& console, const std::string& text) {
   console.SetColors(kAfterEdit.foreground, kAfterEdit.background);
 }
 
+void ShowFileStatus(Console& console, const std::string& fileName) {
+  ShowStatus(console, FileStatusText(fileName, "File: <New File>"));
+}
+
 }  // namespace mkt

@@ -27,4 +27,8 @@ void ShowStatus(Console& console, const std::string& text);
 // never saved shows whenEmpty.
 std::string FileStatusText(const std::string& fileName, const std::string& whenEmpty);
 
+// The status line of a class: its file, or "File: <New File>" for a class
+// never saved.
+void ShowFileStatus(Console& console, const std::string& fileName);
+
 }  // namespace mkt
