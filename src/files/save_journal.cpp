@@ -123,10 +123,12 @@ int CommitSave(const std::string& classFilePath, const std::vector<JournalEntry>
         CommitStagedFile(JoinPath(folder, entry.staged), JoinPath(folder, entry.target), false);
     if (code != kFileOk) return code;
   }
-  if (int code = SyncFolder(folder); code != kFileOk) return code;
-  // Once the renames are on the disk the journal has nothing left to do; a
-  // removal lost by a crash leaves one whose staged files are all gone.
-  return RemoveFile(journal);
+  // The renames are made: the save has happened. A folder that cannot be
+  // flushed is no failure (as for one staged file), and a journal left behind
+  // names staged files that are all gone, which the next finish passes over.
+  (void)SyncFolder(folder);
+  (void)RemoveFile(journal);
+  return kFileOk;
 }
 
 int FinishInterruptedSave(const std::string& classFilePath, char period) {
@@ -135,19 +137,19 @@ int FinishInterruptedSave(const std::string& classFilePath, char period) {
   if (StatusOf(journal).exists) {
     std::string text;
     std::vector<JournalEntry> entries;
-    if (ReadWholeFile(journal, text) == kFileOk &&
-        ReadJournal(text, classFilePath, period, entries)) {
+    // A journal that cannot be read now may be read later: it and the files
+    // it names stay, or a half-made save would be left half-made for good.
+    if (int code = ReadWholeFile(journal, text); code != kFileOk) return code;
+    if (ReadJournal(text, classFilePath, period, entries)) {
       for (const JournalEntry& entry : entries) {
         const std::string staged = JoinPath(folder, entry.staged);
         if (!StatusOf(staged).isFile) continue;  // renamed before the kill
         const int code = CommitStagedFile(staged, JoinPath(folder, entry.target), false);
         if (code != kFileOk) return code;
       }
-      if (int code = SyncFolder(folder); code != kFileOk) return code;
+      (void)SyncFolder(folder);  // as after a save: no failure of the class
     }
-    if (StatusOf(journal).isFile) {
-      if (int code = RemoveFile(journal); code != kFileOk) return code;
-    }
+    if (StatusOf(journal).isFile) (void)RemoveFile(journal);  // done or foreign
   }
   RemoveStaleFiles(classFilePath, period);
   return kFileOk;

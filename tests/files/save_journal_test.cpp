@@ -1,6 +1,7 @@
 #include "files/save_journal.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -51,6 +52,17 @@ TEST(SaveJournal, OnlyAWholeJournalOfTheClassOwnFilesIsRead) {
   std::string altered = text;
   altered[text.find("BK1")] = 'C';  // a file name changed, the sum not
   EXPECT_FALSE(ReadJournal(altered, classPath, '1', read));
+}
+
+// A journal that cannot be read (here a FIFO where it stands) is no licence to
+// clear the staged files it may name: they stay for a finish that can read it.
+TEST(SaveJournal, AnUnreadableJournalKeepsTheStagedFiles) {
+  TempFolder folder;
+  const std::string classPath = folder / "ALG1.GP1";
+  WriteBytes(folder / ".mkt+ALG1.GP1+a1b2c3", "new class");
+  ASSERT_EQ(::mkfifo(JournalPath(classPath).c_str(), 0600), 0);
+  EXPECT_NE(FinishInterruptedSave(classPath, '1'), kFileOk);
+  EXPECT_TRUE(Exists(folder / ".mkt+ALG1.GP1+a1b2c3"));
 }
 
 TEST(SaveJournal, AKilledSaveIsFinishedFromItsJournalOrUndoneWithoutOne) {
