@@ -12,11 +12,6 @@
 namespace mkt {
 namespace {
 
-std::string FileNameOf(const std::string& path) {
-  const std::string::size_type slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The staged files of one save, removed unless the journal took them over.
 class StagedFiles {
  public:
@@ -31,7 +26,7 @@ class StagedFiles {
     std::string staged;
     if (int code = StageFile(target, bytes, staged); code != kFileOk) return code;
     paths_.push_back(staged);
-    entries_.push_back({FileNameOf(staged), FileNameOf(target)});
+    entries_.push_back({BaseNameOf(staged), BaseNameOf(target)});
     return kFileOk;
   }
   const std::vector<JournalEntry>& Entries() const { return entries_; }

@@ -1,18 +1,14 @@
 #include "files/class_lock.h"
 
+#include "platform/files.h"
 #include "ui/problem_box.h"
 
 namespace mkt {
 namespace {
 
-std::string FileNameOf(const std::string& path) {
-  const std::string::size_type slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The class as the teacher typed it: the file name without its extension.
 std::string ClassNameOf(const std::string& path) {
-  const std::string name = FileNameOf(path);
+  const std::string name = BaseNameOf(path);
   return name.substr(0, name.find_last_of('.'));
 }
 
@@ -28,7 +24,7 @@ std::string Capitals(std::string text) {
 std::string ClassLockPath(const std::string& classPath) {
   const std::string::size_type slash = classPath.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "" : classPath.substr(0, slash + 1);
-  return folder + ".mkt+lock+" + Capitals(FileNameOf(classPath));
+  return folder + ".mkt+lock+" + Capitals(BaseNameOf(classPath));
 }
 
 bool HeldByAnotherProgram(const Program& program, const std::string& classPath) {

@@ -66,11 +66,6 @@ class MessageWindow {
   ScreenSave under_{};
 };
 
-std::string FileNameOf(const std::string& path) {
-  const std::string::size_type slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // A subject that is a symbolic link would take the class out of the start
 // folder: it is refused, whatever it points to.
 bool SubjectIsLink(Program& program, const std::string& subject) {
@@ -91,8 +86,8 @@ bool ClassFilesPlain(Program& program, const std::string& path) {
                                   ColumnBackupName(path, period)}) {
     const std::string odd = FirstOddPart(program.settings.startFolder, file);
     if (odd.empty()) continue;
-    const std::string name = FileNameOf(odd);
-    const bool isFile = name == FileNameOf(file);
+    const std::string name = BaseNameOf(odd);
+    const bool isFile = name == BaseNameOf(file);
     ShowProblem(program.console, program.settings.colors,
                 isFile ? problem::kNotAFile : problem::kNotAFolder, name);
     return false;

@@ -200,11 +200,6 @@ void SyncCopy(Program& program) {
   ++state.syncs;
 }
 
-std::string FileNameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Makes the copy the class in memory and this program's own copy.
 void Recover(Program& program, const RecoveryCopy& copy, const std::string& key, int slot,
              FileLock& lock) {
@@ -271,7 +266,7 @@ void OfferRecoveryCopies(Program& program) {
       if (!classLock->Allowed()) continue;
     }
     const std::string className =
-        copy.classPath.empty() ? std::string("new class") : FileNameOf(copy.classPath);
+        copy.classPath.empty() ? std::string("new class") : BaseNameOf(copy.classPath);
     const std::string answer =
         AskQuery(program.console,
                  "Recover " + className + " from " +

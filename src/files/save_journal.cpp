@@ -11,26 +11,8 @@ namespace {
 
 constexpr char kFirstLine[] = "marktally save 1\n";
 
-std::string FolderOf(const std::string& path) {
-  const std::string::size_type slash = path.find_last_of('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash);
-}
-
-std::string FileNameOf(const std::string& path) {
-  const std::string::size_type slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 char Capital(char ch) {
   return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
-}
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Capital(a[i]) != Capital(b[i])) return false;
-  }
-  return true;
 }
 
 // FNV-1a: enough to tell a whole journal from a torn or altered one.
@@ -51,9 +33,9 @@ std::string LastLine(const std::string& body, std::size_t count) {
 
 // The four files a save of the class may replace.
 std::vector<std::string> ClassFileNames(const std::string& classFilePath, char period) {
-  return {FileNameOf(classFilePath), FileNameOf(ColumnFileName(classFilePath, period)),
-          FileNameOf(ClassBackupName(classFilePath, period)),
-          FileNameOf(ColumnBackupName(classFilePath, period))};
+  return {BaseNameOf(classFilePath), BaseNameOf(ColumnFileName(classFilePath, period)),
+          BaseNameOf(ClassBackupName(classFilePath, period)),
+          BaseNameOf(ColumnBackupName(classFilePath, period))};
 }
 
 bool NamesOneOf(const std::string& name, const std::vector<std::string>& names) {
@@ -74,7 +56,7 @@ void RemoveStaleFiles(const std::string& classFilePath, char period) {
 }  // namespace
 
 std::string JournalPath(const std::string& classFilePath) {
-  std::string name = FileNameOf(classFilePath);
+  std::string name = BaseNameOf(classFilePath);
   for (char& ch : name) ch = Capital(ch);
   return JoinPath(FolderOf(classFilePath), ".mkt+save+" + name);
 }

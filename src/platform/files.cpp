@@ -11,7 +11,6 @@
 #include <cstdlib>
 
 namespace mkt {
-namespace {
 
 std::string FolderOf(const std::string& path) {
   std::string::size_type slash = path.find_last_of('/');
@@ -25,21 +24,15 @@ std::string BaseNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool FolderExists(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
+namespace {
 
 char Lower(char ch) {
   return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
 }
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
+bool FolderExists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // Closes a descriptor once; the explicit Close reports the result.
@@ -107,6 +100,14 @@ mode_t CreationMode() {
 }
 
 }  // namespace
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  }
+  return true;
+}
 
 int CodeForErrno(int errorNumber, FileOperation operation, const std::string& path) {
   using namespace failure;

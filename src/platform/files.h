@@ -38,6 +38,12 @@ enum class FileOperation {
 // Folder + "/" + name; an empty folder stands for the current folder and gives
 // the bare name, and a folder ending in "/" (the root) gets no second slash.
 std::string JoinPath(const std::string& folder, const std::string& name);
+// The folder part of a path ("." for a bare name, "/" at the root) and the
+// name after the last "/".
+std::string FolderOf(const std::string& path);
+std::string BaseNameOf(const std::string& path);
+// Names compared as DOS compares them: A to Z the same as a to z.
+bool SameIgnoringCase(const std::string& a, const std::string& b);
 
 struct FileStatus {
   bool exists = false;
