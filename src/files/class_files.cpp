@@ -29,6 +29,12 @@ class StagedFiles {
     entries_.push_back({BaseNameOf(staged), BaseNameOf(target)});
     return kFileOk;
   }
+  // Takes back the file staged last.
+  void DropLast() {
+    DiscardStagedFile(paths_.back());
+    paths_.pop_back();
+    entries_.pop_back();
+  }
   const std::vector<JournalEntry>& Entries() const { return entries_; }
   // From the journal on, the staged files belong to the save being made.
   void HandOver() { paths_.clear(); }
@@ -64,14 +70,14 @@ void WriteClassFiles(Program& program, const std::string& classFilePath, char pe
 
   StagedFiles staged;
   if (FileSizeOf(classPath) > 0) {
-    // Exact copies of the class as it was; a copy that fails stays silent
-    // and keeps the older backup.
-    std::string bytes;
-    if (ReadWholeFile(classPath, bytes) == kFileOk) {
-      static_cast<void>(staged.Stage(classBackup, bytes));
-      if (ReadWholeFile(columnPath, bytes) == kFileOk) {
-        static_cast<void>(staged.Stage(columnBackup, bytes));
-      }
+    // Exact copies of the class as it was, both or neither, so the backups
+    // stay a pair; a copy that fails stays silent and keeps the older pair.
+    std::string classBytes;
+    std::string columnBytes;
+    if (ReadWholeFile(classPath, classBytes) == kFileOk &&
+        ReadWholeFile(columnPath, columnBytes) == kFileOk &&
+        staged.Stage(classBackup, classBytes) == kFileOk) {
+      if (staged.Stage(columnBackup, columnBytes) != kFileOk) staged.DropLast();
     }
   }
   if (int code = staged.Stage(classPath, ClassFileText(program.book)); code != kFileOk) {

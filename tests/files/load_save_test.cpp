@@ -61,6 +61,24 @@ TEST_F(LoadSaveTest, SaveAsThroughEveryPromptThenSaveFileMakesBackups) {
   EXPECT_EQ(program.remembered.subject, "MATH");
 }
 
+// The backups are a pair from one save: with the ColumnFile gone, the save
+// leaves the older pair as it is rather than back up the ClassFile alone.
+TEST_F(LoadSaveTest, BackupsChangeAsAPairOrNotAtAll) {
+  TypeClass();
+  Type("MATH\r3\rALG1\r");
+  ASSERT_TRUE(SaveFile(program));
+  TypeClass("70");
+  ASSERT_TRUE(SaveFile(program));
+  const std::string oldClassBackup = testing::ReadBytes(Path("MATH/ALG1.BK3"));
+  const std::string oldColumnBackup = testing::ReadBytes(Path("MATH/ALG1.CB3"));
+  std::filesystem::remove(Path("MATH/ALG1.CF3"));
+  TypeClass("60");
+  ASSERT_TRUE(SaveFile(program));
+  EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.BK3")), oldClassBackup);
+  EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.CB3")), oldColumnBackup);
+  EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.CF3")), ColumnFileText(program.book, "LPT1:BIN"));
+}
+
 TEST_F(LoadSaveTest, RoundTripThroughLoadFile) {
   TypeClass();
   program.book.gradeColumn[1].description = "Quiz, first";
