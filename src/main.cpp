@@ -8,8 +8,8 @@
 #include "app/start_up.h"
 #include "exchange/class_exchange.h"
 #include "model/program.h"
-#include "platform/files.h"
-#include "platform/terminal_console.h"
+#include "fileaccess/files.h"
+#include "terminal/terminal_console.h"
 #include "system/dos_services.h"
 
 namespace {

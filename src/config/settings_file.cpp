@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/files.h"
+#include "fileaccess/files.h"
 #include "system/dos_services.h"
 #include "trap/error_trap.h"
 

@@ -6,7 +6,7 @@
 #include "files/class_format.h"
 #include "files/load_save.h"
 #include "model/program.h"
-#include "platform/files.h"
+#include "fileaccess/files.h"
 #include "platform/headless_console.h"
 #include "printing/printer_setup.h"
 #include "system/dos_services.h"

@@ -4,7 +4,7 @@
 
 #include "exchange/csv.h"
 #include "grading/grade_computation.h"
-#include "platform/cp437.h"
+#include "codepage/cp437.h"
 
 namespace mkt {
 namespace {

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "exchange/csv.h"
-#include "platform/cp437.h"
+#include "codepage/cp437.h"
 
 namespace mkt {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "files/class_format.h"
 #include "files/save_journal.h"
-#include "platform/files.h"
+#include "fileaccess/files.h"
 #include "system/dos_services.h"
 #include "trap/error_trap.h"
 

@@ -1,6 +1,6 @@
 #include "files/class_lock.h"
 
-#include "platform/files.h"
+#include "fileaccess/files.h"
 #include "ui/problem_box.h"
 
 namespace mkt {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "model/program.h"
-#include "platform/file_lock.h"
+#include "fileaccess/file_lock.h"
 
 namespace mkt {
 

@@ -11,8 +11,8 @@
 #include "files/recovery_changes.h"
 #include "files/recovery_format.h"
 #include "grading/grade_computation.h"
-#include "platform/files.h"
-#include "platform/plain_path.h"
+#include "fileaccess/files.h"
+#include "fileaccess/plain_path.h"
 #include "ui/line_editor.h"
 
 namespace mkt {

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "files/class_format.h"
-#include "platform/files.h"
+#include "fileaccess/files.h"
 
 namespace mkt {
 namespace {

@@ -11,8 +11,8 @@
 #include "model/gradebook.h"
 #include "model/recovery_state.h"
 #include "platform/console.h"
-#include "platform/file_lock.h"
-#include "platform/printer_device.h"
+#include "fileaccess/file_lock.h"
+#include "devices/printer_device.h"
 #include "platform/screen_buffer.h"
 
 namespace mkt {

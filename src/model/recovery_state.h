@@ -12,8 +12,8 @@
 
 #include "model/gradebook.h"
 #include "platform/console.h"
-#include "platform/file_lock.h"
-#include "platform/rewritable_file.h"
+#include "fileaccess/file_lock.h"
+#include "fileaccess/rewritable_file.h"
 
 namespace mkt {
 

@@ -1,6 +1,6 @@
 #include "platform/headless_console.h"
 
-#include "platform/cp437.h"
+#include "codepage/cp437.h"
 
 namespace mkt {
 

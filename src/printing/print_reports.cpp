@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/printer_device.h"
+#include "devices/printer_device.h"
 #include "printing/printer_setup.h"
 #include "printing/reports.h"
 #include "ui/problem_box.h"

@@ -2,7 +2,7 @@
 
 #include "grading/grade_computation.h"
 #include "model/number_text.h"
-#include "platform/cp437.h"
+#include "codepage/cp437.h"
 
 namespace mkt {
 namespace {

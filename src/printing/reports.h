@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model/program.h"
-#include "platform/printer_device.h"
+#include "devices/printer_device.h"
 
 namespace mkt {
 

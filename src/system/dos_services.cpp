@@ -1,6 +1,6 @@
 #include "system/dos_services.h"
 
-#include "platform/files.h"
+#include "fileaccess/files.h"
 
 namespace mkt {
 

@@ -10,7 +10,7 @@
 #include "files/recovery_format.h"
 #include "grading/class_maintenance.h"
 #include "grading/grade_computation.h"
-#include "platform/file_lock.h"
+#include "fileaccess/file_lock.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
 

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/files.h"
+#include "fileaccess/files.h"
 #include "support/temp_folder.h"
 
 namespace mkt {

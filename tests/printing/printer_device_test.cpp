@@ -1,4 +1,4 @@
-#include "platform/printer_device.h"
+#include "devices/printer_device.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

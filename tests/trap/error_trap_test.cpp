@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/files.h"
+#include "fileaccess/files.h"
 #include "platform/headless_console.h"
 #include "support/temp_folder.h"
 #include "ui/screen.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/cp437.h"
+#include "codepage/cp437.h"
 #include "platform/headless_console.h"
 
 namespace mkt {

@@ -1,7 +1,7 @@
-#include "platform/terminal_key_decoder.h"
+#include "terminal/terminal_key_decoder.h"
 
 #include "platform/console.h"
-#include "platform/cp437.h"
+#include "codepage/cp437.h"
 
 namespace mkt {
 namespace {

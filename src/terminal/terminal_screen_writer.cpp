@@ -1,4 +1,4 @@
-#include "platform/terminal_screen_writer.h"
+#include "terminal/terminal_screen_writer.h"
 
 #include <algorithm>
 #include <cstring>

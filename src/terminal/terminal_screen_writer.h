@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/screen_buffer.h"
-#include "platform/terminal_capabilities.h"
-#include "platform/terminal_glyphs.h"
+#include "terminal/terminal_capabilities.h"
+#include "terminal/terminal_glyphs.h"
 
 namespace mkt {
 

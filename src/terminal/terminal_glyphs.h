@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/terminal_capabilities.h"
+#include "terminal/terminal_capabilities.h"
 
 namespace mkt {
 

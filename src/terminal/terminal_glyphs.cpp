@@ -1,10 +1,10 @@
-#include "platform/terminal_glyphs.h"
+#include "terminal/terminal_glyphs.h"
 
 #include <array>
 #include <cwchar>
 #include <utility>
 
-#include "platform/cp437.h"
+#include "codepage/cp437.h"
 
 namespace mkt {
 namespace {

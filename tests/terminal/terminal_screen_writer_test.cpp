@@ -1,4 +1,4 @@
-#include "platform/terminal_screen_writer.h"
+#include "terminal/terminal_screen_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "platform/virtual_terminal.h"
+#include "terminal/virtual_terminal.h"
 
 namespace mkt {
 namespace {

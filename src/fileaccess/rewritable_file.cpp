@@ -1,4 +1,4 @@
-#include "platform/rewritable_file.h"
+#include "fileaccess/rewritable_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/files.h"
+#include "fileaccess/files.h"
 
 namespace mkt {
 

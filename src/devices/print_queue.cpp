@@ -1,4 +1,4 @@
-#include "platform/print_queue.h"
+#include "devices/print_queue.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,7 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "platform/printer_device.h"
+#include "devices/printer_device.h"
 
 extern char** environ;
 

@@ -1,8 +1,8 @@
-#include "platform/plain_path.h"
+#include "fileaccess/plain_path.h"
 
 #include <sys/stat.h>
 
-#include "platform/files.h"
+#include "fileaccess/files.h"
 
 namespace mkt {
 

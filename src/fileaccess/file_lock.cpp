@@ -1,4 +1,4 @@
-#include "platform/file_lock.h"
+#include "fileaccess/file_lock.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/terminal_console.h"
+#include "terminal/terminal_console.h"
 
 #include <langinfo.h>
 #include <poll.h>
@@ -16,11 +16,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/terminal_capabilities.h"
-#include "platform/terminal_glyphs.h"
-#include "platform/terminal_key_decoder.h"
-#include "platform/terminal_screen_writer.h"
-#include "platform/terminal_signals.h"
+#include "terminal/terminal_capabilities.h"
+#include "terminal/terminal_glyphs.h"
+#include "terminal/terminal_key_decoder.h"
+#include "terminal/terminal_screen_writer.h"
+#include "terminal/terminal_signals.h"
 
 namespace mkt {
 namespace {

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal_key_table.h"
+#include "terminal/terminal_key_table.h"
 
 namespace mkt {
 

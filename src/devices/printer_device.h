@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "platform/failure_codes.h"
-#include "platform/print_queue.h"
+#include "devices/print_queue.h"
 
 namespace mkt {
 

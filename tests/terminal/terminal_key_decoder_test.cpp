@@ -1,4 +1,4 @@
-#include "platform/terminal_key_decoder.h"
+#include "terminal/terminal_key_decoder.h"
 
 #include <gtest/gtest.h>
 

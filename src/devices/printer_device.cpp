@@ -1,4 +1,4 @@
-#include "platform/printer_device.h"
+#include "devices/printer_device.h"
 
 #include <fcntl.h>
 #include <linux/lp.h>
@@ -15,7 +15,7 @@
 #include <chrono>
 #include <ctime>
 
-#include "platform/files.h"
+#include "fileaccess/files.h"
 
 namespace mkt {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/files.h"
+#include "fileaccess/files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "platform/plain_path.h"
+#include "fileaccess/plain_path.h"
 #include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 
