@@ -7,9 +7,9 @@
 
 #include "../tests/support/temp_folder.h"
 #include "app/main_screen.h"
-#include "files/class_format.h"
-#include "files/recovery.h"
-#include "grading/grade_computation.h"
+#include "storage/class_format.h"
+#include "storage/recovery.h"
+#include "model/grade_computation.h"
 #include "model/gradebook.h"
 #include "model/program.h"
 #include "platform/headless_console.h"

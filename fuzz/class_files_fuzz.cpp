@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "files/class_format.h"
+#include "storage/class_format.h"
 #include "model/gradebook.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -4,7 +4,7 @@
 
 #include "app/main_loop.h"
 #include "app/main_screen.h"
-#include "grading/grade_computation.h"
+#include "model/grade_computation.h"
 #include "ui/line_editor.h"
 #include "ui/problem_box.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "grading/grade_computation.h"
+#include "model/grade_computation.h"
 #include "model/number_text.h"
 #include "ui/problem_box.h"
 #include "ui/screen.h"

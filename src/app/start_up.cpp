@@ -2,7 +2,7 @@
 
 #include "calendar/calendar.h"
 #include "config/settings_file.h"
-#include "files/recovery.h"
+#include "storage/recovery.h"
 #include "printing/printer_setup.h"
 #include "system/dos_services.h"
 #include "trap/error_trap.h"

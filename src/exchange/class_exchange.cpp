@@ -2,9 +2,9 @@
 
 #include "exchange/grades_csv.h"
 #include "exchange/roster_csv.h"
-#include "files/class_files.h"
-#include "files/class_format.h"
-#include "files/load_save.h"
+#include "storage/class_files.h"
+#include "storage/class_format.h"
+#include "filing/load_save.h"
 #include "model/program.h"
 #include "fileaccess/files.h"
 #include "platform/headless_console.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "exchange/csv.h"
-#include "grading/grade_computation.h"
+#include "model/grade_computation.h"
 #include "codepage/cp437.h"
 
 namespace mkt {

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "grading/grade_computation.h"
+#include "model/grade_computation.h"
 #include "ui/letters.h"
 #include "ui/line_editor.h"
 #include "ui/problem_box.h"

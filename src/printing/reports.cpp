@@ -1,6 +1,6 @@
 #include "printing/reports.h"
 
-#include "grading/grade_computation.h"
+#include "model/grade_computation.h"
 #include "model/number_text.h"
 #include "codepage/cp437.h"
 

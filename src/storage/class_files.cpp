@@ -1,10 +1,10 @@
-#include "files/class_files.h"
+#include "storage/class_files.h"
 
 #include <memory>
 #include <vector>
 
-#include "files/class_format.h"
-#include "files/save_journal.h"
+#include "storage/class_format.h"
+#include "storage/save_journal.h"
 #include "fileaccess/files.h"
 #include "system/dos_services.h"
 #include "trap/error_trap.h"

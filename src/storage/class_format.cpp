@@ -1,11 +1,11 @@
-#include "files/class_format.h"
+#include "storage/class_format.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
-#include "grading/grade_computation.h"
+#include "model/grade_computation.h"
 #include "model/number_text.h"
 
 namespace mkt {

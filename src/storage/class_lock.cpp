@@ -1,4 +1,4 @@
-#include "files/class_lock.h"
+#include "storage/class_lock.h"
 
 #include "fileaccess/files.h"
 #include "ui/problem_box.h"

@@ -1,16 +1,16 @@
-#include "files/recovery.h"
+#include "storage/recovery.h"
 
 #include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "files/class_format.h"
-#include "files/class_lock.h"
-#include "files/load_save.h"
-#include "files/recovery_changes.h"
-#include "files/recovery_format.h"
-#include "grading/grade_computation.h"
+#include "storage/class_format.h"
+#include "storage/class_lock.h"
+#include "filing/load_save.h"
+#include "storage/recovery_changes.h"
+#include "storage/recovery_format.h"
+#include "model/grade_computation.h"
 #include "fileaccess/files.h"
 #include "fileaccess/plain_path.h"
 #include "ui/line_editor.h"

@@ -1,7 +1,7 @@
-#include "files/recovery_changes.h"
+#include "storage/recovery_changes.h"
 
-#include "files/class_format.h"
-#include "files/recovery_format.h"
+#include "storage/class_format.h"
+#include "storage/recovery_format.h"
 
 namespace mkt {
 namespace {

@@ -1,4 +1,4 @@
-#include "files/recovery_format.h"
+#include "storage/recovery_format.h"
 
 #include <charconv>
 

@@ -1,9 +1,9 @@
-#include "files/save_journal.h"
+#include "storage/save_journal.h"
 
 #include <cstdint>
 #include <cstdio>
 
-#include "files/class_format.h"
+#include "storage/class_format.h"
 #include "fileaccess/files.h"
 
 namespace mkt {

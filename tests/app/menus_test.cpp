@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
-#include "files/load_save.h"
-#include "grading/grade_computation.h"
+#include "filing/load_save.h"
+#include "model/grade_computation.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <map>
 
-#include "files/class_format.h"
+#include "storage/class_format.h"
 #include "support/temp_folder.h"
 
 namespace mkt {

@@ -1,8 +1,8 @@
-#include "files/load_save.h"
+#include "filing/load_save.h"
 
 #include <filesystem>
 
-#include "files/class_format.h"
+#include "storage/class_format.h"
 #include "support/file_size_limit.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"

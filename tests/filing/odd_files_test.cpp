@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "files/class_format.h"
-#include "files/load_save.h"
+#include "storage/class_format.h"
+#include "filing/load_save.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
 

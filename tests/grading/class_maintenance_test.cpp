@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/main_screen.h"
-#include "grading/grade_computation.h"
+#include "model/grade_computation.h"
 #include "support/program_fixture.h"
 
 namespace mkt {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "grading/grade_computation.h"
+#include "model/grade_computation.h"
 #include "support/program_fixture.h"
 
 namespace mkt {

@@ -1,4 +1,4 @@
-#include "grading/grade_computation.h"
+#include "model/grade_computation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "files/class_format.h"
+#include "storage/class_format.h"
 
 #include <gtest/gtest.h>
 

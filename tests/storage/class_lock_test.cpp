@@ -1,4 +1,4 @@
-#include "files/class_lock.h"
+#include "storage/class_lock.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,15 +1,15 @@
-#include "files/recovery.h"
+#include "storage/recovery.h"
 
 #include <filesystem>
 #include <functional>
 #include <vector>
 
 #include "app/start_up.h"
-#include "files/class_format.h"
-#include "files/load_save.h"
-#include "files/recovery_format.h"
+#include "storage/class_format.h"
+#include "filing/load_save.h"
+#include "storage/recovery_format.h"
 #include "grading/class_maintenance.h"
-#include "grading/grade_computation.h"
+#include "model/grade_computation.h"
 #include "fileaccess/file_lock.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"

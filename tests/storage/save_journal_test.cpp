@@ -1,4 +1,4 @@
-#include "files/save_journal.h"
+#include "storage/save_journal.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

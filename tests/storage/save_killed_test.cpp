@@ -15,8 +15,8 @@
 #include <random>
 #include <string>
 
-#include "files/class_format.h"
-#include "files/load_save.h"
+#include "storage/class_format.h"
+#include "filing/load_save.h"
 #include "platform/headless_console.h"
 #include "support/temp_folder.h"
 
