@@ -8,6 +8,7 @@
 #include "../tests/support/temp_folder.h"
 #include "app/main_screen.h"
 #include "storage/class_format.h"
+#include "filing/class_recovery.h"
 #include "storage/recovery.h"
 #include "model/grade_computation.h"
 #include "model/gradebook.h"
@@ -21,16 +22,17 @@ namespace {
 Gradebook FullClass() {
   Gradebook book;
   for (int r = 1; r <= kRows; ++r) {
-    book.roster.lastName[r] = "Lastname" + std::to_string(r);
-    book.roster.firstName[r] = "Firstname" + std::to_string(r);
+    book.SetLastName(r, "Lastname" + std::to_string(r));
+    book.SetFirstName(r, "Firstname" + std::to_string(r));
   }
   for (int n = 1; n <= kGradeNumbers; ++n) {
-    GradeColumn& column = book.gradeColumn[n];
+    GradeColumn column = book.Column(n);
     column.weight = n % 4 == 0 ? 0.5 : 1;
     column.description = "Test number " + std::to_string(n);
     column.scoreType = static_cast<std::int16_t>(1 + (n - 1) % 3);
     column.statisticsOn = static_cast<std::int16_t>(n % 2);
     column.pointsPossible = column.scoreType == kPointsCorrect ? "50" : "";
+    book.SetColumn(n, column);
   }
   static const char* const kLetters[] = {"A", "B", "C", "D", "F", "I"};
   for (int p = 1; p <= kPages; ++p) {
@@ -38,22 +40,22 @@ Gradebook FullClass() {
       for (int c = 1; c <= kColumns; ++c) {
         const int n = GradeNumber(p, c);
         const int score = 50 + (r * 7 + n * 3) % 51;
-        switch (book.gradeColumn[n].scoreType) {
+        switch (book.Column(n).scoreType) {
           case kPercentageCorrect:
-            book.gradeCell[p][r][c] = std::to_string(score);
+            book.SetGrade(p, r, c, std::to_string(score));
             break;
           case kPointsCorrect:
-            book.pointsCell[p][r][c] = std::to_string(score / 2);
-            book.gradeCell[p][r][c] = std::to_string(score);
+            book.SetPoints(p, r, c, std::to_string(score / 2));
+            book.SetGrade(p, r, c, std::to_string(score));
             break;
           default:
-            book.gradeCell[p][r][c] = kLetters[(r + n) % 6];
+            book.SetGrade(p, r, c, kLetters[(r + n) % 6]);
             break;
         }
       }
     }
   }
-  for (int p = 1; p <= kPages; ++p) book.pageFlag[p] = 1;
+  for (int p = 1; p <= kPages; ++p) book.SetPageFlag(p, 1);
   for (int r = 1; r <= kRows; ++r) UpdateStudentAverage(book, r);
   return book;
 }
@@ -81,7 +83,7 @@ void BM_LoadFullClass(benchmark::State& state) {
     std::string device;
     const ClassReadResult result = ReadClassFiles(check, device, columnText, classText);
     if (result.readPastEnd || result.layout != ClassLayout::kCurrent ||
-        check.gradeCell != source.gradeCell || check.pointsCell != source.pointsCell) {
+        ClassFileText(check) != ClassFileText(source)) {
       state.SkipWithError("the class read back differs from the class written");
       return;
     }
@@ -129,12 +131,12 @@ Gradebook TypedClass() {
   Gradebook book;
   SetGradeColumnDefaults(book);
   for (int r = 1; r <= 20; ++r) {
-    book.roster.lastName[r] = "Last" + std::to_string(r);
-    book.roster.firstName[r] = "First" + std::to_string(r);
-    book.gradeCell[1][r][1] = std::to_string(70 + r);
-    book.gradeCell[1][r][2] = std::to_string(60 + r);
+    book.SetLastName(r, "Last" + std::to_string(r));
+    book.SetFirstName(r, "First" + std::to_string(r));
+    book.SetGrade(1, r, 1, std::to_string(70 + r));
+    book.SetGrade(1, r, 2, std::to_string(60 + r));
   }
-  book.pageFlag[1] = 1;
+  book.SetPageFlag(1, 1);
   return book;
 }
 
@@ -164,7 +166,7 @@ void BM_RecoveryWaitAfterAGrade(benchmark::State& state) {
   Program& program = recovering.program;
   int grade = 0;
   for (auto _ : state) {
-    program.book.gradeCell[1][1][1] = std::to_string(50 + grade++ % 50);
+    program.book.SetGrade(1, 1, 1, std::to_string(50 + grade++ % 50));
     benchmark::DoNotOptimize(KeepRecoveryCopyCurrent(program, false));
   }
 }

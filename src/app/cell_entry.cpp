@@ -48,13 +48,13 @@ void EnterGrade(Program& program, const std::string& key) {
   const int s = grid.StudentRow();
   const int c = grid.gradeColumn;
   const int p = grid.page;
-  const GradeColumn& column = book.gradeColumn[GradeNumber(p, c)];
-  std::string& cell = book.gradeCell[p][s][c];
+  const GradeColumn& column = book.Column(GradeNumber(p, c));
+  std::string cell = book.Grade(p, s, c);
+  std::string points = book.Points(p, s, c);
 
   if (column.scoreType == kPointsCorrect) {
     // A grade typed before the column took points is no empty field: it is
     // only replaced after the question.
-    std::string& points = book.pointsCell[p][s][c];
     const bool gradeWithoutPoints = points.empty() && !cell.empty();
     std::string text = gradeWithoutPoints ? cell : points;
     const bool edited = EditAtCursor(program, text, key, kCellWidth, 1, kGradeRules);
@@ -73,7 +73,9 @@ void EnterGrade(Program& program, const std::string& key) {
     cell = text;
   }
 
-  book.pageFlag[p] = 1;
+  book.SetGrade(p, s, c, cell);
+  book.SetPoints(p, s, c, points);
+  book.SetPageFlag(p, 1);
   // The deviation reads the class average, so it comes after it.
   UpdateClassAverage(book, p, c);
   UpdateStudentAverage(book, s);
@@ -90,21 +92,21 @@ void EnterGrade(Program& program, const std::string& key) {
 
 void EnterCell(Program& program, const std::string& typedKey) {
   GridPosition& grid = program.grid;
-  Roster& roster = program.book.roster;
+  Gradebook& book = program.book;
   const int s = grid.StudentRow();
   if (grid.OnLastName()) {
-    std::string text = roster.lastName[s];
+    std::string text = book.LastName(s);
     EditAtCursor(program, text, typedKey, kNameWidth, 0, kLastNameRules);
-    roster.lastName[s] = text;
+    book.SetLastName(s, text);
     UnhighlightCursorCell(program);
     program.redrawCode = MoveRight(program.console, program.grid);
     HighlightCursorCell(program);
     ShowColumnInfo(program, grid.page, grid.gradeColumn);
     program.rosterChanged = true;
   } else if (grid.OnFirstName()) {
-    std::string text = roster.firstName[s];
+    std::string text = book.FirstName(s);
     EditAtCursor(program, text, typedKey, kNameWidth, 0, kTextRules);
-    roster.firstName[s] = text;
+    book.SetFirstName(s, text);
     UnhighlightCursorCell(program);
     MoveLeft(program.console, program.grid);
     program.redrawCode = MoveDown(program.console, program.grid);

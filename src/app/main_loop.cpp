@@ -92,7 +92,6 @@ void DispatchKey(Program& program, const std::string& key) {
   // refused there), so the Enter after it closes that field.
   if (OpensField(key)) {
     program.notSaved = true;
-    ++program.recovery.keysThatMayChange;
     EnterCell(program, key);
     return;
   }

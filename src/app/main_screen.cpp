@@ -35,7 +35,7 @@ std::string PageNumberText(int page) {
 }
 
 std::string GradeText(const Program& program, const std::string& cell) {
-  return program.book.gradeDisplay == kDisplayLetter ? LetterForGrade(cell) : cell;
+  return program.book.GradeDisplay() == kDisplayLetter ? LetterForGrade(cell) : cell;
 }
 
 void PaintCell(Program& program, int cursorColumn, int cursorRow, int gradeColumn,
@@ -117,7 +117,7 @@ void DrawPageHeader(Program& program, int page) {
 
 void DrawNames(Program& program, int topRow) {
   const ColorPair& normal = program.settings.colors.normal;
-  const Roster& roster = program.book.roster;
+  const Gradebook& book = program.book;
   for (int i = 1; i <= kGridRows; ++i) {
     const int r = ScreenRow(i);
     const int s = topRow + i;
@@ -125,9 +125,9 @@ void DrawNames(Program& program, int topRow) {
     Write(program, r, 1, RowNumberText(s), kReverse);
     Write(program, r, kLastNameColumn, std::string(kNameWidth, ' '), normal);
     Write(program, r, kFirstNameColumn, std::string(kNameWidth, ' '), normal);
-    if (!roster.lastName[s].empty()) {
-      Write(program, r, kLastNameColumn, roster.lastName[s], normal);
-      Write(program, r, kFirstNameColumn, roster.firstName[s], normal);
+    if (book.RowInUse(s)) {
+      Write(program, r, kLastNameColumn, book.LastName(s), normal);
+      Write(program, r, kFirstNameColumn, book.FirstName(s), normal);
     }
   }
 }
@@ -141,7 +141,7 @@ void DrawGrid(Program& program, int page, int topRow) {
     Write(program, r, kFirstGradeScreenColumn - 1, std::string(40, ' '), normal);
     for (int c = 1; c <= kColumns; ++c) {
       Write(program, r, GradeScreenColumn(c),
-            GradeText(program, program.book.gradeCell[page][s][c]), normal);
+            GradeText(program, program.book.Grade(page, s, c)), normal);
     }
   }
 }
@@ -154,13 +154,13 @@ void DrawAverageColumn(Program& program, int topRow) {
     const float average = program.book.studentAverage[topRow + i];
     Write(program, r, kAverageColumn, "    ", normal);
     if (average != 0)
-      Write(program, r, kAverageColumn, AverageText(average, program.book.gradeDisplay), normal);
+      Write(program, r, kAverageColumn, AverageText(average, program.book.GradeDisplay()), normal);
   }
 }
 
 void ShowColumnInfo(Program& program, int page, int gradeColumn) {
   const int n = gradeColumn == 0 ? 0 : GradeNumber(page, gradeColumn);
-  const GradeColumn& column = program.book.gradeColumn[n];
+  const GradeColumn& column = program.book.Column(n);
   Write(program, 25, 40, std::string(40, ' '), kReverse);
   std::string text = std::string(1, kBoxVertical) + " Test/Assignmt: " +
                      (column.description.empty() ? "<None>" : column.description);
@@ -195,8 +195,8 @@ void PaintCursorCell(Program& program, Paint paint) {
   const GridPosition& grid = program.grid;
   const int row = grid.StudentRow();
   paint(program, grid.cursorColumn, grid.cursorRow, grid.gradeColumn,
-        program.book.roster.lastName[row], program.book.roster.firstName[row],
-        program.book.gradeCell[grid.page][row][grid.gradeColumn]);
+        program.book.LastName(row), program.book.FirstName(row),
+        program.book.Grade(grid.page, row, grid.gradeColumn));
 }
 
 }  // namespace

@@ -109,8 +109,8 @@ void OptionsMenu(Program& program) {
       if (!answer.empty()) {
         const auto display = static_cast<std::int16_t>(answer[0] - '1');
         // The display is saved with the class.
-        if (display != program.book.gradeDisplay) program.notSaved = true;
-        program.book.gradeDisplay = display;
+        if (display != program.book.GradeDisplay()) program.notSaved = true;
+        program.book.SetGradeDisplay(display);
         program.redrawCode = kRedrawPage;
       }
       break;

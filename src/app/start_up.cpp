@@ -2,7 +2,7 @@
 
 #include "calendar/calendar.h"
 #include "config/settings_file.h"
-#include "storage/recovery.h"
+#include "filing/class_recovery.h"
 #include "printing/printer_setup.h"
 #include "system/dos_services.h"
 #include "trap/error_trap.h"
@@ -125,7 +125,7 @@ void SetSessionDefaults(Program& program, const std::string& startFolder) {
   program.grid.topRow = 0;
   program.grid.page = 1;
   SetGradeColumnDefaults(program.book);
-  program.book.pageFlag.fill(0);
+  for (int page = 1; page <= kPages; ++page) program.book.SetPageFlag(page, 0);
   program.settings.startDrive.clear();
   program.settings.startFolder = startFolder;
 }

@@ -1,31 +1,22 @@
 #include "exchange/class_exchange.h"
 
+#include <memory>
+
 #include "exchange/grades_csv.h"
 #include "exchange/roster_csv.h"
+#include "model/gradebook.h"
 #include "storage/class_files.h"
 #include "storage/class_format.h"
-#include "filing/load_save.h"
-#include "model/program.h"
+#include "storage/class_lock.h"
 #include "fileaccess/files.h"
-#include "platform/headless_console.h"
-#include "printing/printer_setup.h"
+#include "fileaccess/file_lock.h"
 #include "system/dos_services.h"
-#include "trap/error_trap.h"
+#include "devices/printer_device.h"
 
 namespace mkt {
 namespace {
 
 constexpr std::size_t kChoiceLength = 8;
-
-// No one sits at this console: a problem box the trap shows is answered at
-// once, and the failure is taken from the trap instead.
-class UnattendedConsole final : public HeadlessConsole {
- protected:
-  std::optional<std::string> ReadKey(int timeoutMs) override {
-    if (timeoutMs == 0) return std::nullopt;
-    return std::string(1, '\x1B');
-  }
-};
 
 // What the subject and class prompts of Load File and Save As let a teacher type.
 bool QueryText(const std::string& text) {
@@ -36,29 +27,10 @@ bool QueryText(const std::string& text) {
   return true;
 }
 
-// Runs one step of the class files as an action of the trap; the failure it
-// reported, or 0.
-template <typename Step>
-int FailureOf(Program& program, Step&& step) {
-  ErrorTrapAction scope(program);
-  try {
-    step();
-  } catch (const ActionEnded& ended) {
-    return ended.code;
-  }
-  return program.errorTrap.lastReportedCode;
-}
-
-void PrepareProgram(Program& program, const std::string& startFolder) {
-  InstallErrorTrap(program);
-  program.settings.startFolder = startFolder;
-  SetGradeColumnDefaults(program.book);
-}
-
 }  // namespace
 
 std::string FailureText(const std::string& path, int code) {
-  return path + ": " + ErrorMessage(code) + " (" + std::to_string(code) + ")";
+  return path + ": " + std::string(FailureEntryFor(code).message) + " (" + std::to_string(code) + ")";
 }
 
 std::string ClassChoiceProblem(const ClassChoice& choice) {
@@ -75,23 +47,34 @@ bool ExportClassCsv(const std::string& startFolder, const ClassChoice& choice, s
                     std::string& problem) {
   problem = ClassChoiceProblem(choice);
   if (!problem.empty()) return false;
-  UnattendedConsole console;
-  Program program(console);
-  PrepareProgram(program, startFolder);
-  if (!SubjectPresent(program, choice.subject)) {
+  if (!SubjectPresent(startFolder, choice.subject)) {
     problem = choice.subject + " does not exist";
     return false;
   }
-  const std::string path = ClassPath(program, choice.subject, choice.className, choice.period);
+  const std::string path = ClassPath(startFolder, choice.subject, choice.className, choice.period);
+  // As Load File reads a class: a save another run of the program was
+  // making when it was killed is finished first. A class a running program
+  // holds is that program's to finish; it is read as its files stand.
+  FileLock none;
+  ClassLock lock(none, path);
+  if (lock.Allowed()) {
+    if (int code = FinishSave(path, path.back()); code != kFileOk) {
+      problem = FailureText(path, code);
+      return false;
+    }
+  }
   if (FileSizeOf(path) == 0) {
     problem = choice.className + " does not exist";
     return false;
   }
-  if (int code = FailureOf(program, [&] { ReadClassFilesFrom(program, path, path.back()); })) {
-    problem = FailureText(path, code);
+  auto book = std::make_unique<Gradebook>();
+  std::string device;
+  if (const ClassFilesRead read = ReadClassFilesFrom(*book, device, path, path.back());
+      read.code != kFileOk || read.readPastEnd) {
+    problem = FailureText(path, read.code != kFileOk ? read.code : failure::kReadPastEnd);
     return false;
   }
-  csv = GradesCsv(program.book);
+  csv = GradesCsv(*book);
   return true;
 }
 
@@ -102,10 +85,7 @@ bool ImportRosterCsv(const std::string& startFolder, const ClassChoice& choice,
     problems.push_back(problem);
     return false;
   }
-  UnattendedConsole console;
-  Program program(console);
-  PrepareProgram(program, startFolder);
-  const std::string path = ClassPath(program, choice.subject, choice.className, choice.period);
+  const std::string path = ClassPath(startFolder, choice.subject, choice.className, choice.period);
   const std::string columnPath = ResolvePathIgnoringCase(ColumnFileName(path, path.back()));
   if (StatusOf(path).exists || StatusOf(columnPath).exists) {
     problems.push_back(path + " already exists");
@@ -114,21 +94,23 @@ bool ImportRosterCsv(const std::string& startFolder, const ClassChoice& choice,
   for (const std::string& problem : roster.problems) problems.push_back(csvName + ", " + problem);
   if (!problems.empty()) return false;
 
+  auto book = std::make_unique<Gradebook>();
   int row = 0;
   for (const RosterName& name : roster.names) {
     ++row;
-    program.book.roster.lastName[row] = name.lastName;
-    program.book.roster.firstName[row] = name.firstName;
+    book->SetLastName(row, name.lastName);
+    book->SetFirstName(row, name.firstName);
   }
-  program.settings.printerDevice = PortDeviceNames()[1];
-  if (!SubjectPresent(program, choice.subject)) {
+  if (!SubjectPresent(startFolder, choice.subject)) {
     const std::string folder = JoinPath(startFolder, choice.subject);
     if (int code = MakeFolder(folder); code != kFileOk) {
       problems.push_back(FailureText(folder, code));
       return false;
     }
   }
-  if (int code = FailureOf(program, [&] { WriteClassFiles(program, path, path.back()); })) {
+  // The printer device of a new class, as the program starts one: LPT1.
+  const std::string device = DefaultPrinterDevices().port[1].deviceName;
+  if (int code = WriteClassFiles(*book, device, path, path.back()); code != kFileOk) {
     problems.push_back(FailureText(path, code));
     return false;
   }

@@ -18,11 +18,11 @@ std::string Trimmed(const std::string& text) {
 const std::string& Cell(const Gradebook& book, int row, int gradeNumber) {
   const int page = (gradeNumber - 1) / kColumns + 1;
   const int column = (gradeNumber - 1) % kColumns + 1;
-  return book.gradeCell[page][row][column];
+  return book.Grade(page, row, column);
 }
 
 bool ColumnInUse(const Gradebook& book, int gradeNumber) {
-  if (!book.gradeColumn[gradeNumber].description.empty()) return true;
+  if (!book.Column(gradeNumber).description.empty()) return true;
   for (int row = 1; row <= kRows; ++row) {
     if (book.RowInUse(row) && !Cell(book, row, gradeNumber).empty()) return true;
   }
@@ -45,7 +45,7 @@ std::string ScoreTypeName(int scoreType) {
 }
 
 std::string GradeHeading(const Gradebook& book, int gradeNumber) {
-  const GradeColumn& column = book.gradeColumn[gradeNumber];
+  const GradeColumn& column = book.Column(gradeNumber);
   const std::string name = column.description.empty() ? "g" + std::to_string(gradeNumber)
                                                       : Cp437ToUtf8(Trimmed(column.description));
   const std::string type = ScoreTypeName(column.scoreType);
@@ -61,12 +61,12 @@ std::string GradesCsv(const Gradebook& book) {
   for (int n : numbers) fields.push_back(GradeHeading(book, n));
   std::string csv = CsvRecord(fields);
 
-  const bool letters = book.gradeDisplay == kDisplayLetter;
+  const bool letters = book.GradeDisplay() == kDisplayLetter;
   for (int row = 1; row <= kRows; ++row) {
     if (!book.RowInUse(row)) continue;
-    fields = {std::to_string(row), Cp437ToUtf8(Trimmed(book.roster.lastName[row])),
-              Cp437ToUtf8(Trimmed(book.roster.firstName[row])),
-              Trimmed(AverageText(book.studentAverage[row], book.gradeDisplay))};
+    fields = {std::to_string(row), Cp437ToUtf8(Trimmed(book.LastName(row))),
+              Cp437ToUtf8(Trimmed(book.FirstName(row))),
+              Trimmed(AverageText(book.studentAverage[row], book.GradeDisplay()))};
     for (int n : numbers) {
       const std::string& cell = Cell(book, row, n);
       fields.push_back(Cp437ToUtf8(letters ? LetterForGrade(cell) : cell));

@@ -1,9 +1,9 @@
 #include "filing/load_save.h"
 
+#include "filing/class_recovery.h"
 #include "storage/class_files.h"
 #include "storage/class_format.h"
 #include "storage/class_lock.h"
-#include "storage/recovery.h"
 #include "fileaccess/files.h"
 #include "fileaccess/plain_path.h"
 #include "system/dos_services.h"
@@ -95,6 +95,14 @@ bool ClassFilesPlain(Program& program, const std::string& path) {
   return true;
 }
 
+// Every failure writing the class ends the save, whatever the code: a save
+// that goes on after a failed write would report a class as saved that is
+// not. A file that cannot be read ends the load the same way.
+void EndWithFailure(Program& program, int code) {
+  RaiseError(program, code);
+  EndAction(program, code, Afterwards::kCloseMessageWindow);
+}
+
 // Takes the class for this program, or tells the teacher another one has it.
 bool Allowed(Program& program, const ClassLock& lock, const std::string& path) {
   if (lock.Allowed()) return true;
@@ -121,21 +129,35 @@ bool AskPeriodAndClass(Program& program, const std::string& title, ClassChoice& 
 
 }  // namespace
 
-bool IsPlainName(const std::string& name) {
-  if (name.empty() || name == "." || name == ".." || name[0] == '.') return false;
-  return name.find_first_of("/\\*?<>|:\"") == std::string::npos;
-}
-
 std::string ClassPath(const Program& program, const std::string& subject,
                       const std::string& className, const std::string& period) {
-  // An existing folder or file whose name differs only in letter case is the one used.
-  return ResolvePathIgnoringCase(
-      JoinPath(JoinPath(program.settings.startFolder, subject), className + ".GP" + period));
+  return ClassPath(program.settings.startFolder, subject, className, period);
 }
 
 bool SubjectPresent(const Program& program, const std::string& subject) {
-  const std::string found = FindIgnoringCase(program.settings.startFolder, subject);
-  return !found.empty() && StatusOf(JoinPath(program.settings.startFolder, found)).isFolder;
+  return SubjectPresent(program.settings.startFolder, subject);
+}
+
+void TellClassInUse(Program& program, const std::string& classPath) {
+  ShowProblem(program.console, program.settings.colors, problem::kInUseElsewhere,
+              ClassNameOf(classPath));
+}
+
+void FinishSaveOrEnd(Program& program, const std::string& classFilePath, char period) {
+  if (int code = FinishSave(classFilePath, period); code != kFileOk) EndWithFailure(program, code);
+}
+
+void WriteClassFiles(Program& program, const std::string& classFilePath, char period) {
+  const int code =
+      WriteClassFiles(program.book, program.settings.printerDevice, classFilePath, period);
+  if (code != kFileOk) EndWithFailure(program, code);
+}
+
+void ReadClassFilesFrom(Program& program, const std::string& classFilePath, char period) {
+  const ClassFilesRead read =
+      ReadClassFilesFrom(program.book, program.settings.printerDevice, classFilePath, period);
+  if (read.code != kFileOk) EndWithFailure(program, read.code);
+  if (read.readPastEnd) RaiseError(program, failure::kReadPastEnd);
 }
 
 namespace {
@@ -159,7 +181,7 @@ bool SaveHolding(Program& program, const std::string& path, ClassLock& lock) {
 
 bool Save(Program& program, const std::string& path) {
   if (!ClassFilesPlain(program, path)) return false;
-  ClassLock lock(program, path);
+  ClassLock lock(program.classLock, path);
   if (!Allowed(program, lock, path)) return false;
   return SaveHolding(program, path, lock);
 }
@@ -178,7 +200,7 @@ bool SaveAs(Program& program) {
   const std::string path = ClassPath(program, choice.subject, choice.className, choice.period);
   if (!ClassFilesPlain(program, path)) return false;
   // Another program's class is not offered for overwriting.
-  ClassLock lock(program, path);
+  ClassLock lock(program.classLock, path);
   if (!Allowed(program, lock, path)) return false;
   // A save of this class that was killed may still have to be finished.
   if (!RunAction(program, [&] { FinishSaveOrEnd(program, path, path.back()); })) return false;
@@ -218,7 +240,7 @@ void LoadFile(Program& program) {
   if (!AskPeriodAndClass(program, "Load File", choice)) return;
   const std::string path = ClassPath(program, choice.subject, choice.className, choice.period);
   if (!ClassFilesPlain(program, path)) return;
-  ClassLock lock(program, path);
+  ClassLock lock(program.classLock, path);
   if (!Allowed(program, lock, path)) return;
   if (!RunAction(program, [&] { FinishSaveOrEnd(program, path, path.back()); })) return;
   if (FileSizeOf(path) == 0) {

@@ -1,10 +1,13 @@
 #pragma once
 // Load File, Save File and Save As: classes filed by subject folder, class
-// name and grading period below the start folder; and Quit.
+// name and grading period below the start folder; and Quit. The questions,
+// the Loading and Saving window and the problem boxes; the files themselves
+// are storage/'s.
 
 #include <string>
 
 #include "model/program.h"
+#include "storage/class_files.h"
 
 namespace mkt {
 
@@ -22,14 +25,21 @@ bool Save(Program& program, const std::string& path);
 // unless the teacher cancels or the save chosen first does not happen.
 void Quit(Program& program);
 
-// A subject is present when a folder of that name, ignoring letter case,
-// stands directly in the start folder.
+// The class files of storage/class_files.h for the program's class, each
+// failure shown in its box and ending the action (ActionEnded), as the
+// load and save flows want them; a file that ends early is reported once
+// and the load goes on.
+void FinishSaveOrEnd(Program& program, const std::string& classFilePath, char period);
+void WriteClassFiles(Program& program, const std::string& classFilePath, char period);
+void ReadClassFilesFrom(Program& program, const std::string& classFilePath, char period);
+
+// SubjectPresent and ClassPath of storage/class_files.h in the start folder.
 bool SubjectPresent(const Program& program, const std::string& subject);
-// Subject and class names must be plain names inside the start folder.
-bool IsPlainName(const std::string& name);
-// start folder + "/" + subject + "/" + class + ".GP" + period, taking the
-// letter case of the folder and file that exist.
 std::string ClassPath(const Program& program, const std::string& subject,
                       const std::string& className, const std::string& period);
+
+// The problem box for a class that another program holds: "ALG1 in use
+// elsewhere", code 70 (the box has room for 25 characters).
+void TellClassInUse(Program& program, const std::string& classPath);
 
 }  // namespace mkt

@@ -54,32 +54,18 @@ bool SortsBefore(const std::string& a, const std::string& b) {
   return CodeOrderBefore(UpperCased(a), UpperCased(b));
 }
 
-// A student row is the names, the average and the row's cells on every page.
-void ExchangeRows(Gradebook& book, int i, int j) {
-  std::swap(book.roster.lastName[i], book.roster.lastName[j]);
-  std::swap(book.roster.firstName[i], book.roster.firstName[j]);
-  std::swap(book.studentAverage[i], book.studentAverage[j]);
-  for (int page = 1; page <= kPages; ++page) {
-    for (int column = 1; column <= kColumns; ++column) {
-      std::swap(book.gradeCell[page][i][column], book.gradeCell[page][j][column]);
-      std::swap(book.pointsCell[page][i][column], book.pointsCell[page][j][column]);
-    }
-  }
-}
-
 // Every pair of rows in use, exchanged whenever the row at i sorts before the
 // row at j. Rows without a last name never move.
 void SortRows(Gradebook& book) {
-  const Roster& roster = book.roster;
   for (int i = 1; i <= kRows; ++i) {
-    if (roster.lastName[i].empty()) continue;
+    if (!book.RowInUse(i)) continue;
     for (int j = 1; j <= kRows; ++j) {
-      if (roster.lastName[j].empty()) continue;
-      if (SortsBefore(roster.lastName[i], roster.lastName[j])) {
-        ExchangeRows(book, i, j);
-      } else if (roster.lastName[i] == roster.lastName[j] &&
-                 SortsBefore(roster.firstName[i], roster.firstName[j])) {
-        ExchangeRows(book, i, j);
+      if (!book.RowInUse(j)) continue;
+      if (SortsBefore(book.LastName(i), book.LastName(j))) {
+        book.SwapRows(i, j);
+      } else if (book.LastName(i) == book.LastName(j) &&
+                 SortsBefore(book.FirstName(i), book.FirstName(j))) {
+        book.SwapRows(i, j);
       }
     }
   }
@@ -102,11 +88,10 @@ RedrawCode NewFile(Program& program) {
 RedrawCode ClearEntries(Program& program) {
   ShowStatus(program.console, "Clearing Entries...");
   Gradebook& book = program.book;
-  book.gradeDisplay = kDisplayPercentage;
+  book.SetGradeDisplay(kDisplayPercentage);
   program.grid.topRow = 0;
   for (int row = 1; row <= kRows; ++row) {
-    book.roster.lastName[row].clear();
-    book.roster.firstName[row].clear();
+    book.ClearNames(row);
     UpdateStudentAverage(book, row);
   }
   return ClearGrades(program);
@@ -116,21 +101,19 @@ RedrawCode ClearGrades(Program& program) {
   ShowStatus(program.console, "Clearing Grades...");
   Gradebook& book = program.book;
   for (int row = 1; row <= kRows; ++row) {
+    book.ClearCells(row);
     for (int page = 1; page <= kPages; ++page) {
-      for (int column = 1; column <= kColumns; ++column) {
-        book.gradeCell[page][row][column].clear();
-        book.pointsCell[page][row][column].clear();
-      }
       for (int column = 1; column <= kColumns; ++column) UpdateClassAverage(book, page, column);
     }
     UpdateStudentAverage(book, row);
   }
   for (int n = 1; n <= kGradeNumbers; ++n) {
-    GradeColumn& column = book.gradeColumn[n];
+    GradeColumn column = book.Column(n);
     column.weight = 1;
     column.statisticsOn = 0;
     column.scoreType = kPercentageCorrect;
     column.description.clear();
+    book.SetColumn(n, column);
   }
   return ShowAsNewFile(program);
 }

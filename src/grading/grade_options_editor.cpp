@@ -110,7 +110,7 @@ class Editor {
   }
 
  private:
-  GradeColumn& Current() { return program_.book.gradeColumn[gradeNumber_]; }
+  const GradeColumn& Current() const { return program_.book.Column(gradeNumber_); }
 
   void Write(int row, int column, const std::string& text, ColorPair pair) {
     WriteAt(console_, row, column, text, pair.foreground, pair.background);
@@ -143,7 +143,7 @@ class Editor {
     const bool space = key == " ";
     const bool typed = OpensField(key);
     const GradeColumn before = Current();
-    GradeColumn& column = Current();
+    GradeColumn column = before;
     switch (row_) {
       case kGradeNumberRow:
         if (!space) break;
@@ -184,6 +184,7 @@ class Editor {
       default:
         break;
     }
+    program_.book.SetColumn(gradeNumber_, column);
     if (!SameSettings(before, column)) program_.notSaved = true;
   }
 
@@ -191,9 +192,10 @@ class Editor {
   // typed in as percentages again.
   void RevertPointsWithoutPossible() {
     for (int n = 1; n <= kGradeNumbers; ++n) {
-      GradeColumn& column = program_.book.gradeColumn[n];
+      GradeColumn column = program_.book.Column(n);
       if (column.scoreType == kPointsCorrect && column.pointsPossible.empty()) {
         column.scoreType = kPercentageCorrect;
+        program_.book.SetColumn(n, column);
         program_.notSaved = true;
       }
     }

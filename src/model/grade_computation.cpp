@@ -40,9 +40,9 @@ void UpdateStudentAverage(Gradebook& book, int row) {
   double weightedSum = 0;
   for (int column = 1; column <= kColumns; ++column) {
     for (int page = 1; page <= kPages; ++page) {
-      const std::string& cell = book.gradeCell[page][row][column];
+      const std::string& cell = book.Grade(page, row, column);
       if (cell.empty()) continue;
-      const double weight = book.gradeColumn[GradeNumber(page, column)].weight;
+      const double weight = book.Column(GradeNumber(page, column)).weight;
       weightTotal += weight;
       weightedSum += weight * CellValue(cell);
     }
@@ -55,7 +55,7 @@ void UpdateClassAverage(Gradebook& book, int page, int column) {
   double count = 0;
   double sum = 0;
   for (int row = 1; row <= kRows; ++row) {
-    const std::string& cell = book.gradeCell[page][row][column];
+    const std::string& cell = book.Grade(page, row, column);
     if (cell.empty()) continue;
     count += 1;
     sum += CellValue(cell);
@@ -70,7 +70,7 @@ void UpdateStdDeviation(Gradebook& book, int page, int column) {
   double squares = 0;
   int count = 0;
   for (int row = 1; row <= kRows; ++row) {
-    const std::string& cell = book.gradeCell[page][row][column];
+    const std::string& cell = book.Grade(page, row, column);
     if (cell.empty()) continue;
     const double deviation = CellValue(cell) - mean;
     squares += deviation * deviation;
@@ -82,7 +82,7 @@ void UpdateStdDeviation(Gradebook& book, int page, int column) {
 void RecomputeStdDeviations(Gradebook& book) {
   for (int page = 1; page <= kPages; ++page) {
     for (int column = 1; column <= kColumns; ++column) {
-      if (book.gradeColumn[GradeNumber(page, column)].statisticsOn == 1) {
+      if (book.Column(GradeNumber(page, column)).statisticsOn == 1) {
         UpdateStdDeviation(book, page, column);
       } else {
         book.stdDeviation[GradeNumber(page, column)] = 0.0;

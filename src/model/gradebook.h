@@ -30,12 +30,9 @@ enum GradeDisplay : std::int16_t {
   kDisplayLetter = 1,
 };
 
-struct Roster {
-  std::array<std::string, kRows + 1> lastName;   // at most 15 characters
-  std::array<std::string, kRows + 1> firstName;  // at most 15 characters
-};
-
 struct GradeColumn {
+  bool operator==(const GradeColumn&) const = default;
+
   double weight = 0;
   std::string description;  // at most 20 characters
   std::int16_t scoreType = 0;
@@ -47,20 +44,79 @@ struct GradeColumn {
 using CellTable =
     std::array<std::array<std::array<std::string, kColumns + 1>, kRows + 1>, kPages + 1>;
 
-struct Gradebook {
+// The class's stored data (names, grade and points cells, grade column
+// settings, page flags, Grade Display) is read through the const accessors
+// and changed only through the Set, Swap and Clear functions below: the one
+// place every change to the class passes. Each of them that changes a value
+// raises Revision(), and stamps the row or the settings it changed with the
+// new revision; setting a value to what it already is changes nothing. The
+// derived figures (averages, deviations) are public: they follow from the
+// stored data and count as no change.
+class Gradebook {
+ public:
   Gradebook();
+  Gradebook(const Gradebook&) = default;
+  // Taking another class whole is one change: the revision moves past both
+  // and every row and the settings count as changed.
+  Gradebook& operator=(const Gradebook& other);
 
-  Roster roster;
-  CellTable gradeCell;   // the grade as shown; every computation reads its leading number
-  CellTable pointsCell;  // points as typed, for Points Correct columns
+  const std::string& LastName(int row) const { return lastName_[row]; }
+  const std::string& FirstName(int row) const { return firstName_[row]; }
+  const std::string& Grade(int page, int row, int column) const {
+    return gradeCell_[page][row][column];
+  }
+  const std::string& Points(int page, int row, int column) const {
+    return pointsCell_[page][row][column];
+  }
+  const GradeColumn& Column(int number) const { return gradeColumn_[number]; }
+  const GradeColumn& Column(int page, int column) const {
+    return gradeColumn_[GradeNumber(page, column)];
+  }
+  std::int16_t PageFlag(int page) const { return pageFlag_[page]; }
+  std::int16_t GradeDisplay() const { return gradeDisplay_; }
+  bool RowInUse(int row) const { return !lastName_[row].empty(); }
+
+  // Raised by every change to the stored data, never lowered.
+  std::uint64_t Revision() const { return revision_; }
+  // The revision of the last change to the row's names or cells, and to the
+  // settings (grade columns, page flags, Grade Display).
+  std::uint64_t RowRevision(int row) const { return rowRevision_[row]; }
+  std::uint64_t SettingsRevision() const { return settingsRevision_; }
+
+  void SetLastName(int row, const std::string& text);
+  void SetFirstName(int row, const std::string& text);
+  void SetGrade(int page, int row, int column, const std::string& text);
+  void SetPoints(int page, int row, int column, const std::string& text);
+  void SetColumn(int number, const GradeColumn& settings);
+  void SetPageFlag(int page, std::int16_t flag);
+  void SetGradeDisplay(std::int16_t display);
+  // Exchanges two student rows whole: names, every cell and the average.
+  void SwapRows(int first, int second);
+  // Empties the row's names; its cells stay.
+  void ClearNames(int row);
+  // Empties the row's grade and points cells on every page.
+  void ClearCells(int row);
+
+  // Derived figures, recomputed from the stored data (model/grade_computation.h).
   std::array<float, kRows + 1> studentAverage{};
-  std::array<GradeColumn, kGradeNumbers + 1> gradeColumn;
   std::array<float, kGradeNumbers + 1> classAverage{};
   std::array<double, kGradeNumbers + 1> stdDeviation{};
-  std::array<std::int16_t, kPages + 1> pageFlag{};
-  std::int16_t gradeDisplay = kDisplayPercentage;
 
-  bool RowInUse(int row) const { return !roster.lastName[row].empty(); }
+ private:
+  void RowChanged(int row) { rowRevision_[row] = ++revision_; }
+  void SettingsChanged() { settingsRevision_ = ++revision_; }
+
+  std::array<std::string, kRows + 1> lastName_;   // at most 15 characters
+  std::array<std::string, kRows + 1> firstName_;  // at most 15 characters
+  CellTable gradeCell_;   // the grade as shown; every computation reads its leading number
+  CellTable pointsCell_;  // points as typed, for Points Correct columns
+  std::array<GradeColumn, kGradeNumbers + 1> gradeColumn_;
+  std::array<std::int16_t, kPages + 1> pageFlag_{};
+  std::int16_t gradeDisplay_ = kDisplayPercentage;
+
+  std::uint64_t revision_ = 0;
+  std::array<std::uint64_t, kRows + 1> rowRevision_{};
+  std::uint64_t settingsRevision_ = 0;
 };
 
 // Settings every new class starts with: weight 1, statistics off, Percentage Correct.

@@ -116,6 +116,8 @@ struct FileAnswers {
 
 struct Program {
   explicit Program(Console& consoleToUse) : console(consoleToUse) {}
+  // The console must not call into a program that is gone (filing/class_recovery.h).
+  ~Program() { console.SetBeforeWait({}); }
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
@@ -132,13 +134,13 @@ struct Program {
   PrinterDeviceTable printerDevices = DefaultPrinterDevices();  // where each port's bytes go
 
   FileAnswers remembered;
-  FileLock classLock;  // held on the class last loaded or saved (files/class_lock.h)
+  FileLock classLock;  // held on the class last loaded or saved (storage/class_lock.h)
 
   ScreenSave mainScreenSave{};  // the main screen while a full-screen window covers it
 
   ErrorTrapState errorTrap;
 
-  RecoveryState recovery;  // the recovery copy of the class (files/recovery.h)
+  RecoveryState recovery;  // the recovery copy of the class (storage/recovery.h)
 
   bool quitRequested = false;  // set when the program is to end; the main loop returns
 };

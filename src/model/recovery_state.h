@@ -1,7 +1,7 @@
 #pragma once
 // What the program keeps about the recovery copy of the class in memory
-// (files/recovery.h): the class as the copy holds it, to tell cheaply whether
-// the class has changed since, and the open files of the copy.
+// (storage/recovery.h): the revisions of the class the copy's texts were
+// made from, the texts themselves, and the open files of the copy.
 
 #include <array>
 #include <chrono>
@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "model/gradebook.h"
-#include "platform/console.h"
 #include "fileaccess/file_lock.h"
 #include "fileaccess/rewritable_file.h"
 
@@ -23,19 +22,17 @@ struct RecoveryState {
   RecoveryState() = default;
   RecoveryState(const RecoveryState&) = delete;
   RecoveryState& operator=(const RecoveryState&) = delete;
-  // The console must not call into a program that is gone.
-  ~RecoveryState() {
-    if (console != nullptr) console->SetBeforeWait({});
-  }
 
-  Console* console = nullptr;  // whose waits keep the copy current; null until started
-
-  // The class as the copy on disk holds it (or, with no copy, as last loaded,
-  // saved or started with), and the file name it belongs to.
-  Gradebook copied;
+  // The Gradebook's revisions (model/gradebook.h) the texts below were made
+  // at: the whole class's, each row's and the settings'; and the file name
+  // the copy belongs to. The copy is written whenever the class's revision
+  // differs from revision.
+  std::uint64_t revision = 0;
+  std::array<std::uint64_t, kRows + 1> rowRevision{};
+  std::uint64_t settingsRevision = 0;
   std::string copiedFileName;
-  // The ClassFile text of copied, row by row with each row's hash, so a
-  // change costs only its rows; the ColumnFile text; the pieces of a write.
+  // The ClassFile text, row by row with each row's hash, so a change costs
+  // only its rows; the ColumnFile text; the pieces of a write.
   std::array<std::string, kRows + 1> rowText;
   std::array<std::uint64_t, kRows + 1> rowHash{};
   std::string columnText;
@@ -57,13 +54,6 @@ struct RecoveryState {
   bool unsynced = false;
   std::chrono::steady_clock::time_point firstUnsynced{};
   std::chrono::steady_clock::time_point lastWrite{};
-
-  // Keys handed to cell entry or a menu, which may change cells anywhere in
-  // the class (a grade typed, then the page turned in the same burst): after
-  // such keys the pause compares every cell, not only those on the screen.
-  std::uint64_t keysThatMayChange = 0;
-  std::uint64_t keysLookedAt = 0;
-  bool everyCellDue = false;
 
   int writes = 0;  // copies written and flushed: for tests and measurements
   int syncs = 0;

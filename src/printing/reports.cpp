@@ -63,8 +63,8 @@ std::string EmptyLine(const Settings& settings) {
   return settings.cr + settings.lf;
 }
 
-std::string NameFields(const Roster& roster, int row) {
-  return Field(roster.lastName[row], kNameWidth) + ", " + Field(roster.firstName[row], kNameWidth);
+std::string NameFields(const Gradebook& book, int row) {
+  return Field(book.LastName(row), kNameWidth) + ", " + Field(book.FirstName(row), kNameWidth);
 }
 
 std::string ReportHead(const Program& program, const std::string& title) {
@@ -75,13 +75,13 @@ std::string ReportHead(const Program& program, const std::string& title) {
 }
 
 std::string GradesStudentLine(const Gradebook& book, int page, int row) {
-  const bool letters = book.gradeDisplay == kDisplayLetter;
+  const bool letters = book.GradeDisplay() == kDisplayLetter;
   std::string average = ReportNumberText(book.studentAverage[row]);
   if (letters) average = LetterForGrade(average);
-  std::string line = "| " + RowNumberText(row) + ".  " + NameFields(book.roster, row) + " | " +
+  std::string line = "| " + RowNumberText(row) + ".  " + NameFields(book, row) + " | " +
                      Field(average, kAverageWidth) + " | ";
   for (int column = 1; column <= kColumns; ++column) {
-    const std::string& cell = book.gradeCell[page][row][column];
+    const std::string& cell = book.Grade(page, row, column);
     line += Field(letters ? LetterForGrade(cell) : cell, kGradeWidth) + " | ";
   }
   return line;
@@ -134,14 +134,13 @@ std::string SentStatusText(PortKind port, const std::string& destination) {
 
 std::string ClassListReport(const Program& program) {
   const Settings& settings = program.settings;
-  const Roster& roster = program.book.roster;
   std::string report = settings.printerInit + LineEnd(settings);
   report += ReportHead(program, "Class List        ");
   report += Rule(settings, kClassListWidth);
   for (int row = 1; row <= kRows; ++row) {
     if (!program.book.RowInUse(row)) continue;
     report +=
-        UnderlinedLine(settings, "| " + RowNumberText(row) + " | " + NameFields(roster, row) + " |",
+        UnderlinedLine(settings, "| " + RowNumberText(row) + " | " + NameFields(program.book, row) + " |",
                        kClassListWidth);
   }
   return Finished(settings, report + settings.ff);
@@ -155,7 +154,7 @@ std::string GradesReport(const Program& program) {
   std::string report = settings.printerInit + settings.condensedOn;
   report += ReportHead(program, "Class Grades      ");
   for (int page = 1; page <= kPages; ++page) {
-    if (book.pageFlag[page] != 1) continue;
+    if (book.PageFlag(page) != 1) continue;
     report += settings.reportMargin + "Page: " + ReportNumberText(static_cast<float>(page)) +
               LineEnd(settings);
     report += Rule(settings, kGradesWidth);

@@ -6,8 +6,8 @@
 #include "storage/class_format.h"
 #include "storage/save_journal.h"
 #include "fileaccess/files.h"
+#include "fileaccess/plain_path.h"
 #include "system/dos_services.h"
-#include "trap/error_trap.h"
 
 namespace mkt {
 namespace {
@@ -44,29 +44,36 @@ class StagedFiles {
   std::vector<JournalEntry> entries_;
 };
 
-// Every failure writing the class ends the save, whatever the code: a save
-// that goes on after a failed write would report a class as saved that is
-// not. A file that cannot be read ends the load the same way.
-void EndWithFailure(Program& program, int code) {
-  RaiseError(program, code);
-  EndAction(program, code, Afterwards::kCloseMessageWindow);
-}
-
 }  // namespace
 
-void FinishSaveOrEnd(Program& program, const std::string& classFilePath, char period) {
-  const std::string classPath = ResolvePathIgnoringCase(classFilePath);
-  if (int code = FinishInterruptedSave(classPath, period); code != kFileOk) {
-    EndWithFailure(program, code);
-  }
+bool IsPlainName(const std::string& name) {
+  if (name.empty() || name == "." || name == ".." || name[0] == '.') return false;
+  return name.find_first_of("/\\*?<>|:\"") == std::string::npos;
 }
 
-void WriteClassFiles(Program& program, const std::string& classFilePath, char period) {
+std::string ClassPath(const std::string& startFolder, const std::string& subject,
+                      const std::string& className, const std::string& period) {
+  // An existing folder or file whose name differs only in letter case is the one used.
+  return ResolvePathIgnoringCase(
+      JoinPath(JoinPath(startFolder, subject), className + ".GP" + period));
+}
+
+bool SubjectPresent(const std::string& startFolder, const std::string& subject) {
+  const std::string found = FindIgnoringCase(startFolder, subject);
+  return !found.empty() && StatusOf(JoinPath(startFolder, found)).isFolder;
+}
+
+int FinishSave(const std::string& classFilePath, char period) {
+  return FinishInterruptedSave(ResolvePathIgnoringCase(classFilePath), period);
+}
+
+int WriteClassFiles(const Gradebook& book, const std::string& printerDevice,
+                    const std::string& classFilePath, char period) {
   const std::string classPath = ResolvePathIgnoringCase(classFilePath);
   const std::string columnPath = ResolvePathIgnoringCase(ColumnFileName(classPath, period));
   const std::string classBackup = ResolvePathIgnoringCase(ClassBackupName(classPath, period));
   const std::string columnBackup = ResolvePathIgnoringCase(ColumnBackupName(classPath, period));
-  FinishSaveOrEnd(program, classPath, period);
+  if (int code = FinishInterruptedSave(classPath, period); code != kFileOk) return code;
 
   StagedFiles staged;
   if (FileSizeOf(classPath) > 0) {
@@ -80,36 +87,33 @@ void WriteClassFiles(Program& program, const std::string& classFilePath, char pe
       if (staged.Stage(columnBackup, columnBytes) != kFileOk) staged.DropLast();
     }
   }
-  if (int code = staged.Stage(classPath, ClassFileText(program.book)); code != kFileOk) {
-    EndWithFailure(program, code);
-  }
-  if (int code =
-          staged.Stage(columnPath, ColumnFileText(program.book, program.settings.printerDevice));
-      code != kFileOk) {
-    EndWithFailure(program, code);
+  if (int code = staged.Stage(classPath, ClassFileText(book)); code != kFileOk) return code;
+  if (int code = staged.Stage(columnPath, ColumnFileText(book, printerDevice)); code != kFileOk) {
+    return code;
   }
   const int code = CommitSave(classPath, staged.Entries());
   if (code == kFileOk || StatusOf(JournalPath(classPath)).exists) staged.HandOver();
-  if (code != kFileOk) EndWithFailure(program, code);
+  return code;
 }
 
-void ReadClassFilesFrom(Program& program, const std::string& classFilePath, char period) {
+ClassFilesRead ReadClassFilesFrom(Gradebook& book, std::string& printerDevice,
+                                  const std::string& classFilePath, char period) {
   const std::string classPath = ResolvePathIgnoringCase(classFilePath);
   const std::string columnPath = ResolvePathIgnoringCase(ColumnFileName(classPath, period));
   std::string columnBytes;
   std::string classBytes;
-  if (int code = ReadWholeFile(columnPath, columnBytes); code != kFileOk)
-    EndWithFailure(program, code);
-  if (int code = ReadWholeFile(classPath, classBytes); code != kFileOk)
-    EndWithFailure(program, code);
+  ClassFilesRead read;
+  read.code = ReadWholeFile(columnPath, columnBytes);
+  if (read.code == kFileOk) read.code = ReadWholeFile(classPath, classBytes);
+  if (read.code != kFileOk) return read;
   // Older layouts leave some pages and columns alone: they keep what the
   // class in memory held.
-  auto staging = std::make_unique<Gradebook>(program.book);
-  std::string device = program.settings.printerDevice;
-  const ClassReadResult result = ReadClassFiles(*staging, device, columnBytes, classBytes);
-  if (result.readPastEnd) RaiseError(program, failure::kReadPastEnd);
-  program.book = std::move(*staging);
-  program.settings.printerDevice = device;
+  auto staging = std::make_unique<Gradebook>(book);
+  std::string device = printerDevice;
+  read.readPastEnd = ReadClassFiles(*staging, device, columnBytes, classBytes).readPastEnd;
+  book = *staging;
+  printerDevice = device;
+  return read;
 }
 
 }  // namespace mkt

@@ -1,31 +1,48 @@
 #pragma once
-// The class on disk: its two files and their backups, written so that a
-// failure never leaves a torn or half-new class behind, and read into a copy
-// that replaces the class in memory only when the whole load has worked.
+// The class on disk: where it is filed, its two files and their backups,
+// written so that a failure never leaves a torn or half-new class behind,
+// and read into a copy that replaces the class in memory only when the
+// whole read has worked. Every failure comes back as its numbered code
+// (platform/failure_codes.h); nothing here draws or asks.
 
 #include <string>
 
-#include "model/program.h"
+#include "model/gradebook.h"
 
 namespace mkt {
 
-// Finishes or undoes what a killed save of the class left (files/save_journal.h);
-// a failure to do so shows its box and ends the action, so that a half-made
-// save is never read. Load and save run it before they look at the class.
-void FinishSaveOrEnd(Program& program, const std::string& classFilePath, char period);
+// Subject and class names must be plain names inside the start folder.
+bool IsPlainName(const std::string& name);
+// A subject is present when a folder of that name, ignoring letter case,
+// stands directly in the start folder.
+bool SubjectPresent(const std::string& startFolder, const std::string& subject);
+// start folder + "/" + subject + "/" + class + ".GP" + period, taking the
+// letter case of the folder and file that exist.
+std::string ClassPath(const std::string& startFolder, const std::string& subject,
+                      const std::string& className, const std::string& period);
+
+// Finishes or undoes what a killed save of the class left
+// (storage/save_journal.h). 0, or the code of the failure: a half-made save
+// must then not be read. Load and save run it before they look at the class.
+[[nodiscard]] int FinishSave(const std::string& classFilePath, char period);
 
 // Backs up the existing files, then writes the ClassFile and the ColumnFile,
 // all four as one step: every new file is written in full before any of them
 // replaces its old version, and a save killed at any moment leaves either
-// the old class and backups or the new ones. Any failure writing them shows
-// its box and ends the save (ActionEnded); the files on disk are then as they
-// were before the save. A failing backup copy is silent.
-void WriteClassFiles(Program& program, const std::string& classFilePath, char period);
+// the old class and backups or the new ones. 0, or the code of the failure
+// writing them; the files on disk are then as they were before the save. A
+// failing backup copy is silent.
+[[nodiscard]] int WriteClassFiles(const Gradebook& book, const std::string& printerDevice,
+                                  const std::string& classFilePath, char period);
 
-// Reads the class at the path into program.book (and, for the older layout,
-// the printer device). A file that cannot be opened ends the load with the
-// class in memory untouched; a file that ends early is reported once and the
-// values read before stay.
-void ReadClassFilesFrom(Program& program, const std::string& classFilePath, char period);
+struct ClassFilesRead {
+  int code = 0;              // a file that could not be read: book and device untouched
+  bool readPastEnd = false;  // a file ended early: the values read before stay
+};
+
+// Reads the class at the path into book (and, for the older layout, the
+// printer device).
+ClassFilesRead ReadClassFilesFrom(Gradebook& book, std::string& printerDevice,
+                                  const std::string& classFilePath, char period);
 
 }  // namespace mkt

@@ -175,7 +175,7 @@ std::string RebuiltPoints(const std::string& grade, const std::string& pointsPos
 
 void ReadGradeColumns(ValueReader& reader, Gradebook& book, const LayoutShape& shape) {
   for (int number = 1; number <= shape.gradeColumns; ++number) {
-    GradeColumn& column = book.gradeColumn[number];
+    GradeColumn column = book.Column(number);
     reader.ReadReal(column.weight);
     reader.ReadText(column.description);
     Cut(column.description, kDescriptionLength);
@@ -188,33 +188,44 @@ void ReadGradeColumns(ValueReader& reader, Gradebook& book, const LayoutShape& s
     reader.ReadText(column.pointsPossible);
     Cut(column.pointsPossible, kPointsPossibleLength);
     reader.ReadInteger(column.statisticsOn);
+    book.SetColumn(number, column);
   }
+}
+
+void ReadGradeDisplay(ValueReader& reader, Gradebook& book) {
+  std::int16_t display = book.GradeDisplay();
+  reader.ReadInteger(display);
+  book.SetGradeDisplay(display);
 }
 
 void ReadRows(ValueReader& reader, Gradebook& book, const LayoutShape& shape) {
   for (int row = 1; row <= kRows; ++row) {
-    reader.ReadText(book.roster.lastName[row]);
-    reader.ReadText(book.roster.firstName[row]);
-    Cut(book.roster.lastName[row], kNameLength);
-    Cut(book.roster.firstName[row], kNameLength);
+    std::string lastName = book.LastName(row);
+    std::string firstName = book.FirstName(row);
+    reader.ReadText(lastName);
+    reader.ReadText(firstName);
+    Cut(lastName, kNameLength);
+    Cut(firstName, kNameLength);
+    book.SetLastName(row, lastName);
+    book.SetFirstName(row, firstName);
     for (int page = 1; page <= shape.pages; ++page) {
       for (int column = 1; column <= kColumns; ++column) {
-        std::string& grade = book.gradeCell[page][row][column];
-        std::string& points = book.pointsCell[page][row][column];
-        grade.clear();
-        points.clear();
+        std::string grade;
+        std::string points;
         reader.ReadText(grade);
         Cut(grade, kCellLength);
         if (shape.pointsCells) {
           reader.ReadText(points);
           Cut(points, kCellLength);
         } else {
-          const GradeColumn& settings = book.gradeColumn[GradeNumber(page, column)];
+          const GradeColumn& settings = book.Column(GradeNumber(page, column));
           if (settings.scoreType == kPointsCorrect) {
             points = RebuiltPoints(grade, settings.pointsPossible);
           }
         }
-        if (book.pageFlag[page] == 0 && !grade.empty()) book.pageFlag[page] = 1;
+        book.SetGrade(page, row, column, grade);
+        book.SetPoints(page, row, column, points);
+        if (book.PageFlag(page) == 0 && !grade.empty()) book.SetPageFlag(page, 1);
         if (row == kRows) UpdateClassAverage(book, page, column);
       }
     }
@@ -225,15 +236,15 @@ void ReadRows(ValueReader& reader, Gradebook& book, const LayoutShape& shape) {
 }  // namespace
 
 void AppendClassFileRow(const Gradebook& book, int row, std::string& out) {
-  AppendQuoted(out, book.roster.lastName[row]);
+  AppendQuoted(out, book.LastName(row));
   out.push_back(',');
-  AppendQuoted(out, book.roster.firstName[row]);
+  AppendQuoted(out, book.FirstName(row));
   out += kLineEnd;
   for (int page = 1; page <= kPages; ++page) {
     for (int column = 1; column <= kColumns; ++column) {
-      AppendQuoted(out, book.gradeCell[page][row][column]);
+      AppendQuoted(out, book.Grade(page, row, column));
       out += kLineEnd;
-      AppendQuoted(out, book.pointsCell[page][row][column]);
+      AppendQuoted(out, book.Points(page, row, column));
       out += kLineEnd;
     }
   }
@@ -248,11 +259,11 @@ std::string ClassFileText(const Gradebook& book) {
 
 std::string ColumnFileText(const Gradebook& book, const std::string& printerDevice) {
   std::string out = Quoted(kColumnFileTag) + kLineEnd;
-  out += IntegerText(book.gradeDisplay) + kLineEnd;
+  out += IntegerText(book.GradeDisplay()) + kLineEnd;
   out += Quoted(printerDevice) + kLineEnd;
-  for (int page = 1; page <= kPages; ++page) out += IntegerText(book.pageFlag[page]) + kLineEnd;
+  for (int page = 1; page <= kPages; ++page) out += IntegerText(book.PageFlag(page)) + kLineEnd;
   for (int number = 1; number <= kGradeNumbers; ++number) {
-    const GradeColumn& column = book.gradeColumn[number];
+    const GradeColumn& column = book.Column(number);
     out += FileNumberText(column.weight) + "," + Quoted(column.description) + "," +
            IntegerText(column.scoreType) + "," + Quoted(column.pointsPossible) + "," +
            IntegerText(column.statisticsOn) + kLineEnd;
@@ -279,21 +290,25 @@ ClassReadResult ReadClassFiles(Gradebook& book, std::string& printerDevice,
   columnReader.ReadText(tag);
   if (tag == kColumnFileTag) {
     result.layout = ClassLayout::kCurrent;
-    columnReader.ReadInteger(book.gradeDisplay);
+    ReadGradeDisplay(columnReader, book);
     std::string deviceInFile;
     columnReader.ReadText(deviceInFile);  // the device in use stays
-    for (int page = 1; page <= kPages; ++page) columnReader.ReadInteger(book.pageFlag[page]);
+    for (int page = 1; page <= kPages; ++page) {
+      std::int16_t flag = book.PageFlag(page);
+      columnReader.ReadInteger(flag);
+      book.SetPageFlag(page, flag);
+    }
   } else if (tag == kOlderColumnFileTag) {
     result.layout = ClassLayout::kOlder;
-    columnReader.ReadInteger(book.gradeDisplay);
+    ReadGradeDisplay(columnReader, book);
     columnReader.ReadText(printerDevice);
     Cut(printerDevice, kDeviceLength);
-    for (int page = 1; page <= kPages; ++page) book.pageFlag[page] = 0;
+    for (int page = 1; page <= kPages; ++page) book.SetPageFlag(page, 0);
   } else {
     // No tag: the first value already belonged to the first grade column.
     result.layout = ClassLayout::kOldest;
     columnReader.Restart();
-    for (int page = 1; page <= kPages; ++page) book.pageFlag[page] = 0;
+    for (int page = 1; page <= kPages; ++page) book.SetPageFlag(page, 0);
   }
   const LayoutShape shape = ShapeOf(result.layout);
   ReadGradeColumns(columnReader, book, shape);

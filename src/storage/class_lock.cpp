@@ -1,16 +1,9 @@
 #include "storage/class_lock.h"
 
 #include "fileaccess/files.h"
-#include "ui/problem_box.h"
 
 namespace mkt {
 namespace {
-
-// The class as the teacher typed it: the file name without its extension.
-std::string ClassNameOf(const std::string& path) {
-  const std::string name = BaseNameOf(path);
-  return name.substr(0, name.find_last_of('.'));
-}
 
 std::string Capitals(std::string text) {
   for (char& ch : text) {
@@ -27,15 +20,20 @@ std::string ClassLockPath(const std::string& classPath) {
   return folder + ".mkt+lock+" + Capitals(BaseNameOf(classPath));
 }
 
-bool HeldByAnotherProgram(const Program& program, const std::string& classPath) {
+std::string ClassNameOf(const std::string& classPath) {
+  const std::string name = BaseNameOf(classPath);
+  return name.substr(0, name.find_last_of('.'));
+}
+
+bool HeldByAnotherProgram(const FileLock& held, const std::string& classPath) {
   const std::string lockPath = ClassLockPath(classPath);
-  if (program.classLock.Held() && program.classLock.Path() == lockPath) return false;
+  if (held.Held() && held.Path() == lockPath) return false;
   return FileLockedByOther(lockPath);
 }
 
-ClassLock::ClassLock(Program& program, const std::string& classPath) : program_(program) {
+ClassLock::ClassLock(FileLock& held, const std::string& classPath) : held_(held) {
   const std::string lockPath = ClassLockPath(classPath);
-  if (program.classLock.Held() && program.classLock.Path() == lockPath) {
+  if (held.Held() && held.Path() == lockPath) {
     allowed_ = true;
     alreadyHeld_ = true;
     return;
@@ -46,13 +44,8 @@ ClassLock::ClassLock(Program& program, const std::string& classPath) : program_(
 void ClassLock::Keep() {
   if (!allowed_ || alreadyHeld_) return;
   // Without a lock file the program holds nothing, and not the old class either.
-  program_.classLock = std::move(taken_);
+  held_ = std::move(taken_);
   alreadyHeld_ = true;
-}
-
-void TellClassInUse(Program& program, const std::string& classPath) {
-  ShowProblem(program.console, program.settings.colors, problem::kInUseElsewhere,
-              ClassNameOf(classPath));
 }
 
 }  // namespace mkt

@@ -7,7 +7,6 @@
 
 #include <string>
 
-#include "model/program.h"
 #include "fileaccess/file_lock.h"
 
 namespace mkt {
@@ -18,17 +17,18 @@ namespace mkt {
 std::string ClassLockPath(const std::string& classPath);
 
 // True when another running program holds the class at classPath (or another
-// Program of this process: tests run two). The class program itself holds is
-// never held by another.
-bool HeldByAnotherProgram(const Program& program, const std::string& classPath);
+// lock of this process: tests run two programs). The class held (the lock a
+// program keeps on the class it last loaded or saved) is never held by another.
+bool HeldByAnotherProgram(const FileLock& held, const std::string& classPath);
 
 // The lock of one class, taken for a load or save that may still fail.
 // Destroyed without Keep, it lets the class go again (unless the program
 // already held it before).
 class ClassLock {
  public:
-  // Takes the class for program when nobody else holds it.
-  ClassLock(Program& program, const std::string& classPath);
+  // Takes the class when nobody else holds it; held is the program's lock
+  // on the class it last loaded or saved.
+  ClassLock(FileLock& held, const std::string& classPath);
   ClassLock(const ClassLock&) = delete;
   ClassLock& operator=(const ClassLock&) = delete;
 
@@ -41,14 +41,13 @@ class ClassLock {
   void Keep();
 
  private:
-  Program& program_;
+  FileLock& held_;
   FileLock taken_;
   bool allowed_ = false;
   bool alreadyHeld_ = false;
 };
 
-// The problem box for a class that another program holds: "ALG1 in use
-// elsewhere", code 70 (the box has room for 25 characters).
-void TellClassInUse(Program& program, const std::string& classPath);
+// The class as the teacher typed it: the file name without its extension.
+std::string ClassNameOf(const std::string& classPath);
 
 }  // namespace mkt

@@ -5,15 +5,14 @@
 #include <optional>
 #include <vector>
 
+#include "model/grade_computation.h"
+#include "storage/class_files.h"
 #include "storage/class_format.h"
-#include "storage/class_lock.h"
-#include "filing/load_save.h"
 #include "storage/recovery_changes.h"
 #include "storage/recovery_format.h"
-#include "model/grade_computation.h"
 #include "fileaccess/files.h"
 #include "fileaccess/plain_path.h"
-#include "ui/line_editor.h"
+#include "system/dos_services.h"
 
 namespace mkt {
 namespace {
@@ -22,21 +21,21 @@ using Clock = std::chrono::steady_clock;
 
 constexpr char kNewClassPrefix[] = "new-";
 
-std::string CopyFilePath(const Program& program, const std::string& key,
+std::string CopyFilePath(const std::string& start, const std::string& key,
                          const std::string& extension) {
-  return JoinPath(RecoveryFolder(program), key + extension);
+  return JoinPath(RecoveryFolder(start), key + extension);
 }
 
-std::string SlotPath(const Program& program, const std::string& key, int slot) {
-  return CopyFilePath(program, key, "." + std::to_string(slot));
+std::string SlotPath(const std::string& start, const std::string& key, int slot) {
+  return CopyFilePath(start, key, "." + std::to_string(slot));
 }
 
 // The class file below the start folder ("MATH/ALG1.GP1"); empty for a class
 // never saved.
-std::string RelativeClassPath(const Program& program) {
-  const std::string& start = program.settings.startFolder;
+std::string RelativeClassPath(const CopiedClass& now) {
+  const std::string& start = now.startFolder;
   const std::string lead = !start.empty() && start.back() == '/' ? start : start + "/";
-  const std::string& name = program.currentFileName;
+  const std::string& name = now.classFileName;
   if (name.size() <= lead.size() || name.compare(0, lead.size(), lead) != 0) return {};
   return name.substr(lead.size());
 }
@@ -76,33 +75,18 @@ bool PlainClassPath(const std::string& relativePath) {
          file.compare(file.size() - 4, 3, ".GP") == 0;
 }
 
-void RemoveSlots(const Program& program, const std::string& key) {
+void RemoveSlots(const std::string& start, const std::string& key) {
   for (int slot = 0; slot < kRecoverySlots; ++slot) {
-    (void)RemoveFile(SlotPath(program, key, slot));
+    (void)RemoveFile(SlotPath(start, key, slot));
   }
 }
-
-// Removes the copy this program writes; a previous copy set aside stays.
-void RemoveCopy(Program& program) {
-  RecoveryState& state = program.recovery;
-  if (state.key.empty()) return;
-  for (RewritableFile& slot : state.slots) slot.Close();
-  RemoveSlots(program, state.key);
-  // Removed while still held, so no other program takes a lock on it meanwhile.
-  (void)RemoveFile(state.lock.Path());
-  state.lock.Release();
-  state.key.clear();
-  state.latest = state.synced = -1;
-  state.unsynced = false;
-}
-
 // The newest whole copy among the slots of key: its slot, or -1.
-int ReadNewestSlot(const Program& program, const std::string& key, RecoveryCopy& newest) {
+int ReadNewestSlot(const std::string& start, const std::string& key, RecoveryCopy& newest) {
   int best = -1;
   for (int slot = 0; slot < kRecoverySlots; ++slot) {
     std::string bytes;
     RecoveryCopy copy;
-    if (ReadWholeFile(SlotPath(program, key, slot), bytes) != kFileOk) continue;
+    if (ReadWholeFile(SlotPath(start, key, slot), bytes) != kFileOk) continue;
     if (!ReadRecoveryCopy(bytes, copy)) continue;
     if (best < 0 || copy.sequence > newest.sequence) {
       newest = std::move(copy);
@@ -115,17 +99,16 @@ int ReadNewestSlot(const Program& program, const std::string& key, RecoveryCopy&
 // The newest whole copy under key becomes the class's previous copy; the
 // other slots go first, so a program killed meanwhile leaves that copy to be
 // offered again.
-void SetAside(const Program& program, const std::string& key, int slot) {
+void SetAside(const std::string& start, const std::string& key, int slot) {
   for (int other = 0; other < kRecoverySlots; ++other) {
-    if (other != slot) (void)RemoveFile(SlotPath(program, key, other));
+    if (other != slot) (void)RemoveFile(SlotPath(start, key, other));
   }
-  (void)RenameFile(SlotPath(program, key, slot), CopyFilePath(program, key, ".prev"));
+  (void)RenameFile(SlotPath(start, key, slot), CopyFilePath(start, key, ".prev"));
 }
 
-bool OpenSlots(Program& program, const std::string& key) {
-  RecoveryState& state = program.recovery;
+bool OpenSlots(RecoveryState& state, const std::string& start, const std::string& key) {
   for (int slot = 0; slot < kRecoverySlots; ++slot) {
-    if (state.slots[slot].Open(SlotPath(program, key, slot)) != kFileOk) {
+    if (state.slots[slot].Open(SlotPath(start, key, slot)) != kFileOk) {
       for (RewritableFile& open : state.slots) open.Close();
       return false;
     }
@@ -134,22 +117,20 @@ bool OpenSlots(Program& program, const std::string& key) {
 }
 
 // Makes the folder and takes the copy's name for the class in memory.
-bool BeginCopy(Program& program, const std::string& relativePath) {
-  RecoveryState& state = program.recovery;
-  RemoveCopy(program);
-  const std::string start = program.settings.startFolder;
+bool BeginCopy(RecoveryState& state, const std::string& start, const std::string& relativePath) {
+  RemoveCopy(state, start);
   const std::string key =
       relativePath.empty() ? kNewClassPrefix + ProcessStamp() : KeyOf(relativePath);
   (void)MakeFolder(JoinPath(start, ".marktally"));
-  (void)MakeFolder(RecoveryFolder(program));
-  if (!FirstOddPart(start, SlotPath(program, key, 0)).empty()) return false;
+  (void)MakeFolder(RecoveryFolder(start));
+  if (!FirstOddPart(start, SlotPath(start, key, 0)).empty()) return false;
   FileLock lock;
-  if (TryLockFile(CopyFilePath(program, key, ".lock"), lock) != kLockTaken) return false;
+  if (TryLockFile(CopyFilePath(start, key, ".lock"), lock) != kLockTaken) return false;
   // A copy that an ended program left under this name is not written over.
   RecoveryCopy leftover;
-  const int slot = ReadNewestSlot(program, key, leftover);
-  if (slot >= 0) SetAside(program, key, slot);
-  if (!OpenSlots(program, key)) return false;
+  const int slot = ReadNewestSlot(start, key, leftover);
+  if (slot >= 0) SetAside(start, key, slot);
+  if (!OpenSlots(state, start, key)) return false;
   state.key = key;
   state.lock = std::move(lock);
   state.latest = state.synced = -1;
@@ -157,11 +138,10 @@ bool BeginCopy(Program& program, const std::string& relativePath) {
   return true;
 }
 
-void WriteCopy(Program& program) {
-  RecoveryState& state = program.recovery;
-  const std::string relativePath = RelativeClassPath(program);
+void WriteCopy(RecoveryState& state, const CopiedClass& now) {
+  const std::string relativePath = RelativeClassPath(now);
   if ((state.key.empty() || !KeyFits(state.key, relativePath)) &&
-      !BeginCopy(program, relativePath)) {
+      !BeginCopy(state, now.startFolder, relativePath)) {
     return;
   }
   int target = 0;
@@ -186,53 +166,40 @@ void WriteCopy(Program& program) {
   state.unsynced = true;
 }
 
-void SyncCopy(Program& program) {
-  RecoveryState& state = program.recovery;
+void SyncCopy(RecoveryState& state, const std::string& start) {
   state.unsynced = false;
   if (state.latest < 0 || state.slots[state.latest].Sync() != kFileOk) return;
   if (!state.folderSynced) {
     // The copy's folder entries, made the first time, must reach the disk too.
-    state.folderSynced =
-        SyncFolder(RecoveryFolder(program)) == kFileOk &&
-        SyncFolder(JoinPath(program.settings.startFolder, ".marktally")) == kFileOk;
+    state.folderSynced = SyncFolder(RecoveryFolder(start)) == kFileOk &&
+                         SyncFolder(JoinPath(start, ".marktally")) == kFileOk;
   }
   state.synced = state.latest;
   ++state.syncs;
 }
 
-// Makes the copy the class in memory and this program's own copy.
-void Recover(Program& program, const RecoveryCopy& copy, const std::string& key, int slot,
-             FileLock& lock) {
-  auto staging = std::make_unique<Gradebook>(program.book);
-  std::string device = program.settings.printerDevice;
-  ReadClassFiles(*staging, device, copy.columnText, copy.classText);
-  // As after Load File: the statistics line shows this class's figures.
-  RecomputeStdDeviations(*staging);
-  program.book = std::move(*staging);
-  program.settings.printerDevice = device;
-  program.notSaved = true;
-  program.redrawCode = kRedrawGrid;
-  TakeClassForCopy(program);
-  RecoveryState& state = program.recovery;
-  if (!OpenSlots(program, key)) return;
-  state.key = key;
-  state.lock = std::move(lock);
-  state.sequence = copy.sequence;
-  state.latest = slot;
-  state.synced = state.slots[slot].Sync() == kFileOk ? slot : -1;
-}
-
 }  // namespace
 
-std::string RecoveryFolder(const Program& program) {
-  return JoinPath(JoinPath(program.settings.startFolder, ".marktally"), "recovery");
+std::string RecoveryFolder(const std::string& startFolder) {
+  return JoinPath(JoinPath(startFolder, ".marktally"), "recovery");
 }
 
-void OfferRecoveryCopies(Program& program) {
-  const std::string start = program.settings.startFolder;
+void RemoveCopy(RecoveryState& state, const std::string& startFolder) {
+  if (state.key.empty()) return;
+  for (RewritableFile& slot : state.slots) slot.Close();
+  RemoveSlots(startFolder, state.key);
+  // Removed while still held, so no other program takes a lock on it meanwhile.
+  (void)RemoveFile(state.lock.Path());
+  state.lock.Release();
+  state.key.clear();
+  state.latest = state.synced = -1;
+  state.unsynced = false;
+}
+
+std::vector<std::string> RecoveryKeys(const std::string& startFolder) {
   std::vector<std::string> names;
-  if (ListFolder(RecoveryFolder(program), names) != kFileOk) return;
   std::vector<std::string> keys;
+  if (ListFolder(RecoveryFolder(startFolder), names) != kFileOk) return keys;
   // Slots, and lock files a program left without slots, to be cleared away.
   for (const std::string& name : names) {
     if (name.size() > 2 && name[name.size() - 2] == '.' && name.back() >= '0' &&
@@ -244,90 +211,66 @@ void OfferRecoveryCopies(Program& program) {
   }
   std::sort(keys.begin(), keys.end());
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-  for (const std::string& key : keys) {
-    if (!FirstOddPart(start, SlotPath(program, key, 0)).empty()) continue;
-    // A copy another running program writes is that program's.
-    FileLock lock;
-    if (TryLockFile(CopyFilePath(program, key, ".lock"), lock) != kLockTaken) continue;
-    RecoveryCopy copy;
-    const int slot = ReadNewestSlot(program, key, copy);
-    if (slot < 0) {
-      RemoveSlots(program, key);
-      (void)RemoveFile(lock.Path());
-      continue;
-    }
-    if (!PlainClassPath(copy.classPath)) copy.classPath.clear();
-    const std::string classPath = copy.classPath.empty()
-                                      ? std::string()
-                                      : ResolvePathIgnoringCase(JoinPath(start, copy.classPath));
-    std::optional<ClassLock> classLock;
-    if (!classPath.empty()) {
-      classLock.emplace(program, classPath);
-      if (!classLock->Allowed()) continue;
-    }
-    const std::string className =
-        copy.classPath.empty() ? std::string("new class") : BaseNameOf(copy.classPath);
-    const std::string answer =
-        AskQuery(program.console,
-                 "Recover " + className + " from " +
-                     ModifiedTimeText(SlotPath(program, key, slot)) + "? (y/n) ",
-                 1, "YNyn", "Recover", program.settings.displayType);
-    if (answer.empty()) continue;  // Esc: asked again at the next start
-    if (answer == "n" || answer == "N") {
-      SetAside(program, key, slot);
-      (void)RemoveFile(lock.Path());
-      continue;
-    }
-    program.currentFileName = classPath;
-    if (classLock) classLock->Keep();
-    Recover(program, copy, key, slot, lock);
-    return;
+  return keys;
+}
+
+bool TakeFoundCopy(const std::string& startFolder, const std::string& key, FoundCopy& found) {
+  if (!FirstOddPart(startFolder, SlotPath(startFolder, key, 0)).empty()) return false;
+  // A copy another running program writes is that program's.
+  if (TryLockFile(CopyFilePath(startFolder, key, ".lock"), found.lock) != kLockTaken) return false;
+  found.key = key;
+  found.slot = ReadNewestSlot(startFolder, key, found.copy);
+  if (found.slot < 0) {
+    RemoveSlots(startFolder, key);
+    (void)RemoveFile(found.lock.Path());
+    found.lock.Release();
+    return false;
   }
+  if (!PlainClassPath(found.copy.classPath)) found.copy.classPath.clear();
+  found.modified = ModifiedTimeText(SlotPath(startFolder, key, found.slot));
+  return true;
 }
 
-void KeepRecoveryCopy(Program& program) {
-  RecoveryState& state = program.recovery;
-  if (state.key.empty()) TakeClassForCopy(program);
-  state.console = &program.console;
-  program.console.SetBeforeWait(
-      [&program](bool again) { return KeepRecoveryCopyCurrent(program, again); });
+void SetFoundCopyAside(const std::string& startFolder, FoundCopy& found) {
+  SetAside(startFolder, found.key, found.slot);
+  (void)RemoveFile(found.lock.Path());
+  found.lock.Release();
 }
 
-void StartRecovery(Program& program) {
-  OfferRecoveryCopies(program);
-  KeepRecoveryCopy(program);
+void ReadFoundCopy(const FoundCopy& found, Gradebook& book, std::string& printerDevice) {
+  auto staging = std::make_unique<Gradebook>(book);
+  std::string device = printerDevice;
+  ReadClassFiles(*staging, device, found.copy.columnText, found.copy.classText);
+  // As after Load File: the statistics line shows this class's figures.
+  RecomputeStdDeviations(*staging);
+  book = *staging;
+  printerDevice = device;
 }
 
-int KeepRecoveryCopyCurrent(Program& program, bool again) {
-  RecoveryState& state = program.recovery;
-  if (!program.notSaved) {
-    RemoveCopy(program);
-    return -1;
-  }
+void AdoptFoundCopy(RecoveryState& state, const CopiedClass& now, FoundCopy& found) {
+  TakeClassForCopy(state, now.book, now.classFileName, now.printerDevice);
+  if (!OpenSlots(state, now.startFolder, found.key)) return;
+  state.key = found.key;
+  state.lock = std::move(found.lock);
+  state.sequence = found.copy.sequence;
+  state.latest = found.slot;
+  state.synced = state.slots[found.slot].Sync() == kFileOk ? found.slot : -1;
+}
+
+int KeepCopyCurrent(RecoveryState& state, const CopiedClass& now, bool again) {
   if (!again) {
     // No key came since the last call when it comes again: nothing changed.
-    const RecoveryChanges changes = TakeChanges(state, program.book, program.grid);
-    const bool renamed = state.copiedFileName != program.currentFileName;
-    state.copiedFileName = program.currentFileName;
-    UpdateCopyTexts(program, changes);
-    if (changes.Any() || renamed) WriteCopy(program);
-    if (state.keysThatMayChange != state.keysLookedAt) {
-      state.keysLookedAt = state.keysThatMayChange;
-      state.everyCellDue = true;
-    }
-  } else if (state.everyCellDue) {
-    // The teacher paused: now every cell is compared, so a grade typed on a
-    // page since turned away from is in the copy too.
-    state.everyCellDue = false;
-    const RecoveryChanges changes = TakeChanges(state, program.book, program.grid, true);
-    UpdateCopyTexts(program, changes);
-    if (changes.Any()) WriteCopy(program);
+    const RecoveryChanges changes = TakeChanges(state, now.book);
+    const bool renamed = state.copiedFileName != now.classFileName;
+    state.copiedFileName = now.classFileName;
+    UpdateCopyTexts(state, now.book, now.printerDevice, changes);
+    if (changes.Any() || renamed) WriteCopy(state, now);
   }
   if (again) {
-    if (state.unsynced) SyncCopy(program);
+    if (state.unsynced) SyncCopy(state, now.startFolder);
     return -1;
   }
-  if (!state.unsynced) return state.everyCellDue ? kRecoverySyncPause : -1;
+  if (!state.unsynced) return -1;
   const Clock::time_point due =
       std::min(state.lastWrite + std::chrono::milliseconds(kRecoverySyncPause),
                state.firstUnsynced + std::chrono::milliseconds(kRecoverySyncLongest));
@@ -336,13 +279,9 @@ int KeepRecoveryCopyCurrent(Program& program, bool again) {
   return left > 0 ? static_cast<int>(left) : 1;
 }
 
-void ClassMatchesFiles(Program& program) {
-  RemoveCopy(program);
-  TakeClassForCopy(program);
-}
-
-void DropRecoveryCopy(Program& program) {
-  RemoveCopy(program);
+void ClassMatchesFiles(RecoveryState& state, const CopiedClass& now) {
+  RemoveCopy(state, now.startFolder);
+  TakeClassForCopy(state, now.book, now.classFileName, now.printerDevice);
 }
 
 }  // namespace mkt

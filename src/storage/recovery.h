@@ -4,7 +4,7 @@
 // ".marktally/recovery" folder by the time the program waits for a key. A
 // kill at any moment leaves the previous or the new copy whole; the copy is
 // flushed to the disk once the teacher pauses. At the next start the copy is
-// offered back.
+// offered back (filing/class_recovery.h asks).
 //
 // Files, for a class at MATH/ALG1.GP1: "MATH_ALG1.GP1-<hash>.0" to ".2" (the
 // copy, written to in turn), ".lock" (held while a program writes the copy)
@@ -12,8 +12,12 @@
 // is "new-<process>-<time>".
 
 #include <string>
+#include <vector>
 
-#include "model/program.h"
+#include "model/gradebook.h"
+#include "model/recovery_state.h"
+#include "storage/recovery_format.h"
+#include "fileaccess/file_lock.h"
 
 namespace mkt {
 
@@ -22,29 +26,46 @@ namespace mkt {
 inline constexpr int kRecoverySyncPause = 500;
 inline constexpr int kRecoverySyncLongest = 1500;
 
+// The class a copy is made of and where it is filed.
+struct CopiedClass {
+  const Gradebook& book;
+  const std::string& startFolder;
+  const std::string& classFileName;  // full path; empty for a class never saved
+  const std::string& printerDevice;
+};
+
 // "<start folder>/.marktally/recovery".
-std::string RecoveryFolder(const Program& program);
+std::string RecoveryFolder(const std::string& startFolder);
 
-// At start-up, after the title: offers each copy that no running program
-// holds, then keeps the class's copy current from the next wait on.
-void StartRecovery(Program& program);
-// Asks, for each copy no running program holds, "Recover ALG1.GP1 from
-// 12-21-2026 10:42? (y/n) ". Yes makes it the class in memory, with its file
-// name and the not-saved flag set, and stops; No sets it aside as the
-// class's previous copy; Esc leaves it for the next start.
-void OfferRecoveryCopies(Program& program);
-// Keeps the copy current from now on: installs the console's before-wait
-// function. The class in memory counts as the one on disk.
-void KeepRecoveryCopy(Program& program);
-
-// The console's before-wait function: writes the copy when the class has
-// changed since it was last written, flushes it once the teacher has paused.
-// Returns the milliseconds until it wants to run again, negative for never.
-int KeepRecoveryCopyCurrent(Program& program, bool again);
-
+// Writes the copy when the class's revision differs from the copy's (or the
+// class has a new file name), flushes it once the teacher has paused (again:
+// the wait's timer ran out with no key). Returns the milliseconds until it
+// wants to run again, negative for never.
+int KeepCopyCurrent(RecoveryState& state, const CopiedClass& now, bool again);
 // The class in memory is the one in its files now (loaded or saved): no copy.
-void ClassMatchesFiles(Program& program);
-// The teacher chose to leave without saving: no copy.
-void DropRecoveryCopy(Program& program);
+void ClassMatchesFiles(RecoveryState& state, const CopiedClass& now);
+// Removes the copy this program writes; a previous copy set aside stays.
+void RemoveCopy(RecoveryState& state, const std::string& startFolder);
+
+// A copy found in the recovery folder, taken for this program.
+struct FoundCopy {
+  std::string key;
+  int slot = -1;
+  RecoveryCopy copy;  // classPath emptied unless it is a plain subject/class path
+  FileLock lock;
+  std::string modified;  // "12-21-2026 10:42"
+};
+// The names of the copies in the folder, each once, in order.
+std::vector<std::string> RecoveryKeys(const std::string& startFolder);
+// Takes the copy under key: false when another running program writes it,
+// it is not in a plain folder, or it holds no whole copy (its files are
+// then cleared away).
+bool TakeFoundCopy(const std::string& startFolder, const std::string& key, FoundCopy& found);
+// The copy becomes the class's previous copy, not offered again.
+void SetFoundCopyAside(const std::string& startFolder, FoundCopy& found);
+// Reads the copy's class into book and device, statistics and all.
+void ReadFoundCopy(const FoundCopy& found, Gradebook& book, std::string& printerDevice);
+// The found copy becomes this program's own copy of now (the class read from it).
+void AdoptFoundCopy(RecoveryState& state, const CopiedClass& now, FoundCopy& found);
 
 }  // namespace mkt

@@ -1,27 +1,29 @@
 #pragma once
-// What changed in the class since the recovery copy was written, found
-// cheaply enough to look at every wait, and the copy's texts brought up to it.
+// What changed in the class since the recovery copy's texts were made, told
+// by the Gradebook's revisions, and the texts brought up to it.
 
 #include <bitset>
+#include <string>
 
-#include "model/program.h"
+#include "model/gradebook.h"
+#include "model/recovery_state.h"
 
 namespace mkt {
 
-// The rows whose names or cells differed, and whether the ColumnFile's part did.
+// The rows whose names or cells changed, and whether the ColumnFile's part did.
 struct RecoveryChanges {
   std::bitset<kRows + 1> rows;
   bool columns = false;
   bool Any() const { return rows.any() || columns; }
 };
 
-// Makes the class as copied (state.copied) equal to now and tells what differed;
-// every cell is compared when everyCell is set, else as the function explains.
-RecoveryChanges TakeChanges(RecoveryState& state, const Gradebook& now, const GridPosition& grid,
-                            bool everyCell = false);
+// What changed in now since the state's revisions, which become now's.
+RecoveryChanges TakeChanges(RecoveryState& state, const Gradebook& now);
 // Writes out again the ClassFile rows and the ColumnFile text that changed.
-void UpdateCopyTexts(Program& program, const RecoveryChanges& changes);
-// The class in memory becomes the class as copied, texts and all.
-void TakeClassForCopy(Program& program);
+void UpdateCopyTexts(RecoveryState& state, const Gradebook& now, const std::string& printerDevice,
+                     const RecoveryChanges& changes);
+// The copy's texts made anew from the class, which counts as copied.
+void TakeClassForCopy(RecoveryState& state, const Gradebook& now, const std::string& classFileName,
+                      const std::string& printerDevice);
 
 }  // namespace mkt

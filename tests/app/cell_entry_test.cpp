@@ -1,3 +1,4 @@
+#include "support/book_edit.h"
 #include "app/cell_entry.h"
 
 #include <utility>
@@ -21,8 +22,8 @@ TEST_F(CellEntryTest, PercentageEntryOpensWithTheTypedDigit) {
   At(2, 3);
   Type("\r");
   EnterCell(program, "8");
-  EXPECT_EQ(book.gradeCell[2][1][3], "8");
-  EXPECT_EQ(book.pageFlag[2], 1);
+  EXPECT_EQ(book.Grade(2, 1, 3), "8");
+  EXPECT_EQ(book.PageFlag(2), 1);
   EXPECT_FLOAT_EQ(book.classAverage[11], 8);
   EXPECT_FLOAT_EQ(book.studentAverage[1], 8);
   EXPECT_EQ(Text(3, 50, 54), "  8.0");
@@ -33,7 +34,7 @@ TEST_F(CellEntryTest, PercentageEntryOpensWithTheTypedDigit) {
 }
 
 TEST_F(CellEntryTest, LetterColumn) {
-  book.gradeColumn[1].scoreType = kLetterGrade;
+  EditColumn(book, 1, [&](GradeColumn& column) { column.scoreType = kLetterGrade; });
   struct Case {
     std::string old, key, keys, stored;
     bool problem;
@@ -49,12 +50,12 @@ TEST_F(CellEntryTest, LetterColumn) {
   };
   for (const Case& c : cases) {
     At(1, 1);
-    book.gradeCell[1][1][1] = c.old;
+    book.SetGrade(1, 1, 1, c.old);
     console.ClearBeeps();
     Type(c.keys);
     if (c.problem) Type(" ");  // closes the problem box
     EnterCell(program, c.key);
-    EXPECT_EQ(book.gradeCell[1][1][1], c.stored) << c.old << "/" << c.key;
+    EXPECT_EQ(book.Grade(1, 1, 1), c.stored) << c.old << "/" << c.key;
     bool boxShown = false;
     for (const BeepRecord& beep : console.Beeps()) boxShown |= beep.hertz == 1800;
     EXPECT_EQ(boxShown, c.problem) << c.old << "/" << c.key;
@@ -64,23 +65,23 @@ TEST_F(CellEntryTest, LetterColumn) {
 }
 
 TEST_F(CellEntryTest, PointsColumn) {
-  book.gradeColumn[4].scoreType = kPointsCorrect;
-  book.gradeColumn[4].pointsPossible = "50";
+  EditColumn(book, 4, [&](GradeColumn& column) { column.scoreType = kPointsCorrect; });
+  EditColumn(book, 4, [&](GradeColumn& column) { column.pointsPossible = "50"; });
   At(1, 4);
   Type("5\r");
   EnterCell(program, "4");
-  EXPECT_EQ(book.pointsCell[1][1][4], "45");
-  EXPECT_EQ(book.gradeCell[1][1][4], "90");
+  EXPECT_EQ(book.Points(1, 1, 4), "45");
+  EXPECT_EQ(book.Grade(1, 1, 4), "90");
   At(1, 4, 6);
   Type("\r");
   EnterCell(program, "I");
-  EXPECT_EQ(book.pointsCell[1][2][4], "I");
-  EXPECT_EQ(book.gradeCell[1][2][4], "0");
+  EXPECT_EQ(book.Points(1, 2, 4), "I");
+  EXPECT_EQ(book.Grade(1, 2, 4), "0");
   EXPECT_FLOAT_EQ(book.classAverage[4], 45);
 }
 
 TEST_F(CellEntryTest, StatisticsFollowTheSwitch) {
-  book.gradeColumn[1].statisticsOn = 1;
+  EditColumn(book, 1, [&](GradeColumn& column) { column.statisticsOn = 1; });
   At(1, 1);
   for (const char* grade : {"70", "80", "90"}) {
     Type(std::string(grade).substr(1) + "\r");
@@ -110,14 +111,14 @@ TEST_F(CellEntryTest, NamesFollowTheRhythmAndSetTheRosterFlag) {
   program.grid = {1, 20, 24, 5, 0};
   Type("mith\r");
   EnterCell(program, "S");
-  EXPECT_EQ(book.roster.lastName[40], "Smith");
+  EXPECT_EQ(book.LastName(40), "Smith");
   EXPECT_EQ(program.grid.cursorColumn, 20);
   EXPECT_TRUE(program.rosterChanged);
   EXPECT_EQ(Text(25, 40, 62), "│ Test/Assignmt: <None>");
   EXPECT_EQ(Text(25, 78, 79), "  ");
   Type("ob\r");
   EnterCell(program, "B");
-  EXPECT_EQ(book.roster.firstName[40], "Bob");
+  EXPECT_EQ(book.FirstName(40), "Bob");
   EXPECT_EQ(program.grid.cursorColumn, 5);
   EXPECT_EQ(program.grid.StudentRow(), 40);
 }
@@ -132,11 +133,11 @@ TEST_F(CellEntryTest, GradesAloneLeaveTheRosterFlag) {
 }
 
 TEST_F(CellEntryTest, DecliningStillMarksTheClassChanged) {
-  book.roster.lastName[1] = "Smith";
+  book.SetLastName(1, "Smith");
   Type("x");  // types on the last name
   Type("n");
   RunMainLoop();
-  EXPECT_EQ(book.roster.lastName[1], "Smith");
+  EXPECT_EQ(book.LastName(1), "Smith");
   EXPECT_TRUE(program.notSaved);
 }
 
@@ -148,10 +149,10 @@ TEST_F(CellEntryTest, ABurstOfGradesLosesNothing) {
   Key(scan::kDown);
   Type("60\r");
   RunMainLoop();
-  EXPECT_EQ(book.gradeCell[1][1][1], "90");
-  EXPECT_EQ(book.gradeCell[1][2][1], "80");
-  EXPECT_EQ(book.gradeCell[1][3][1], "70");
-  EXPECT_EQ(book.gradeCell[1][4][1], "60");
+  EXPECT_EQ(book.Grade(1, 1, 1), "90");
+  EXPECT_EQ(book.Grade(1, 2, 1), "80");
+  EXPECT_EQ(book.Grade(1, 3, 1), "70");
+  EXPECT_EQ(book.Grade(1, 4, 1), "60");
   EXPECT_FLOAT_EQ(book.classAverage[1], 75);
 }
 
@@ -185,10 +186,10 @@ TEST_F(CellEntryTest, NamesAsTypedAndPasted) {
     RunMainLoop();
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
       const int row = static_cast<int>(i) + 1;
-      EXPECT_EQ(book.roster.lastName[row], c.rows[i].first);
-      EXPECT_EQ(book.roster.firstName[row], c.rows[i].second);
+      EXPECT_EQ(book.LastName(row), c.rows[i].first);
+      EXPECT_EQ(book.FirstName(row), c.rows[i].second);
     }
-    EXPECT_EQ(book.roster.lastName[c.rows.size() + 1], "");
+    EXPECT_EQ(book.LastName(c.rows.size() + 1), "");
     EXPECT_EQ(console.Beeps().size(), c.beeps);
   }
   // The glyphs, not the bytes, are on the screen.
@@ -202,19 +203,19 @@ TEST_F(CellEntryTest, NamesAsTypedAndPasted) {
 }
 
 TEST_F(CellEntryTest, GradesWithAFraction) {
-  book.gradeColumn[2].scoreType = kPointsCorrect;
-  book.gradeColumn[2].pointsPossible = "20";
+  EditColumn(book, 2, [&](GradeColumn& column) { column.scoreType = kPointsCorrect; });
+  EditColumn(book, 2, [&](GradeColumn& column) { column.pointsPossible = "20"; });
   Key(scan::kRight);
   Key(scan::kRight);
   Type("87.5\r");
   Key(scan::kRight);  // row 2 of g2
   Type("17.5\r");
   RunMainLoop();
-  EXPECT_EQ(book.gradeCell[1][1][1], "87.5");
+  EXPECT_EQ(book.Grade(1, 1, 1), "87.5");
   EXPECT_FLOAT_EQ(book.classAverage[1], 87.5);
   EXPECT_EQ(Text(5, 40, 43), "87.5");
-  EXPECT_EQ(book.pointsCell[1][2][2], "17.5");
-  EXPECT_EQ(book.gradeCell[1][2][2], "90");  // 17.5 rounds to 18 points of 20
+  EXPECT_EQ(book.Points(1, 2, 2), "17.5");
+  EXPECT_EQ(book.Grade(1, 2, 2), "90");  // 17.5 rounds to 18 points of 20
   EXPECT_EQ(Text(6, 45, 48), "90  ");
 }
 

@@ -1,3 +1,4 @@
+#include "support/book_edit.h"
 #include "app/main_loop.h"
 
 #include "app/main_screen.h"
@@ -88,7 +89,7 @@ TEST_F(MainLoopTest, UnusedKeysBeepPageKeysDoNot) {
 
 TEST_F(MainLoopTest, RightAcrossPagesShowsColumnInfo) {
   UseColor();
-  program.book.gradeColumn[17].description = "Quiz 3";
+  EditColumn(program.book, 17, [&](GradeColumn& column) { column.description = "Quiz 3"; });
   program.book.classAverage[16] = 70;
   Key(scan::kRight);
   for (int i = 0; i < 16; ++i) Key(scan::kRight);  // to g16, the last column of page 2
@@ -127,19 +128,19 @@ TEST_F(MainLoopTest, HomeAndEndKeepTheColumnAndPage) {
 
 TEST_F(MainLoopTest, GradeDisplayFromOptionsMenu) {
   UseColor();
-  program.book.gradeCell[1][1][1] = "95";
+  program.book.SetGrade(1, 1, 1, "95");
   program.book.studentAverage[1] = 95;
   Key(scan::kF3);
   Key(scan::kDown);
   Type("\r2\r");
   RunMainLoop();
-  EXPECT_EQ(program.book.gradeDisplay, kDisplayLetter);
+  EXPECT_EQ(program.book.GradeDisplay(), kDisplayLetter);
   EXPECT_EQ(Text(5, 35, 40), " A   A");
   Key(scan::kF3);
   Key(scan::kDown);
   Type("\r\x1b");
   RunMainLoop();
-  EXPECT_EQ(program.book.gradeDisplay, kDisplayLetter);
+  EXPECT_EQ(program.book.GradeDisplay(), kDisplayLetter);
 }
 
 TEST_F(MainLoopTest, MenusOpenAndCloseLeavingTheScreen) {

@@ -1,3 +1,4 @@
+#include "support/book_edit.h"
 #include "app/main_screen.h"
 
 #include "support/program_fixture.h"
@@ -61,8 +62,8 @@ TEST_F(MainScreenTest, AverageColumnInBothDisplays) {
   program.book.studentAverage[2] = 0;
   program.book.studentAverage[3] = 100;
   program.book.studentAverage[4] = 5.5f;
-  program.book.gradeCell[1][1][1] = "95";
-  program.book.gradeCell[1][2][1] = "I";
+  program.book.SetGrade(1, 1, 1, "95");
+  program.book.SetGrade(1, 2, 1, "I");
   struct Case {
     int display;
     std::string averages[4];
@@ -70,7 +71,7 @@ TEST_F(MainScreenTest, AverageColumnInBothDisplays) {
   } cases[] = {{kDisplayPercentage, {" 89", "    ", "100", "  5"}, {"95", "I"}},
                {kDisplayLetter, {" B", "    ", " A", " F"}, {"A", "I"}}};
   for (const Case& c : cases) {
-    program.book.gradeDisplay = static_cast<std::int16_t>(c.display);
+    program.book.SetGradeDisplay(static_cast<std::int16_t>(c.display));
     DrawMainScreen(program, 1, "", 0);
     DrawGrid(program, 1, 0);
     for (int i = 0; i < 4; ++i) {
@@ -82,8 +83,8 @@ TEST_F(MainScreenTest, AverageColumnInBothDisplays) {
 }
 
 TEST_F(MainScreenTest, HighlightInBothDisplayTypes) {
-  program.book.roster.lastName[3] = "Smith";
-  program.book.gradeCell[2][3][4] = "85";
+  program.book.SetLastName(3, "Smith");
+  program.book.SetGrade(2, 3, 4, "85");
   for (bool color : {true, false}) {
     color ? UseColor() : UseMonochrome();
     const int normal = color ? 0x17 : 0x07;
@@ -97,10 +98,10 @@ TEST_F(MainScreenTest, HighlightInBothDisplayTypes) {
     HighlightCell(program, 5, 7, 4, "Smith", "", "85");
     EXPECT_EQ(Text(7, 5, 19), "Smith          ");
     EXPECT_EQ(Attr(7, 19), 0x70);
-    program.book.gradeDisplay = kDisplayLetter;
+    program.book.SetGradeDisplay(kDisplayLetter);
     HighlightCell(program, 55, 7, 4, "Smith", "", "85");
     EXPECT_EQ(Text(7, 55, 58), "B   ");
-    program.book.gradeDisplay = kDisplayPercentage;
+    program.book.SetGradeDisplay(kDisplayPercentage);
   }
 }
 
@@ -109,8 +110,8 @@ TEST_F(MainScreenTest, ColumnInfoAndStatistics) {
   DrawMainScreen(program, 1, "", 0);
   ShowColumnInfo(program, 1, 0);
   EXPECT_EQ(Text(25, 40, 80), "│ Test/Assignmt: <None>" + std::string(14, ' ') + "│   ");
-  program.book.gradeColumn[17].description = std::string(20, 'D');
-  program.book.gradeColumn[17].scoreType = kPointsCorrect;
+  EditColumn(program.book, 17, [&](GradeColumn& column) { column.description = std::string(20, 'D'); });
+  EditColumn(program.book, 17, [&](GradeColumn& column) { column.scoreType = kPointsCorrect; });
   ShowColumnInfo(program, 3, 1);
   EXPECT_EQ(Text(25, 40, 80), "│ Test/Assignmt: " + std::string(20, 'D') + "│P+ ");
 

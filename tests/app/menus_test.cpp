@@ -1,3 +1,4 @@
+#include "support/book_edit.h"
 #include "app/menus.h"
 
 #include <filesystem>
@@ -37,9 +38,9 @@ class MenusTest : public testing::ProgramTest {
     return false;
   }
   void Grades(int column, const std::vector<std::string>& cells, bool statistics) {
-    for (std::size_t i = 0; i < cells.size(); ++i) book().gradeCell[1][i + 1][column] = cells[i];
-    book().gradeColumn[column].statisticsOn = statistics ? 1 : 0;
-    book().pageFlag[1] = 1;
+    for (std::size_t i = 0; i < cells.size(); ++i) book().SetGrade(1, i + 1, column, cells[i]);
+    EditColumn(book(), column, [&](GradeColumn& settings) { settings.statisticsOn = statistics ? 1 : 0; });
+    book().SetPageFlag(1, 1);
     UpdateClassAverage(book(), 1, column);
     UpdateStdDeviation(book(), 1, column);
   }
@@ -76,7 +77,7 @@ TEST_F(MenusTest, NoChangeLostAndStatisticsOfTheClassOnScreen) {
        {kF1, "\r", "\x1b"},
        [this] {
          EXPECT_TRUE(Asked(kSaveQuestion));
-         EXPECT_EQ(book().gradeCell[1][1][1], "85");
+         EXPECT_EQ(book().Grade(1, 1, 1), "85");
        }},
       {"New File with unsaved grades asks; n drops them",
        [this] { Grades(1, {"85"}, false); },
@@ -84,7 +85,7 @@ TEST_F(MenusTest, NoChangeLostAndStatisticsOfTheClassOnScreen) {
        [this] {
          EXPECT_TRUE(Asked(kSaveQuestion));
          EXPECT_FALSE(Asked(kKeepQuestion));
-         EXPECT_EQ(book().gradeCell[1][1][1], "");
+         EXPECT_EQ(book().Grade(1, 1, 1), "");
        }},
       {"New File with unsaved grades asks; y saves, then asks about the class list",
        [this] { Grades(1, {"85"}, false); },
@@ -92,7 +93,7 @@ TEST_F(MenusTest, NoChangeLostAndStatisticsOfTheClassOnScreen) {
        [this] {
          EXPECT_TRUE(Asked(kKeepQuestion));
          EXPECT_NE(File("MATH/ALG1.GP1").find("85"), std::string::npos);
-         EXPECT_EQ(book().gradeCell[1][1][1], "");
+         EXPECT_EQ(book().Grade(1, 1, 1), "");
        }},
       {"New File with nothing unsaved asks nothing",
        [this] {
@@ -102,13 +103,13 @@ TEST_F(MenusTest, NoChangeLostAndStatisticsOfTheClassOnScreen) {
        {kF1, "\r"},
        [this] {
          EXPECT_FALSE(Asked("(y/n)"));
-         EXPECT_EQ(book().gradeCell[1][1][1], "");
+         EXPECT_EQ(book().Grade(1, 1, 1), "");
        }},
       {"Grade Display changed marks the class unsaved",
        [this] { program.notSaved = false; },
        {kF3, kDown, "\r", "2\r"},
        [this] {
-         EXPECT_EQ(book().gradeDisplay, kDisplayLetter);
+         EXPECT_EQ(book().GradeDisplay(), kDisplayLetter);
          EXPECT_TRUE(program.notSaved);
        }},
       {"Grade Display chosen as it was changes nothing",
@@ -118,26 +119,26 @@ TEST_F(MenusTest, NoChangeLostAndStatisticsOfTheClassOnScreen) {
       {"a grade without points asks before it goes; n keeps it",
        [this] {
          Grades(1, {"80"}, false);
-         book().gradeColumn[1].scoreType = kPointsCorrect;
-         book().gradeColumn[1].pointsPossible = "50";
+         EditColumn(book(), 1, [&](GradeColumn& column) { column.scoreType = kPointsCorrect; });
+         EditColumn(book(), 1, [&](GradeColumn& column) { column.pointsPossible = "50"; });
        },
        {kRight, kRight, "\r", "n\r"},
        [this] {
          EXPECT_TRUE(Asked(kChangeQuestion));
-         EXPECT_EQ(book().gradeCell[1][1][1], "80");
-         EXPECT_EQ(book().pointsCell[1][1][1], "");
+         EXPECT_EQ(book().Grade(1, 1, 1), "80");
+         EXPECT_EQ(book().Points(1, 1, 1), "");
          EXPECT_EQ(program.grid.cursorRow, 6);
        }},
       {"a grade without points asks before it goes; y takes the points",
        [this] {
          Grades(1, {"80"}, false);
-         book().gradeColumn[1].scoreType = kPointsCorrect;
-         book().gradeColumn[1].pointsPossible = "50";
+         EditColumn(book(), 1, [&](GradeColumn& column) { column.scoreType = kPointsCorrect; });
+         EditColumn(book(), 1, [&](GradeColumn& column) { column.pointsPossible = "50"; });
        },
        {kRight, kRight, "\r", "y\r", "45\r"},
        [this] {
-         EXPECT_EQ(book().pointsCell[1][1][1], "45");
-         EXPECT_EQ(book().gradeCell[1][1][1], "90");
+         EXPECT_EQ(book().Points(1, 1, 1), "45");
+         EXPECT_EQ(book().Grade(1, 1, 1), "90");
        }},
       {"Load File shows the deviations of the class loaded",
        [this] {

@@ -21,7 +21,7 @@ class PrintMenuTest : public testing::ProgramTest {
     program.printerDevices.timeoutMs = 200;
     program.settings.printerDevice = "LPT1:BIN";
     program.currentFileName = "/home/t/MATH/ALG1.GP1";
-    program.book.roster.lastName[1] = "Adams";
+    program.book.SetLastName(1, "Adams");
   }
   // F2, the report's item and a key for the box; returns the titles of the
   // problem boxes that were shown.

@@ -84,8 +84,8 @@ TEST_F(StartUpTest, FirstStartWritesTheDefaultsAndComesUpInMonochrome) {
   EXPECT_EQ(program.grid.page, 1);
   EXPECT_EQ(program.grid.topRow, 0);
   EXPECT_EQ(program.currentFileName, "");
-  EXPECT_EQ(program.book.gradeColumn[48].weight, 1);
-  EXPECT_EQ(program.book.gradeColumn[48].scoreType, kPercentageCorrect);
+  EXPECT_EQ(program.book.Column(48).weight, 1);
+  EXPECT_EQ(program.book.Column(48).scoreType, kPercentageCorrect);
   EXPECT_EQ(console.Beeps().size(), 0u);
 
   // The screen is clear in the normal colours.

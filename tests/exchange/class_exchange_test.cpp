@@ -90,12 +90,12 @@ TEST_F(ClassExchangeTest, ImportWritesANewClassAsSaveDoesAndExportsItBack) {
   EXPECT_TRUE(problems.empty());
   Gradebook book;
   SetGradeColumnDefaults(book);
-  book.roster.lastName[1] =
-      "N\xA3\xA4"
-      "ez";
-  book.roster.firstName[1] = "Jos\x82";
-  book.roster.lastName[2] = "O'Brien, Jr.";
-  book.roster.firstName[2] = "Ann";
+  book.SetLastName(1,
+                   "N\xA3\xA4"
+                   "ez");
+  book.SetFirstName(1, "Jos\x82");
+  book.SetLastName(2, "O'Brien, Jr.");
+  book.SetFirstName(2, "Ann");
   EXPECT_EQ(testing::ReadBytes(folder / "Science/Bio1.GP4"), ClassFileText(book));
   EXPECT_EQ(testing::ReadBytes(folder / "Science/Bio1.CF4"), ColumnFileText(book, "LPT1:BIN"));
 

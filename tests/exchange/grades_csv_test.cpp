@@ -1,3 +1,4 @@
+#include "support/book_edit.h"
 #include "exchange/grades_csv.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,8 @@ TEST(GradesCsvTest, HeadingsNameTheColumnAndItsScoreType) {
   };
   for (const auto& c : cases) {
     Gradebook book;
-    book.gradeColumn[7].description = c.description;
-    book.gradeColumn[7].scoreType = c.scoreType;
+    EditColumn(book, 7, [&](GradeColumn& column) { column.description = c.description; });
+    EditColumn(book, 7, [&](GradeColumn& column) { column.scoreType = c.scoreType; });
     EXPECT_EQ(GradeHeading(book, 7), c.heading);
   }
 }

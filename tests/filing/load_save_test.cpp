@@ -1,3 +1,4 @@
+#include "support/book_edit.h"
 #include "filing/load_save.h"
 
 #include <filesystem>
@@ -19,10 +20,10 @@ class LoadSaveTest : public testing::ProgramTest {
   }
   // A class with a name and a grade, changed since it was last saved.
   void TypeClass(const std::string& grade = "85") {
-    program.book.roster.lastName[1] = "Smith";
-    program.book.roster.firstName[1] = "Bob";
-    program.book.gradeCell[1][1][1] = grade;
-    program.book.pageFlag[1] = 1;
+    program.book.SetLastName(1, "Smith");
+    program.book.SetFirstName(1, "Bob");
+    program.book.SetGrade(1, 1, 1, grade);
+    program.book.SetPageFlag(1, 1);
     program.notSaved = true;
     program.rosterChanged = true;
   }
@@ -81,7 +82,7 @@ TEST_F(LoadSaveTest, BackupsChangeAsAPairOrNotAtAll) {
 
 TEST_F(LoadSaveTest, RoundTripThroughLoadFile) {
   TypeClass();
-  program.book.gradeColumn[1].description = "Quiz, first";
+  EditColumn(program.book, 1, [&](GradeColumn& column) { column.description = "Quiz, first"; });
   Type("math\r2\rbio\r");
   ASSERT_TRUE(SaveAs(program));
   Gradebook saved = program.book;
@@ -90,8 +91,8 @@ TEST_F(LoadSaveTest, RoundTripThroughLoadFile) {
   program.remembered = {};
   Type("MATH\r2\rBIO\r");  // other letter case finds the same files
   LoadFile(program);
-  EXPECT_EQ(program.book.roster.lastName[1], "Smith");
-  EXPECT_EQ(program.book.gradeColumn[1].description, "Quiz, first");
+  EXPECT_EQ(program.book.LastName(1), "Smith");
+  EXPECT_EQ(program.book.Column(1).description, "Quiz, first");
   EXPECT_FLOAT_EQ(program.book.studentAverage[1], 85);
   EXPECT_EQ(program.currentFileName, Path("math/bio.GP2"));  // the files as they were made
   EXPECT_FALSE(program.notSaved);
@@ -126,12 +127,12 @@ TEST_F(LoadSaveTest, MissingColumnFileChangesNothing) {
   Type("MATH\r1\rALG1\r");
   ASSERT_TRUE(SaveAs(program));
   std::filesystem::remove(Path("MATH/ALG1.CF1"));
-  program.book.roster.lastName[1] = "Jones";
+  program.book.SetLastName(1, "Jones");
   program.notSaved = false;
   Forget();
   Type("MATH\r1\rALG1\r ");
   LoadFile(program);
-  EXPECT_EQ(program.book.roster.lastName[1], "Jones");
+  EXPECT_EQ(program.book.LastName(1), "Jones");
   EXPECT_EQ(console.Beeps().back().hertz, 1800);
   EXPECT_FALSE(MessageWindowShown());
   EXPECT_EQ(console.KeysLeft(), 0u);
@@ -139,7 +140,7 @@ TEST_F(LoadSaveTest, MissingColumnFileChangesNothing) {
 
 TEST_F(LoadSaveTest, TruncatedClassFileKeepsWhatWasReadAndTellsOnce) {
   TypeClass();
-  program.book.roster.lastName[2] = "Adams";
+  program.book.SetLastName(2, "Adams");
   Type("MATH\r1\rALG1\r");
   ASSERT_TRUE(SaveAs(program));
   const std::string bytes = testing::ReadBytes(Path("MATH/ALG1.GP1"));
@@ -150,8 +151,8 @@ TEST_F(LoadSaveTest, TruncatedClassFileKeepsWhatWasReadAndTellsOnce) {
   Forget();
   Type("MATH\r1\rALG1\r ");
   LoadFile(program);
-  EXPECT_EQ(program.book.roster.lastName[1], "Smith");
-  EXPECT_EQ(program.book.roster.lastName[2], "");
+  EXPECT_EQ(program.book.LastName(1), "Smith");
+  EXPECT_EQ(program.book.LastName(2), "");
   int boxes = 0;
   for (const BeepRecord& beep : console.Beeps()) boxes += beep.hertz == 1800;
   EXPECT_EQ(boxes, 1);
@@ -221,7 +222,7 @@ TEST_F(LoadSaveTest, QuitAndLoadNeverLoseUnsavedWork) {
   // The same at the load question: the load is abandoned, the class stays.
   Type("y\r\x1b");
   LoadFile(program);
-  EXPECT_EQ(program.book.roster.lastName[1], "Smith");
+  EXPECT_EQ(program.book.LastName(1), "Smith");
   EXPECT_EQ(console.KeysLeft(), 0u);
 
   Type("n\r");

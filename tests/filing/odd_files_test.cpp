@@ -42,8 +42,8 @@ class OddFilesTest : public testing::ProgramTest {
   }
   // A saved class MATH/ALG1 (period 1) whose last name is given.
   void SaveClass(const std::string& lastName) {
-    program.book.roster.lastName[1] = lastName;
-    program.book.gradeCell[1][1][1] = "85";
+    program.book.SetLastName(1, lastName);
+    program.book.SetGrade(1, 1, 1, "85");
     program.remembered = {};
     Type(testing::Exists(At("MATH/ALG1.GP1")) ? "MATH\r1\rALG1\ry\r" : "MATH\r1\rALG1\r");
     ASSERT_TRUE(SaveAs(program));
@@ -102,13 +102,13 @@ TEST_F(OddFilesTest, EachOddEntryIsRefusedByNameAndLeftAsItWas) {
     const auto before = fs::symlink_status(At("MATH/" + name.substr(0, name.find(':')))).type();
 
     // Load File: the box, and the class in memory stays.
-    program.book.roster.lastName[1] = "InMemory";
+    program.book.SetLastName(1, "InMemory");
     boxes.clear();
     program.remembered = {};
     Type("MATH\r1\rALG1\r ");
     LoadFile(program);
     EXPECT_EQ(boxes, std::vector<std::string>{c.box});
-    EXPECT_EQ(program.book.roster.lastName[1], "InMemory");
+    EXPECT_EQ(program.book.LastName(1), "InMemory");
 
     // Save As over it, and Save to it: the same box, nothing replaced.
     boxes.clear();
@@ -129,7 +129,7 @@ TEST_F(OddFilesTest, ALinkedSubjectFolderIsRefused) {
   fs::rename(At("MATH"), outside / "MATH");
   fs::create_directory_symlink(outside / "MATH", At("MATH"));
   const std::string outsideClass = ReadBytes(outside / "MATH/ALG1.GP1");
-  program.book.roster.lastName[1] = "InMemory";
+  program.book.SetLastName(1, "InMemory");
   program.remembered = {};
   Type("MATH\r ");
   LoadFile(program);
@@ -143,7 +143,7 @@ TEST_F(OddFilesTest, ALinkedSubjectFolderIsRefused) {
   EXPECT_FALSE(Save(program, At("MATH/ALG1.GP1")));
   EXPECT_EQ(boxes, std::vector<std::string>{"75 MATH: not a folder"});
   EXPECT_EQ(ReadBytes(outside / "MATH/ALG1.GP1"), outsideClass);
-  EXPECT_EQ(program.book.roster.lastName[1], "InMemory");
+  EXPECT_EQ(program.book.LastName(1), "InMemory");
   EXPECT_EQ(console.KeysLeft(), 0u);
 }
 
@@ -161,20 +161,20 @@ TEST_F(OddFilesTest, LongTextsAreCutAndHugeFilesRefused) {
   Type("MATH\r1\rALG1\r");
   LoadFile(program);
   EXPECT_TRUE(boxes.empty());
-  EXPECT_EQ(program.book.roster.lastName[1], std::string(15, 'N'));
-  EXPECT_EQ(program.book.gradeColumn[1].description, std::string(20, 'D'));
-  EXPECT_EQ(program.book.gradeCell[1][1][1], "85");
+  EXPECT_EQ(program.book.LastName(1), std::string(15, 'N'));
+  EXPECT_EQ(program.book.Column(1).description, std::string(20, 'D'));
+  EXPECT_EQ(program.book.Grade(1, 1, 1), "85");
 
   // Above the bound the file is not ours: the short-file code, nothing read.
   classText.append(2 * 1024 * 1024, ' ');
   WriteBytes(At("MATH/ALG1.GP1"), classText);
-  program.book.roster.lastName[1] = "InMemory";
+  program.book.SetLastName(1, "InMemory");
   program.notSaved = false;
   program.remembered = {};
   Type("MATH\r1\rALG1\r ");
   LoadFile(program);
   EXPECT_EQ(boxes, std::vector<std::string>{"62 Operation failure"});
-  EXPECT_EQ(program.book.roster.lastName[1], "InMemory");
+  EXPECT_EQ(program.book.LastName(1), "InMemory");
 }
 
 TEST_F(OddFilesTest, OnlyTheProgramsOwnTemporaryFilesAreCleared) {

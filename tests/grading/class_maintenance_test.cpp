@@ -1,3 +1,4 @@
+#include "support/book_edit.h"
 #include "grading/class_maintenance.h"
 
 #include <string>
@@ -16,23 +17,23 @@ class ClassMaintenanceTest : public testing::ProgramTest {
   // A class with names, grades on two pages, raw points, settings and flags.
   void FillClass() {
     Gradebook& book = program.book;
-    book.roster.lastName[1] = "Smith";
-    book.roster.firstName[1] = "Bob";
-    book.roster.lastName[3] = "Jones";
-    book.gradeCell[1][1][1] = "80";
-    book.gradeCell[2][3][4] = "90";
-    book.pointsCell[2][3][4] = "45";
+    book.SetLastName(1, "Smith");
+    book.SetFirstName(1, "Bob");
+    book.SetLastName(3, "Jones");
+    book.SetGrade(1, 1, 1, "80");
+    book.SetGrade(2, 3, 4, "90");
+    book.SetPoints(2, 3, 4, "45");
     for (int page = 1; page <= 2; ++page) {
       for (int c = 1; c <= kColumns; ++c) UpdateClassAverage(book, page, c);
     }
     UpdateStudentAverage(book, 1);
     UpdateStudentAverage(book, 3);
-    book.gradeColumn[12] = {4, "Test 1", kPointsCorrect, 1, "50"};
-    book.gradeColumn[3] = {0.5, "Quiz", kLetterGrade, 0, "20"};
+    book.SetColumn(12, {4, "Test 1", kPointsCorrect, 1, "50"});
+    book.SetColumn(3, {0.5, "Quiz", kLetterGrade, 0, "20"});
     book.stdDeviation[12] = 7.5;
-    book.pageFlag[1] = 1;
-    book.pageFlag[2] = 1;
-    book.gradeDisplay = kDisplayLetter;
+    book.SetPageFlag(1, 1);
+    book.SetPageFlag(2, 1);
+    book.SetGradeDisplay(kDisplayLetter);
     program.grid = {2, 12, 9, 55, 4};
   }
 
@@ -41,25 +42,25 @@ class ClassMaintenanceTest : public testing::ProgramTest {
     for (int page = 1; page <= kPages; ++page) {
       for (int row = 1; row <= kRows; ++row) {
         for (int c = 1; c <= kColumns; ++c) {
-          EXPECT_EQ(book.gradeCell[page][row][c], "");
-          EXPECT_EQ(book.pointsCell[page][row][c], "");
+          EXPECT_EQ(book.Grade(page, row, c), "");
+          EXPECT_EQ(book.Points(page, row, c), "");
         }
       }
     }
     for (int row = 1; row <= kRows; ++row) EXPECT_EQ(book.studentAverage[row], 0);
     for (int n = 1; n <= kGradeNumbers; ++n) {
       EXPECT_EQ(book.classAverage[n], 0) << n;
-      EXPECT_EQ(book.gradeColumn[n].weight, 1) << n;
-      EXPECT_EQ(book.gradeColumn[n].description, "") << n;
-      EXPECT_EQ(book.gradeColumn[n].scoreType, kPercentageCorrect) << n;
-      EXPECT_EQ(book.gradeColumn[n].statisticsOn, 0) << n;
+      EXPECT_EQ(book.Column(n).weight, 1) << n;
+      EXPECT_EQ(book.Column(n).description, "") << n;
+      EXPECT_EQ(book.Column(n).scoreType, kPercentageCorrect) << n;
+      EXPECT_EQ(book.Column(n).statisticsOn, 0) << n;
     }
     // What neither clear touches.
-    EXPECT_EQ(book.gradeColumn[12].pointsPossible, "50");
-    EXPECT_EQ(book.gradeColumn[3].pointsPossible, "20");
+    EXPECT_EQ(book.Column(12).pointsPossible, "50");
+    EXPECT_EQ(book.Column(3).pointsPossible, "20");
     EXPECT_EQ(book.stdDeviation[12], 7.5);
-    EXPECT_EQ(book.pageFlag[1], 1);
-    EXPECT_EQ(book.pageFlag[2], 1);
+    EXPECT_EQ(book.PageFlag(1), 1);
+    EXPECT_EQ(book.PageFlag(2), 1);
     EXPECT_EQ(program.grid.page, 2);
     EXPECT_EQ(program.grid.cursorRow, 9);
     EXPECT_EQ(program.grid.cursorColumn, 55);
@@ -100,9 +101,9 @@ TEST_F(ClassMaintenanceTest, NewFileClearsAllOrKeepsTheClassList) {
     EXPECT_EQ(console.Beeps().empty(), c.keys[0] == '\0');  // the question beeps
     const Gradebook& book = program.book;
     if (c.outcome == kNothing) {
-      EXPECT_EQ(book.roster.lastName[1], "Smith");
-      EXPECT_EQ(book.gradeCell[2][3][4], "90");
-      EXPECT_EQ(book.gradeColumn[12].weight, 4);
+      EXPECT_EQ(book.LastName(1), "Smith");
+      EXPECT_EQ(book.Grade(2, 3, 4), "90");
+      EXPECT_EQ(book.Column(12).weight, 4);
       EXPECT_EQ(program.currentFileName, c.fileName);
       EXPECT_FALSE(program.notSaved);
       continue;
@@ -111,18 +112,18 @@ TEST_F(ClassMaintenanceTest, NewFileClearsAllOrKeepsTheClassList) {
     EXPECT_EQ(program.rosterChanged, c.rosterChanged);
     if (c.outcome == kEverything) {
       for (int row = 1; row <= kRows; ++row) {
-        EXPECT_EQ(book.roster.lastName[row], "");
-        EXPECT_EQ(book.roster.firstName[row], "");
+        EXPECT_EQ(book.LastName(row), "");
+        EXPECT_EQ(book.FirstName(row), "");
       }
-      EXPECT_EQ(book.gradeDisplay, kDisplayPercentage);
+      EXPECT_EQ(book.GradeDisplay(), kDisplayPercentage);
       EXPECT_EQ(program.grid.topRow, 0);
       EXPECT_FALSE(program.notSaved);
       EXPECT_EQ(Text(5, 5, 19), std::string(15, ' '));
     } else {
-      EXPECT_EQ(book.roster.lastName[1], "Smith");
-      EXPECT_EQ(book.roster.firstName[1], "Bob");
-      EXPECT_EQ(book.roster.lastName[3], "Jones");
-      EXPECT_EQ(book.gradeDisplay, kDisplayLetter);
+      EXPECT_EQ(book.LastName(1), "Smith");
+      EXPECT_EQ(book.FirstName(1), "Bob");
+      EXPECT_EQ(book.LastName(3), "Jones");
+      EXPECT_EQ(book.GradeDisplay(), kDisplayLetter);
       EXPECT_EQ(program.grid.topRow, 12);
       EXPECT_TRUE(program.notSaved);
     }
@@ -148,21 +149,21 @@ class AlphabetizeTest : public ClassMaintenanceTest {
   // the first and last page, with raw points and its average.
   void Student(int row, const std::string& last, const std::string& first) {
     Gradebook& book = program.book;
-    book.roster.lastName[row] = last;
-    book.roster.firstName[row] = first;
-    book.gradeCell[1][row][1] = last + first;
-    book.gradeCell[6][row][8] = first + last;
-    book.pointsCell[3][row][5] = "p" + last + first;
+    book.SetLastName(row, last);
+    book.SetFirstName(row, first);
+    book.SetGrade(1, row, 1, last + first);
+    book.SetGrade(6, row, 8, first + last);
+    book.SetPoints(3, row, 5, "p" + last + first);
     book.studentAverage[row] = static_cast<float>(row);
   }
   // The row holds the student who was first put in at fromRow.
   void ExpectStudent(int row, const std::string& last, const std::string& first, int fromRow) {
     const Gradebook& book = program.book;
-    EXPECT_EQ(book.roster.lastName[row], last) << row;
-    EXPECT_EQ(book.roster.firstName[row], first) << row;
-    EXPECT_EQ(book.gradeCell[1][row][1], last + first) << row;
-    EXPECT_EQ(book.gradeCell[6][row][8], first + last) << row;
-    EXPECT_EQ(book.pointsCell[3][row][5], "p" + last + first) << row;
+    EXPECT_EQ(book.LastName(row), last) << row;
+    EXPECT_EQ(book.FirstName(row), first) << row;
+    EXPECT_EQ(book.Grade(1, row, 1), last + first) << row;
+    EXPECT_EQ(book.Grade(6, row, 8), first + last) << row;
+    EXPECT_EQ(book.Points(3, row, 5), "p" + last + first) << row;
     EXPECT_EQ(book.studentAverage[row], static_cast<float>(fromRow)) << row;
   }
   void Alphabetize(const std::string& answer) {
@@ -182,7 +183,7 @@ TEST_F(AlphabetizeTest, SortsRowsInUseInTheirOwnPlaces) {
   ExpectStudent(5, "Brown", "Di", 9);
   ExpectStudent(9, "Smith", "Ann", 2);
   ExpectStudent(7, "", "Ghost", 7);
-  for (int row : {1, 3, 4, 6, 8, 10, 40}) EXPECT_EQ(program.book.roster.lastName[row], "") << row;
+  for (int row : {1, 3, 4, 6, 8, 10, 40}) EXPECT_EQ(program.book.LastName(row), "") << row;
   EXPECT_TRUE(program.notSaved);
 }
 
@@ -283,7 +284,7 @@ TEST_F(ClassMaintenanceTest, NewFileFromTheFileMenu) {
   Key(scan::kF1);
   Type("\rn\r");
   RunMainLoop();
-  EXPECT_EQ(program.book.roster.lastName[1], "");
+  EXPECT_EQ(program.book.LastName(1), "");
   EXPECT_EQ(Text(25, 1, 18), " File: <New File> ");
 }
 

@@ -1,3 +1,4 @@
+#include "support/book_edit.h"
 #include "grading/grade_options_editor.h"
 
 #include <vector>
@@ -30,7 +31,7 @@ class GradeOptionsEditorTest : public testing::ProgramTest {
   void Keys(const std::vector<char>& scanCodes) {
     for (char code : scanCodes) Key(code);
   }
-  GradeColumn& Column(int n) { return program.book.gradeColumn[n]; }
+  const GradeColumn& Column(int n) const { return program.book.Column(n); }
 };
 
 TEST(MoveOptionsFieldTest, ArrowsStepBetweenFields) {
@@ -70,7 +71,7 @@ TEST_F(GradeOptionsEditorTest, OpensOnTheGradeNumberUnderTheCursor) {
 
 TEST_F(GradeOptionsEditorTest, WindowLabelsValuesAndHelpLine) {
   program.grid.gradeColumn = 2;
-  Column(2) = {0.5, "Quiz 3", kPointsCorrect, 1, "50"};
+  program.book.SetColumn(2, {0.5, "Quiz 3", kPointsCorrect, 1, "50"});
   RunOpen();
   EXPECT_EQ(Text(3, 5, 5), "╓");
   EXPECT_EQ(Text(3, 31, 49), " Marktally Options ");
@@ -145,9 +146,9 @@ TEST_F(GradeOptionsEditorTest, ArrowsMoveBetweenFieldsWithTheirHelp) {
 TEST_F(GradeOptionsEditorTest, SpaceBarOnGradeNumberCyclesThroughAll48) {
   program.grid.page = 6;
   program.grid.gradeColumn = 7;
-  Column(47).description = "Final";
-  Column(48).description = "Project";
-  Column(1).description = "Quiz";
+  EditColumn(program.book, 47, [&](GradeColumn& column) { column.description = "Final"; });
+  EditColumn(program.book, 48, [&](GradeColumn& column) { column.description = "Project"; });
+  EditColumn(program.book, 1, [&](GradeColumn& column) { column.description = "Quiz"; });
   struct Case {
     int presses;
     const char* number;
@@ -173,7 +174,7 @@ TEST_F(GradeOptionsEditorTest, SpaceBarHalvesTheWeightDownTo8) {
       {3, 1, 1.5, " 1.5  "}, {3, 3, 0.375, " .375 "}, {3, 4, 8, " 8    "},
   };
   for (const Case& c : cases) {
-    Column(1).weight = c.start;
+    EditColumn(program.book, 1, [&](GradeColumn& column) { column.weight = c.start; });
     Key(scan::kRight);
     Type(std::string(c.presses, ' '));
     RunOpen();
@@ -198,12 +199,12 @@ TEST_F(GradeOptionsEditorTest, SpaceBarCyclesStatisticsAndScoreType) {
       {12, 99, kPercentageCorrect, "Percentage Correct"},
   };
   for (const Case& c : cases) {
-    Column(1) = {1, "", kPercentageCorrect, 0, "40"};
+    program.book.SetColumn(1, {1, "", kPercentageCorrect, 0, "40"});
     if (c.row == 10) {
-      Column(1).statisticsOn = c.start;
+      EditColumn(program.book, 1, [&](GradeColumn& column) { column.statisticsOn = c.start; });
       Keys({scan::kDown, scan::kDown});
     } else {
-      Column(1).scoreType = c.start;
+      EditColumn(program.book, 1, [&](GradeColumn& column) { column.scoreType = c.start; });
       Keys({scan::kDown, scan::kDown, scan::kDown});
     }
     Type(" ");
@@ -218,7 +219,7 @@ TEST_F(GradeOptionsEditorTest, SpaceBarCyclesStatisticsAndScoreType) {
     EXPECT_EQ(Text(14, 38, 51),
               Column(1).scoreType == kPointsCorrect ? "40            " : "Not Applicable");
   }
-  Column(1).scoreType = 99;
+  EditColumn(program.book, 1, [&](GradeColumn& column) { column.scoreType = 99; });
   RunOpen();
   EXPECT_EQ(Text(12, 12, 43), "Score Type:                     ");
 }
@@ -238,7 +239,7 @@ TEST_F(GradeOptionsEditorTest, PointsPossibleKeepOnly1To999) {
       {"50", "4n\r", "50", kPointsCorrect},
   };
   for (const Case& c : cases) {
-    Column(1) = {1, "", kPointsCorrect, 0, c.before};
+    program.book.SetColumn(1, {1, "", kPointsCorrect, 0, c.before});
     Keys({scan::kDown, scan::kDown, scan::kDown, scan::kDown});
     Type(c.keys);
     RunClosed();
@@ -249,7 +250,7 @@ TEST_F(GradeOptionsEditorTest, PointsPossibleKeepOnly1To999) {
 
 TEST_F(GradeOptionsEditorTest, PointsPossibleIgnoreTypingUnlessPointsCorrect) {
   for (std::int16_t type : {kPercentageCorrect, kLetterGrade}) {
-    Column(1) = {1, "", type, 0, "20"};
+    program.book.SetColumn(1, {1, "", type, 0, "20"});
     Keys({scan::kDown, scan::kDown, scan::kDown, scan::kDown});
     Type("7\r");
     RunOpen();
@@ -280,8 +281,8 @@ TEST_F(GradeOptionsEditorTest, DescriptionIsTypedWithoutDoubleQuotes) {
 
 TEST_F(GradeOptionsEditorTest, ClosingTurnsPointsCorrectWithoutPointsBackToPercentage) {
   for (int n = 1; n <= kGradeNumbers; ++n) {
-    Column(n).scoreType = kPointsCorrect;
-    Column(n).pointsPossible = n % 2 == 1 ? "" : "10";
+    EditColumn(program.book, n, [&](GradeColumn& column) { column.scoreType = kPointsCorrect; });
+    EditColumn(program.book, n, [&](GradeColumn& column) { column.pointsPossible = n % 2 == 1 ? "" : "10"; });
   }
   RunClosed();
   for (int n = 1; n <= kGradeNumbers; ++n) {
@@ -311,7 +312,7 @@ TEST_F(GradeOptionsEditorTest, ChangesSetTheNotSavedFlag) {
   for (const Case& c : cases) {
     for (bool flag : {false, true}) {
       program.book = Gradebook{};
-      Column(1).description = c.name == std::string("description declined") ? "Old" : "";
+      EditColumn(program.book, 1, [&](GradeColumn& column) { column.description = c.name == std::string("description declined") ? "Old" : ""; });
       program.notSaved = flag;
       Keys(c.scanCodes);
       Type(c.keys);
@@ -322,12 +323,12 @@ TEST_F(GradeOptionsEditorTest, ChangesSetTheNotSavedFlag) {
   // The closing pass is a change too; points possible typed in are another.
   program.book = Gradebook{};
   program.notSaved = false;
-  Column(30).scoreType = kPointsCorrect;
+  EditColumn(program.book, 30, [&](GradeColumn& column) { column.scoreType = kPointsCorrect; });
   RunClosed();
   EXPECT_TRUE(program.notSaved);
   program.book = Gradebook{};
   program.notSaved = false;
-  Column(1).scoreType = kPointsCorrect;
+  EditColumn(program.book, 1, [&](GradeColumn& column) { column.scoreType = kPointsCorrect; });
   Keys({scan::kDown, scan::kDown, scan::kDown, scan::kDown});
   Type("25\r");
   RunClosed();
@@ -341,11 +342,11 @@ using GradeOptionsMenuTest = testing::ProgramTest;
 TEST_F(GradeOptionsMenuTest, AveragesFollowNewWeightsStatisticsStay) {
   UseColor();
   Gradebook& book = program.book;
-  book.roster.lastName[1] = "Smith";
-  book.gradeCell[1][1][1] = "40";
-  book.gradeCell[1][1][2] = "100";
-  book.roster.lastName[2] = "Jones";
-  book.gradeCell[1][2][1] = "80";
+  book.SetLastName(1, "Smith");
+  book.SetGrade(1, 1, 1, "40");
+  book.SetGrade(1, 1, 2, "100");
+  book.SetLastName(2, "Jones");
+  book.SetGrade(1, 2, 1, "80");
   for (int c = 1; c <= 2; ++c) UpdateClassAverage(book, 1, c);
   for (int r = 1; r <= 2; ++r) UpdateStudentAverage(book, r);
   book.stdDeviation[1] = 12.5;  // not what the cells give: it must not be recomputed
@@ -358,7 +359,7 @@ TEST_F(GradeOptionsMenuTest, AveragesFollowNewWeightsStatisticsStay) {
   Type("  ");  // weight .25 for grade number 1
   Type(kEsc);
   RunMainLoop();
-  EXPECT_EQ(book.gradeColumn[1].weight, 0.25);
+  EXPECT_EQ(book.Column(1).weight, 0.25);
   EXPECT_FLOAT_EQ(book.studentAverage[1], 110.0f / 1.25f);
   EXPECT_EQ(Text(5, 35, 37), " 88");
   EXPECT_EQ(Text(6, 35, 37), " 80");

@@ -1,3 +1,4 @@
+#include "support/book_edit.h"
 #include "model/grade_computation.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ namespace {
 class AverageTest : public ::testing::Test {
  protected:
   void Set(int page, int row, int column, const std::string& text) {
-    book.gradeCell[page][row][column] = text;
+    book.SetGrade(page, row, column, text);
   }
   Gradebook book;
 };
@@ -23,8 +24,8 @@ TEST_F(AverageTest, WorkedStudentAverage) {
   Set(1, 3, 1, "80");
   Set(1, 3, 2, "90");
   Set(2, 3, 1, "I");
-  book.gradeColumn[2].weight = 2;
-  book.gradeColumn[9].weight = 0.5;
+  EditColumn(book, 2, [&](GradeColumn& column) { column.weight = 2; });
+  EditColumn(book, 9, [&](GradeColumn& column) { column.weight = 0.5; });
   UpdateStudentAverage(book, 3);
   EXPECT_EQ(book.studentAverage[3], static_cast<float>(260.0 / 3.5));
   EXPECT_FLOAT_EQ(book.studentAverage[3], 74.28571f);
@@ -38,8 +39,8 @@ TEST_F(AverageTest, StudentAverageUsesEveryPageAndWeight) {
   // 100 at weight 8 on page 6, 0 at weight .25 on page 4: 800 / 8.25.
   Set(6, 40, 8, "100");
   Set(4, 40, 3, "0");
-  book.gradeColumn[GradeNumber(6, 8)].weight = 8;
-  book.gradeColumn[GradeNumber(4, 3)].weight = 0.25;
+  EditColumn(book, GradeNumber(6, 8), [&](GradeColumn& column) { column.weight = 8; });
+  EditColumn(book, GradeNumber(4, 3), [&](GradeColumn& column) { column.weight = 0.25; });
   UpdateStudentAverage(book, 40);
   EXPECT_EQ(book.studentAverage[40], static_cast<float>(800.0 / 8.25));
   EXPECT_FLOAT_EQ(book.studentAverage[40], 96.9697f);

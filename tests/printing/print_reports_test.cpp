@@ -37,11 +37,11 @@ class PrintActionTest : public ::testing::Test {
 
   void SavedClass() {
     program.currentFileName = "/home/teacher/MATH/ALGEBRA.GP1";
-    program.book.roster.lastName[1] = "Adams";
-    program.book.roster.firstName[1] = "Ann";
-    program.book.gradeCell[1][1][1] = "90";
+    program.book.SetLastName(1, "Adams");
+    program.book.SetFirstName(1, "Ann");
+    program.book.SetGrade(1, 1, 1, "90");
     program.book.studentAverage[1] = 90;
-    program.book.pageFlag[1] = 1;
+    program.book.SetPageFlag(1, 1);
   }
   void PrinterReady() { std::ofstream(printer).close(); }
   std::string Printed() const {
@@ -74,8 +74,8 @@ TEST_F(PrintActionTest, NothingToPrintAfterStartUpOrWithOnlyGrades) {
   for (Action action : kActions) {
     for (bool withGrades : {false, true}) {
       if (withGrades) {
-        program.book.gradeCell[1][1][1] = "90";
-        program.book.pageFlag[1] = 1;
+        program.book.SetGrade(1, 1, 1, "90");
+        program.book.SetPageFlag(1, 1);
       }
       console.ClearBeeps();
       console.Type("x");

@@ -37,11 +37,11 @@ class ReportPortsTest : public ::testing::Test {
     program.settings.startFolder = folder.Path();
     program.printerDevices.timeoutMs = 300;
     program.currentFileName = "/home/teacher/MATH/ALGEBRA.GP1";
-    program.book.roster.lastName[1] = "Adams";
-    program.book.roster.firstName[1] = "\x82mile";  // code page 437 for "émile"
-    program.book.gradeCell[1][1][1] = "90";
+    program.book.SetLastName(1, "Adams");
+    program.book.SetFirstName(1, "\x82mile");  // code page 437 for "émile"
+    program.book.SetGrade(1, 1, 1, "90");
     program.book.studentAverage[1] = 90;
-    program.book.pageFlag[1] = 1;
+    program.book.SetPageFlag(1, 1);
     InstallErrorTrap(program);
     fs::create_directories(folder / "bin");
     environment.Set("PATH", folder / "bin");

@@ -1,3 +1,4 @@
+#include "support/book_edit.h"
 #include "printing/reports.h"
 
 #include <gtest/gtest.h>
@@ -48,8 +49,8 @@ class ReportTest : public ::testing::Test {
   }
 
   void Name(int row, const std::string& last, const std::string& first) {
-    program.book.roster.lastName[row] = last;
-    program.book.roster.firstName[row] = first;
+    program.book.SetLastName(row, last);
+    program.book.SetFirstName(row, first);
   }
 
   // Rows 1, 2 and 5 named, row 3 with only a first name, row 12 with a name
@@ -61,21 +62,21 @@ class ReportTest : public ::testing::Test {
     Name(3, "", "Carl");
     Name(5, "Featherstonehau", "Maximilian");
     Name(12, "Oconnor-Whitfield", "Pat");
-    book.gradeCell[1][1][1] = "80";
-    book.gradeCell[1][1][2] = "90";
-    book.gradeCell[2][1][1] = "I";
+    book.SetGrade(1, 1, 1, "80");
+    book.SetGrade(1, 1, 2, "90");
+    book.SetGrade(2, 1, 1, "I");
     book.studentAverage[1] = static_cast<float>(260 / 3.5);  // 74.28571
-    book.gradeCell[1][3][1] = "70";                          // a row without a last name, left out
-    book.gradeCell[1][5][1] = "100";
-    book.gradeCell[1][5][3] = "I";
-    book.gradeCell[1][5][4] = "12500";  // a computed percentage longer than the field
+    book.SetGrade(1, 3, 1, "70");                          // a row without a last name, left out
+    book.SetGrade(1, 5, 1, "100");
+    book.SetGrade(1, 5, 3, "I");
+    book.SetGrade(1, 5, 4, "12500");  // a computed percentage longer than the field
     book.studentAverage[5] = 85.5f;
-    book.gradeCell[1][12][1] = "55";
-    book.gradeCell[3][12][2] = "65";
+    book.SetGrade(1, 12, 1, "55");
+    book.SetGrade(3, 12, 2, "65");
     book.studentAverage[12] = 0.5f;
     // Page 2 holds a grade but its flag is 0, so it is not printed.
-    book.pageFlag[1] = 1;
-    book.pageFlag[3] = 1;
+    book.SetPageFlag(1, 1);
+    book.SetPageFlag(3, 1);
   }
 
   HeadlessConsole console;
@@ -112,8 +113,8 @@ TEST_F(ReportTest, GradesReports) {
     program.book = Gradebook();
     UsePrinter(c.printer);
     BuildClass();
-    program.book.gradeDisplay = c.display;
-    if (c.noPages) program.book.pageFlag = {};
+    program.book.SetGradeDisplay(c.display);
+    if (c.noPages) SetPageFlags(program.book, {});
     const std::string report = GradesReport(program);
     EXPECT_EQ(report, Fixture(c.fixture));
     const std::string end = c.printer.off + "\r\n";
@@ -124,7 +125,7 @@ TEST_F(ReportTest, GradesReports) {
 
 TEST_F(ReportTest, GradesPageFlaggedWithoutStudents) {
   UsePrinter(kIbm);
-  program.book.pageFlag[2] = 1;
+  program.book.SetPageFlag(2, 1);
   EXPECT_EQ(GradesReport(program), Fixture("grades_ibm_empty_page.bin"));
 }
 
@@ -145,7 +146,7 @@ std::string PlainFromIbm(const std::string& ibm) {
 
 TEST_F(ReportTest, PlainTextReportsReadRightWithoutOverprinting) {
   BuildClass();
-  program.book.gradeDisplay = kDisplayLetter;
+  program.book.SetGradeDisplay(kDisplayLetter);
   const PrinterControl& plain = PrinterControlTable()[kPlainTextType];
   UsePrinter({plain.init, plain.condensedOn, plain.condensedOff});
   program.settings.plainText = plain.plainText;
@@ -174,8 +175,8 @@ TEST_F(ReportTest, NothingToPrintUntilANameIsTypedOrTheClassSaved) {
   program.currentFileName.clear();
   EXPECT_TRUE(NothingToPrint(program));
   // Grades alone do not make a class worth printing.
-  program.book.gradeCell[1][1][1] = "90";
-  program.book.pageFlag[1] = 1;
+  program.book.SetGrade(1, 1, 1, "90");
+  program.book.SetPageFlag(1, 1);
   program.notSaved = true;
   EXPECT_TRUE(NothingToPrint(program));
   program.rosterChanged = true;

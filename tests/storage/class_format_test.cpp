@@ -1,3 +1,4 @@
+#include "support/book_edit.h"
 #include "storage/class_format.h"
 
 #include <gtest/gtest.h>
@@ -38,18 +39,18 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // Everything the class files carry.
 void ExpectSameClass(const Gradebook& a, const Gradebook& b) {
-  EXPECT_EQ(a.roster.lastName, b.roster.lastName);
-  EXPECT_EQ(a.roster.firstName, b.roster.firstName);
-  EXPECT_EQ(a.gradeCell, b.gradeCell);
-  EXPECT_EQ(a.pointsCell, b.pointsCell);
-  EXPECT_EQ(a.pageFlag, b.pageFlag);
-  EXPECT_EQ(a.gradeDisplay, b.gradeDisplay);
+  EXPECT_EQ(LastNames(a), LastNames(b));
+  EXPECT_EQ(FirstNames(a), FirstNames(b));
+  EXPECT_EQ(GradeCells(a), GradeCells(b));
+  EXPECT_EQ(PointsCells(a), PointsCells(b));
+  EXPECT_EQ(PageFlags(a), PageFlags(b));
+  EXPECT_EQ(a.GradeDisplay(), b.GradeDisplay());
   for (int n = 1; n <= kGradeNumbers; ++n) {
-    EXPECT_EQ(a.gradeColumn[n].weight, b.gradeColumn[n].weight) << n;
-    EXPECT_EQ(a.gradeColumn[n].description, b.gradeColumn[n].description) << n;
-    EXPECT_EQ(a.gradeColumn[n].scoreType, b.gradeColumn[n].scoreType) << n;
-    EXPECT_EQ(a.gradeColumn[n].pointsPossible, b.gradeColumn[n].pointsPossible) << n;
-    EXPECT_EQ(a.gradeColumn[n].statisticsOn, b.gradeColumn[n].statisticsOn) << n;
+    EXPECT_EQ(a.Column(n).weight, b.Column(n).weight) << n;
+    EXPECT_EQ(a.Column(n).description, b.Column(n).description) << n;
+    EXPECT_EQ(a.Column(n).scoreType, b.Column(n).scoreType) << n;
+    EXPECT_EQ(a.Column(n).pointsPossible, b.Column(n).pointsPossible) << n;
+    EXPECT_EQ(a.Column(n).statisticsOn, b.Column(n).statisticsOn) << n;
   }
 }
 
@@ -81,23 +82,23 @@ GradeColumn Column(double weight, const std::string& description, int scoreType,
 // A class with names holding commas, weights .25, .5 and 8, every score type.
 Gradebook FilledClass() {
   Gradebook book;
-  book.roster.lastName[1] = "Smith, Jr.";
-  book.roster.firstName[1] = "Ann Marie";
-  book.roster.lastName[40] = "O'Hara";
-  book.roster.firstName[40] = "Al,B";
-  book.gradeCell[1][1][1] = "95";
-  book.gradeCell[1][1][2] = "90";
-  book.pointsCell[1][1][2] = "45";
-  book.gradeCell[1][1][3] = "I";
-  book.gradeCell[6][40][8] = "100";
-  book.gradeCell[3][20][4] = "0";
-  book.pointsCell[3][20][4] = "I";
-  book.gradeColumn[1] = Column(0.25, "Quiz, part 1", kLetterGrade, "", 1);
-  book.gradeColumn[2] = Column(0.5, "Lab", kPointsCorrect, "50", 0);
-  book.gradeColumn[3] = Column(8, "Final exam", kPercentageCorrect, "", 1);
-  book.gradeColumn[48] = Column(2, "", 99, "7", 0);
-  book.pageFlag = {0, 1, 0, 1, 0, 0, 1};
-  book.gradeDisplay = kDisplayLetter;
+  book.SetLastName(1, "Smith, Jr.");
+  book.SetFirstName(1, "Ann Marie");
+  book.SetLastName(40, "O'Hara");
+  book.SetFirstName(40, "Al,B");
+  book.SetGrade(1, 1, 1, "95");
+  book.SetGrade(1, 1, 2, "90");
+  book.SetPoints(1, 1, 2, "45");
+  book.SetGrade(1, 1, 3, "I");
+  book.SetGrade(6, 40, 8, "100");
+  book.SetGrade(3, 20, 4, "0");
+  book.SetPoints(3, 20, 4, "I");
+  book.SetColumn(1, Column(0.25, "Quiz, part 1", kLetterGrade, "", 1));
+  book.SetColumn(2, Column(0.5, "Lab", kPointsCorrect, "50", 0));
+  book.SetColumn(3, Column(8, "Final exam", kPercentageCorrect, "", 1));
+  book.SetColumn(48, Column(2, "", 99, "7", 0));
+  SetPageFlags(book, {0, 1, 0, 1, 0, 0, 1});
+  book.SetGradeDisplay(kDisplayLetter);
   return book;
 }
 
@@ -148,8 +149,8 @@ TEST(ClassFileTextTest, RoundTripKeepsTheClassAndRecomputesAverages) {
 
 TEST(ClassFileTextTest, DoubleQuoteInATextIsLeftOutSoTheLayoutHolds) {
   Gradebook book;
-  book.roster.lastName[1] = "Say \"Hi\"";
-  book.gradeColumn[1].description = "12\" ruler";
+  book.SetLastName(1, "Say \"Hi\"");
+  EditColumn(book, 1, [&](GradeColumn& column) { column.description = "12\" ruler"; });
   const std::string classText = ClassFileText(book);
   EXPECT_EQ(Lines(classText)[0], "\"Say Hi\",\"\"");
   EXPECT_EQ(Lines(classText).size(), 3880u);
@@ -183,28 +184,31 @@ Gradebook MarkedClass() {
   for (int p = 1; p <= kPages; ++p) {
     for (int r = 1; r <= kRows; ++r) {
       for (int c = 1; c <= kColumns; ++c) {
-        book.gradeCell[p][r][c] = "77";
-        book.pointsCell[p][r][c] = "7";
+        book.SetGrade(p, r, c, "77");
+        book.SetPoints(p, r, c, "7");
       }
     }
   }
-  for (int n = 1; n <= kGradeNumbers; ++n) book.gradeColumn[n] = Column(4, "kept", 3, "9", 1);
-  for (int r = 1; r <= kRows; ++r) book.roster.lastName[r] = book.roster.firstName[r] = "kept";
-  book.pageFlag = {0, 1, 1, 1, 1, 1, 1};
-  book.gradeDisplay = kDisplayLetter;
+  for (int n = 1; n <= kGradeNumbers; ++n) book.SetColumn(n, Column(4, "kept", 3, "9", 1));
+  for (int r = 1; r <= kRows; ++r) {
+    book.SetLastName(r, "kept");
+    book.SetFirstName(r, "kept");
+  }
+  SetPageFlags(book, {0, 1, 1, 1, 1, 1, 1});
+  book.SetGradeDisplay(kDisplayLetter);
   return book;
 }
 
 TEST(ReadClassFilesTest, OlderLayoutTakesItsPrinterDeviceAndTextScoreTypes) {
   Gradebook book = MarkedClass();
-  book.gradeDisplay = kDisplayPercentage;
+  book.SetGradeDisplay(kDisplayPercentage);
   std::string device = "LPT1:BIN";
   const ClassReadResult result =
       ReadClassFiles(book, device, Fixture("older_layout.CF1"), Fixture("older_layout.GP1"));
   EXPECT_EQ(result.layout, ClassLayout::kOlder);
   EXPECT_FALSE(result.readPastEnd);
   EXPECT_EQ(device, "COM2");
-  EXPECT_EQ(book.gradeDisplay, kDisplayLetter);
+  EXPECT_EQ(book.GradeDisplay(), kDisplayLetter);
 
   const struct {
     int number;
@@ -218,7 +222,7 @@ TEST(ReadClassFilesTest, OlderLayoutTakesItsPrinterDeviceAndTextScoreTypes) {
                  {9, 4, "Midterm", 1, "", 1},  {48, 8, "Final", 1, "", 0},
                  {47, 1, "", 1, "", 0}};
   for (const auto& c : columns) {
-    const GradeColumn& column = book.gradeColumn[c.number];
+    const GradeColumn& column = book.Column(c.number);
     EXPECT_EQ(column.weight, c.weight) << c.number;
     EXPECT_EQ(column.description, c.description) << c.number;
     EXPECT_EQ(column.scoreType, c.scoreType) << c.number;
@@ -226,17 +230,17 @@ TEST(ReadClassFilesTest, OlderLayoutTakesItsPrinterDeviceAndTextScoreTypes) {
     EXPECT_EQ(column.statisticsOn, c.statisticsOn) << c.number;
   }
 
-  EXPECT_EQ(book.roster.lastName[1], "Smith, Jr.");
-  EXPECT_EQ(book.roster.firstName[1], "Ann");
-  EXPECT_EQ(book.roster.lastName[3], "");
-  EXPECT_EQ(book.gradeCell[1][1][2], "75");
-  EXPECT_EQ(book.pointsCell[1][1][2], "15");
-  EXPECT_EQ(book.gradeCell[6][2][8], "I");
-  EXPECT_EQ(book.gradeCell[4][1][1], "");  // every cell of the layout is replaced
-  EXPECT_EQ(book.pointsCell[4][1][1], "");
+  EXPECT_EQ(book.LastName(1), "Smith, Jr.");
+  EXPECT_EQ(book.FirstName(1), "Ann");
+  EXPECT_EQ(book.LastName(3), "");
+  EXPECT_EQ(book.Grade(1, 1, 2), "75");
+  EXPECT_EQ(book.Points(1, 1, 2), "15");
+  EXPECT_EQ(book.Grade(6, 2, 8), "I");
+  EXPECT_EQ(book.Grade(4, 1, 1), "");  // every cell of the layout is replaced
+  EXPECT_EQ(book.Points(4, 1, 1), "");
   // Flags start at 0 and follow the cells: pages 1, 2 and 6 hold grades.
   const std::array<std::int16_t, kPages + 1> flags = {0, 1, 1, 0, 0, 0, 1};
-  EXPECT_EQ(book.pageFlag, flags);
+  EXPECT_EQ(PageFlags(book), flags);
   // Row 1: 90 at .5, 75 at 2, 85 at 1, 80 at 4, 100 at 8.
   EXPECT_EQ(book.studentAverage[1],
             static_cast<float>((45 + 150 + 85 + 320 + 800) / (0.5 + 2 + 1 + 4 + 8)));
@@ -261,54 +265,54 @@ TEST(ReadClassFilesTest, OldestLayoutLeavesTheRestOfTheClassAlone) {
   EXPECT_EQ(result.layout, ClassLayout::kOldest);
   EXPECT_FALSE(result.readPastEnd);
   EXPECT_EQ(device, "LPT2:BIN");
-  EXPECT_EQ(book.gradeDisplay, kDisplayLetter);
+  EXPECT_EQ(book.GradeDisplay(), kDisplayLetter);
 
-  EXPECT_EQ(book.gradeColumn[1].description, "Test 1");
-  EXPECT_EQ(book.gradeColumn[1].scoreType, kPointsCorrect);
-  EXPECT_EQ(book.gradeColumn[3].weight, 0.25);
-  EXPECT_EQ(book.gradeColumn[9].scoreType, kLetterGrade);
-  EXPECT_EQ(book.gradeColumn[24].scoreType, 99);
+  EXPECT_EQ(book.Column(1).description, "Test 1");
+  EXPECT_EQ(book.Column(1).scoreType, kPointsCorrect);
+  EXPECT_EQ(book.Column(3).weight, 0.25);
+  EXPECT_EQ(book.Column(9).scoreType, kLetterGrade);
+  EXPECT_EQ(book.Column(24).scoreType, 99);
   for (int n = 25; n <= kGradeNumbers; ++n) {
-    EXPECT_EQ(book.gradeColumn[n].description, "kept") << n;
-    EXPECT_EQ(book.gradeColumn[n].weight, 4) << n;
+    EXPECT_EQ(book.Column(n).description, "kept") << n;
+    EXPECT_EQ(book.Column(n).weight, 4) << n;
   }
   for (int p = 4; p <= kPages; ++p) {
-    EXPECT_EQ(book.gradeCell[p][1][1], "77");
-    EXPECT_EQ(book.pointsCell[p][40][8], "7");
+    EXPECT_EQ(book.Grade(p, 1, 1), "77");
+    EXPECT_EQ(book.Points(p, 40, 8), "7");
   }
 
   // Points are rebuilt for Points Correct columns from the grade and the points possible.
-  EXPECT_EQ(book.gradeCell[1][1][1], "85");
-  EXPECT_EQ(book.pointsCell[1][1][1], " 17");
-  EXPECT_EQ(book.pointsCell[1][1][2], " 8.5");
-  EXPECT_EQ(book.pointsCell[1][3][2], " 0");  // I is worth 0
-  EXPECT_EQ(book.pointsCell[1][2][1], " 0");  // an empty grade counts as 0
-  EXPECT_EQ(book.pointsCell[1][1][3], "");    // not a Points Correct column
-  EXPECT_EQ(book.gradeCell[3][1][8], "70");
+  EXPECT_EQ(book.Grade(1, 1, 1), "85");
+  EXPECT_EQ(book.Points(1, 1, 1), " 17");
+  EXPECT_EQ(book.Points(1, 1, 2), " 8.5");
+  EXPECT_EQ(book.Points(1, 3, 2), " 0");  // I is worth 0
+  EXPECT_EQ(book.Points(1, 2, 1), " 0");  // an empty grade counts as 0
+  EXPECT_EQ(book.Points(1, 1, 3), "");    // not a Points Correct column
+  EXPECT_EQ(book.Grade(3, 1, 8), "70");
 
   // Flags of all six pages start at 0; pages 1 to 3 follow their cells.
   const std::array<std::int16_t, kPages + 1> flags = {0, 1, 1, 1, 0, 0, 0};
-  EXPECT_EQ(book.pageFlag, flags);
+  EXPECT_EQ(PageFlags(book), flags);
   EXPECT_EQ(book.classAverage[1], 85.0f);
   EXPECT_EQ(book.classAverage[25], 0.0f);  // beyond the layout: not recomputed
 }
 
 TEST(ReadClassFilesTest, StoredPageFlagStaysAndEmptyOneFollowsTheCells) {
   Gradebook saved;
-  saved.pageFlag = {0, 0, 1, 0, 0, 0, 0};
-  saved.gradeCell[4][7][2] = "60";
+  SetPageFlags(saved, {0, 0, 1, 0, 0, 0, 0});
+  saved.SetGrade(4, 7, 2, "60");
   Gradebook book;
   std::string device;
   ReadClassFiles(book, device, ColumnFileText(saved, ""), ClassFileText(saved));
   const std::array<std::int16_t, kPages + 1> flags = {0, 0, 1, 0, 1, 0, 0};
-  EXPECT_EQ(book.pageFlag, flags);
+  EXPECT_EQ(PageFlags(book), flags);
 }
 
 TEST(ReadClassFilesTest, TruncatedClassFileKeepsWhatWasRead) {
   Gradebook saved = FilledClass();
-  saved.roster.lastName[2] = "Second";
-  saved.gradeCell[1][2][1] = "60";
-  saved.gradeCell[2][2][1] = "50";
+  saved.SetLastName(2, "Second");
+  saved.SetGrade(1, 2, 1, "60");
+  saved.SetGrade(2, 2, 1, "50");
   const std::string classText = ClassFileText(saved);
   // Cut inside row 2, after its page 1 cells.
   std::size_t cut = 0;
@@ -319,15 +323,15 @@ TEST(ReadClassFilesTest, TruncatedClassFileKeepsWhatWasRead) {
   const ClassReadResult result =
       ReadClassFiles(book, device, ColumnFileText(saved, ""), classText.substr(0, cut));
   EXPECT_TRUE(result.readPastEnd);
-  EXPECT_EQ(book.roster.lastName[1], "Smith, Jr.");
-  EXPECT_EQ(book.gradeCell[1][1][2], "90");
-  EXPECT_EQ(book.roster.lastName[2], "Second");
-  EXPECT_EQ(book.gradeCell[1][2][1], "60");
-  EXPECT_EQ(book.gradeCell[2][2][1], "");  // could not be read: emptied
-  EXPECT_EQ(book.pointsCell[2][2][1], "");
-  EXPECT_EQ(book.roster.lastName[3], "kept");  // names that could not be read stay
-  EXPECT_EQ(book.gradeCell[6][40][8], "");
-  EXPECT_EQ(book.gradeColumn[2].description, "Lab");
+  EXPECT_EQ(book.LastName(1), "Smith, Jr.");
+  EXPECT_EQ(book.Grade(1, 1, 2), "90");
+  EXPECT_EQ(book.LastName(2), "Second");
+  EXPECT_EQ(book.Grade(1, 2, 1), "60");
+  EXPECT_EQ(book.Grade(2, 2, 1), "");  // could not be read: emptied
+  EXPECT_EQ(book.Points(2, 2, 1), "");
+  EXPECT_EQ(book.LastName(3), "kept");  // names that could not be read stay
+  EXPECT_EQ(book.Grade(6, 40, 8), "");
+  EXPECT_EQ(book.Column(2).description, "Lab");
   // Averages follow what is in memory after the load.
   EXPECT_EQ(book.studentAverage[2], 60.0f);
   EXPECT_EQ(book.studentAverage[40], 0.0f);
@@ -344,11 +348,11 @@ TEST(ReadClassFilesTest, TruncatedColumnFileLeavesTheRestUnchanged) {
   const ClassReadResult result =
       ReadClassFiles(book, device, columns.substr(0, cut), ClassFileText(Gradebook()));
   EXPECT_TRUE(result.readPastEnd);
-  EXPECT_EQ(book.gradeDisplay, kDisplayLetter);
-  EXPECT_EQ(book.pageFlag[1], 1);
-  EXPECT_EQ(book.pageFlag[2], 0);
-  EXPECT_EQ(book.pageFlag[3], 1);  // not read: unchanged
-  EXPECT_EQ(book.gradeColumn[1].description, "kept");
+  EXPECT_EQ(book.GradeDisplay(), kDisplayLetter);
+  EXPECT_EQ(book.PageFlag(1), 1);
+  EXPECT_EQ(book.PageFlag(2), 0);
+  EXPECT_EQ(book.PageFlag(3), 1);  // not read: unchanged
+  EXPECT_EQ(book.Column(1).description, "kept");
   EXPECT_EQ(device, "COM3");
 }
 
@@ -368,55 +372,55 @@ TEST(ReadClassFilesTest, ValuesAreReadWhateverTheLines) {
   std::string device;
   const ClassReadResult result = ReadClassFiles(book, device, columns, classText);
   EXPECT_FALSE(result.readPastEnd);
-  EXPECT_EQ(book.gradeDisplay, 1);
+  EXPECT_EQ(book.GradeDisplay(), 1);
   const std::array<std::int16_t, kPages + 1> flags = {0, 1, 0, 1, 0, 0, 1};
-  EXPECT_EQ(book.pageFlag, flags);
-  EXPECT_EQ(book.gradeColumn[1].weight, 0.25);
-  EXPECT_EQ(book.gradeColumn[1].description, "Quiz");
-  EXPECT_EQ(book.gradeColumn[1].scoreType, 3);
-  EXPECT_EQ(book.gradeColumn[1].statisticsOn, 1);
-  EXPECT_EQ(book.gradeColumn[2].weight, 0.5);
-  EXPECT_EQ(book.gradeColumn[2].description, "Lab");
-  EXPECT_EQ(book.gradeColumn[2].pointsPossible, "50");
+  EXPECT_EQ(PageFlags(book), flags);
+  EXPECT_EQ(book.Column(1).weight, 0.25);
+  EXPECT_EQ(book.Column(1).description, "Quiz");
+  EXPECT_EQ(book.Column(1).scoreType, 3);
+  EXPECT_EQ(book.Column(1).statisticsOn, 1);
+  EXPECT_EQ(book.Column(2).weight, 0.5);
+  EXPECT_EQ(book.Column(2).description, "Lab");
+  EXPECT_EQ(book.Column(2).pointsPossible, "50");
   // Integers round, and clamp to 16 bits rather than wrap.
-  EXPECT_EQ(book.gradeColumn[3].weight, 1.6);
-  EXPECT_EQ(book.gradeColumn[3].scoreType, 32767);
-  EXPECT_EQ(book.gradeColumn[3].statisticsOn, -32768);
-  EXPECT_EQ(book.roster.lastName[1], "Smith, Jr.");
-  EXPECT_EQ(book.roster.firstName[1], "Ann");
-  EXPECT_EQ(book.gradeCell[1][1][1], "90");
-  EXPECT_EQ(book.pointsCell[1][1][1], "");
-  EXPECT_EQ(book.gradeCell[1][1][2], "85");
-  EXPECT_EQ(book.pointsCell[1][1][2], "42");
+  EXPECT_EQ(book.Column(3).weight, 1.6);
+  EXPECT_EQ(book.Column(3).scoreType, 32767);
+  EXPECT_EQ(book.Column(3).statisticsOn, -32768);
+  EXPECT_EQ(book.LastName(1), "Smith, Jr.");
+  EXPECT_EQ(book.FirstName(1), "Ann");
+  EXPECT_EQ(book.Grade(1, 1, 1), "90");
+  EXPECT_EQ(book.Points(1, 1, 1), "");
+  EXPECT_EQ(book.Grade(1, 1, 2), "85");
+  EXPECT_EQ(book.Points(1, 1, 2), "42");
 }
 
 TEST(ReadClassFilesTest, MissingClosingQuoteEndsTheTextAtItsLine) {
   Gradebook saved;
-  saved.roster.lastName[1] = "Broken";
-  saved.roster.firstName[1] = "Name";
-  saved.gradeCell[1][1][1] = "88";
+  saved.SetLastName(1, "Broken");
+  saved.SetFirstName(1, "Name");
+  saved.SetGrade(1, 1, 1, "88");
   std::string classText = ClassFileText(saved);
   classText.erase(classText.find("Name") + 4, 1);  // "Broken","Name
   Gradebook book;
   std::string device;
   const ClassReadResult result = ReadClassFiles(book, device, ColumnFileText(saved, ""), classText);
   EXPECT_FALSE(result.readPastEnd);
-  EXPECT_EQ(book.roster.firstName[1], "Name");
-  EXPECT_EQ(book.gradeCell[1][1][1], "88");
+  EXPECT_EQ(book.FirstName(1), "Name");
+  EXPECT_EQ(book.Grade(1, 1, 1), "88");
 }
 
 TEST(ReadClassFilesTest, QuoteInsideATextShiftsValuesWithoutHarm) {
   // What a stray quote does to a file: "Broken,"Name" closes the text early.
   Gradebook saved;
-  saved.roster.lastName[1] = "Broken";
-  saved.roster.firstName[1] = "Name";
+  saved.SetLastName(1, "Broken");
+  saved.SetFirstName(1, "Name");
   std::string classText = ClassFileText(saved);
   classText.erase(classText.find("Broken") + 6, 1);
   Gradebook book;
   std::string device;
   const ClassReadResult result = ReadClassFiles(book, device, ColumnFileText(saved, ""), classText);
-  EXPECT_EQ(book.roster.lastName[1], "Broken,");
-  EXPECT_EQ(book.roster.firstName[1], "");  // the rest of the line after the quote is dropped
+  EXPECT_EQ(book.LastName(1), "Broken,");
+  EXPECT_EQ(book.FirstName(1), "");  // the rest of the line after the quote is dropped
   // One value fewer on the first line: the last value of the file is missing.
   EXPECT_TRUE(result.readPastEnd);
 }
@@ -427,10 +431,10 @@ TEST(ReadClassFilesTest, EmptyFilesAreReadPastTheEndAsTheOldestLayout) {
   const ClassReadResult result = ReadClassFiles(book, device, "", "");
   EXPECT_EQ(result.layout, ClassLayout::kOldest);
   EXPECT_TRUE(result.readPastEnd);
-  EXPECT_EQ(book.gradeColumn[1].description, "kept");
-  EXPECT_EQ(book.roster.lastName[1], "kept");
-  EXPECT_EQ(book.gradeCell[1][1][1], "");
-  EXPECT_EQ(book.gradeCell[4][1][1], "77");
+  EXPECT_EQ(book.Column(1).description, "kept");
+  EXPECT_EQ(book.LastName(1), "kept");
+  EXPECT_EQ(book.Grade(1, 1, 1), "");
+  EXPECT_EQ(book.Grade(4, 1, 1), "77");
   EXPECT_EQ(device, "COM2");
 }
 

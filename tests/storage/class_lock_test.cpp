@@ -22,22 +22,22 @@ TEST(ClassLock, OneProgramPerClassWhateverTheLetterCase) {
   const std::string path = folder / "ALG1.GP1";
   EXPECT_EQ(ClassLockPath(path), folder / ".mkt+lock+ALG1.GP1");
 
-  ClassLock first(a, path);
+  ClassLock first(a.classLock, path);
   ASSERT_TRUE(first.Allowed());
   first.Keep();
-  EXPECT_FALSE(HeldByAnotherProgram(a, path));
-  EXPECT_TRUE(HeldByAnotherProgram(b, path));
-  EXPECT_FALSE(ClassLock(b, folder / "alg1.GP1").Allowed());
-  EXPECT_TRUE(ClassLock(a, path).Allowed());  // the holder may save again
+  EXPECT_FALSE(HeldByAnotherProgram(a.classLock, path));
+  EXPECT_TRUE(HeldByAnotherProgram(b.classLock, path));
+  EXPECT_FALSE(ClassLock(b.classLock, folder / "alg1.GP1").Allowed());
+  EXPECT_TRUE(ClassLock(a.classLock, path).Allowed());  // the holder may save again
 
   // Taking another class and keeping it lets the first one go.
-  ClassLock other(a, folder / "GEOM.GP1");
+  ClassLock other(a.classLock, folder / "GEOM.GP1");
   ASSERT_TRUE(other.Allowed());
-  EXPECT_TRUE(HeldByAnotherProgram(b, path));  // not yet: the new load may still fail
+  EXPECT_TRUE(HeldByAnotherProgram(b.classLock, path));  // not yet: the new load may still fail
   other.Keep();
-  EXPECT_FALSE(HeldByAnotherProgram(b, path));
-  EXPECT_TRUE(HeldByAnotherProgram(b, folder / "GEOM.GP1"));
-  ClassLock now(b, path);
+  EXPECT_FALSE(HeldByAnotherProgram(b.classLock, path));
+  EXPECT_TRUE(HeldByAnotherProgram(b.classLock, folder / "GEOM.GP1"));
+  ClassLock now(b.classLock, path);
   EXPECT_TRUE(now.Allowed());
 }
 
@@ -46,20 +46,20 @@ TEST(ClassLock, NewFileLetsTheClassGo) {
   HeadlessConsole consoleA, consoleB;
   Program a(consoleA), b(consoleB);
   const std::string path = folder / "ALG1.GP1";
-  ClassLock lock(a, path);
+  ClassLock lock(a.classLock, path);
   ASSERT_TRUE(lock.Allowed());
   lock.Keep();
   a.currentFileName = path;
   ClearEntries(a);
-  EXPECT_FALSE(HeldByAnotherProgram(b, path));
+  EXPECT_FALSE(HeldByAnotherProgram(b.classLock, path));
 }
 
 TEST(ClassLock, NotKeptMeansNotHeld) {
   TempFolder folder;
   HeadlessConsole consoleA, consoleB;
   Program a(consoleA), b(consoleB);
-  { ClassLock failedLoad(a, folder / "ALG1.GP1"); }
-  EXPECT_FALSE(HeldByAnotherProgram(b, folder / "ALG1.GP1"));
+  { ClassLock failedLoad(a.classLock, folder / "ALG1.GP1"); }
+  EXPECT_FALSE(HeldByAnotherProgram(b.classLock, folder / "ALG1.GP1"));
 }
 
 TEST(ClassLock, AKilledHolderLeavesTheClassFree) {
@@ -71,7 +71,7 @@ TEST(ClassLock, AKilledHolderLeavesTheClassFree) {
   if (child == 0) {
     HeadlessConsole console;
     Program holder(console);
-    ClassLock lock(holder, path);
+    ClassLock lock(holder.classLock, path);
     lock.Keep();
     char byte = holder.classLock.Held() ? 'y' : 'n';
     if (::write(ready[1], &byte, 1) != 1) ::_exit(1);
@@ -82,12 +82,12 @@ TEST(ClassLock, AKilledHolderLeavesTheClassFree) {
   ASSERT_EQ(byte, 'y');
   HeadlessConsole console;
   Program other(console);
-  EXPECT_TRUE(HeldByAnotherProgram(other, path));
-  EXPECT_FALSE(ClassLock(other, path).Allowed());
+  EXPECT_TRUE(HeldByAnotherProgram(other.classLock, path));
+  EXPECT_FALSE(ClassLock(other.classLock, path).Allowed());
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
-  EXPECT_FALSE(HeldByAnotherProgram(other, path));
-  EXPECT_TRUE(ClassLock(other, path).Allowed());
+  EXPECT_FALSE(HeldByAnotherProgram(other.classLock, path));
+  EXPECT_TRUE(ClassLock(other.classLock, path).Allowed());
   ::close(ready[0]);
   ::close(ready[1]);
 }
@@ -98,13 +98,13 @@ TEST(ClassLock, OddLockFilesNeitherBlockNorLock) {
   Program program(console);
   // A FIFO where the lock file belongs: opened without waiting, not used.
   ASSERT_EQ(::mkfifo(ClassLockPath(folder / "FIFO.GP1").c_str(), 0600), 0);
-  ClassLock fifo(program, folder / "FIFO.GP1");
+  ClassLock fifo(program.classLock, folder / "FIFO.GP1");
   EXPECT_TRUE(fifo.Allowed());
   fifo.Keep();
   EXPECT_FALSE(program.classLock.Held());
   // A read-only folder: no lock file can be made, the class is allowed.
   ASSERT_EQ(::mkdir((folder / "RO").c_str(), 0500), 0);
-  EXPECT_TRUE(ClassLock(program, folder / "RO/ALG1.GP1").Allowed());
+  EXPECT_TRUE(ClassLock(program.classLock, folder / "RO/ALG1.GP1").Allowed());
 }
 
 }  // namespace

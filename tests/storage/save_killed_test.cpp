@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 
+#include "support/book_edit.h"
 #include "storage/class_format.h"
 #include "filing/load_save.h"
 #include "platform/headless_console.h"
@@ -32,19 +33,19 @@ using testing::WriteBytes;
 Gradebook FullClass(int seed) {
   Gradebook book;
   for (int r = 1; r <= kRows; ++r) {
-    book.roster.lastName[r] = "Last" + std::to_string(r * seed);
-    book.roster.firstName[r] = "First" + std::to_string(r + seed);
+    book.SetLastName(r, "Last" + std::to_string(r * seed));
+    book.SetFirstName(r, "First" + std::to_string(r + seed));
   }
   for (int n = 1; n <= kGradeNumbers; ++n) {
-    book.gradeColumn[n].weight = 1;
-    book.gradeColumn[n].description = "Test " + std::to_string(n + seed);
-    book.gradeColumn[n].scoreType = kPercentageCorrect;
+    EditColumn(book, n, [&](GradeColumn& column) { column.weight = 1; });
+    EditColumn(book, n, [&](GradeColumn& column) { column.description = "Test " + std::to_string(n + seed); });
+    EditColumn(book, n, [&](GradeColumn& column) { column.scoreType = kPercentageCorrect; });
   }
   for (int p = 1; p <= kPages; ++p) {
-    book.pageFlag[p] = 1;
+    book.SetPageFlag(p, 1);
     for (int r = 1; r <= kRows; ++r) {
       for (int c = 1; c <= kColumns; ++c) {
-        book.gradeCell[p][r][c] = std::to_string(40 + (r * 7 + c * seed + p) % 61);
+        book.SetGrade(p, r, c, std::to_string(40 + (r * 7 + c * seed + p) % 61));
       }
     }
   }
@@ -190,14 +191,14 @@ TEST_F(SaveKilledTest, NoKillLeavesAMixedPairOrLosesTheClass) {
       if (now == c.before) {
         ++sawBefore;
         if (c.before.gp != "-" &&
-            (!wasLoaded || loaded.roster.lastName != oldBook.roster.lastName ||
-             loaded.gradeCell != oldBook.gradeCell)) {
+            (!wasLoaded || LastNames(loaded) != LastNames(oldBook) ||
+             GradeCells(loaded) != GradeCells(oldBook))) {
           ++lost;
         }
       } else if (now == c.after) {
         ++sawAfter;
-        if (!wasLoaded || loaded.roster.lastName != newBook.roster.lastName ||
-            loaded.gradeCell != newBook.gradeCell) {
+        if (!wasLoaded || LastNames(loaded) != LastNames(newBook) ||
+            GradeCells(loaded) != GradeCells(newBook)) {
           ++lost;
         }
       } else {

@@ -1,3 +1,4 @@
+#include "filing/class_recovery.h"
 #include "storage/recovery.h"
 
 #include <filesystem>
@@ -101,9 +102,9 @@ TEST_F(RecoveryTest, EachPauseAfterAChangeWritesTheCopyOnceAndIdleWaitsWriteNoth
   // or after the moves.
   EXPECT_EQ(program.recovery.writes, 3);
   const Gradebook copied = CopiedClass();
-  EXPECT_EQ(copied.roster.lastName[1], "Adams");
-  EXPECT_EQ(copied.roster.firstName[1], "Baker");
-  EXPECT_EQ(copied.roster.lastName[2], "Clark");
+  EXPECT_EQ(copied.LastName(1), "Adams");
+  EXPECT_EQ(copied.FirstName(1), "Baker");
+  EXPECT_EQ(copied.LastName(2), "Clark");
 }
 
 TEST_F(RecoveryTest, ABurstOfKeysWritesTheCopyOnceAtItsEnd) {
@@ -113,13 +114,13 @@ TEST_F(RecoveryTest, ABurstOfKeysWritesTheCopyOnceAtItsEnd) {
   RunMainLoop();
   EXPECT_EQ(program.recovery.writes, 1);
   const Gradebook copied = CopiedClass();
-  EXPECT_EQ(copied.roster.lastName[1], "Adams");
-  EXPECT_EQ(copied.roster.firstName[1], "Baker");
-  EXPECT_EQ(copied.roster.lastName[2], "Clark");
+  EXPECT_EQ(copied.LastName(1), "Adams");
+  EXPECT_EQ(copied.FirstName(1), "Baker");
+  EXPECT_EQ(copied.LastName(2), "Clark");
 }
 
 TEST_F(RecoveryTest, OneTimedWakeUpFlushesTheCopyThenNoneWhileIdle) {
-  program.book.roster.lastName[1] = "Adams";
+  program.book.SetLastName(1, "Adams");
   program.notSaved = true;
   const int wait = KeepRecoveryCopyCurrent(program, false);
   EXPECT_EQ(program.recovery.writes, 1);
@@ -134,7 +135,7 @@ TEST_F(RecoveryTest, OneTimedWakeUpFlushesTheCopyThenNoneWhileIdle) {
   EXPECT_EQ(program.recovery.writes, 1);
 
   // Through the console: the wait with a time-out that passes, then one without.
-  program.book.roster.lastName[2] = "Baker";
+  program.book.SetLastName(2, "Baker");
   console.Pause();
   Type("x");
   EXPECT_EQ(console.WaitKey(), "x");
@@ -145,8 +146,8 @@ TEST_F(RecoveryTest, OneTimedWakeUpFlushesTheCopyThenNoneWhileIdle) {
 TEST_F(RecoveryTest, AGradeOnAPageTurnedAwayFromInTheSameBurstIsInTheCopyAfterThePause) {
   // Beside a 0 in the column, an "I" (which counts as 0) moves no average and
   // no page flag; the page is turned before the program waits.
-  program.book.gradeCell[1][2][1] = "0";
-  program.book.pageFlag[1] = 1;
+  program.book.SetGrade(1, 2, 1, "0");
+  program.book.SetPageFlag(1, 1);
   ClassMatchesFiles(program);  // as loaded
   Key(scan::kRight);
   Key(scan::kRight);
@@ -156,7 +157,7 @@ TEST_F(RecoveryTest, AGradeOnAPageTurnedAwayFromInTheSameBurstIsInTheCopyAfterTh
   console.Pause();
   RunMainLoop();
   EXPECT_EQ(program.grid.page, 2);
-  EXPECT_EQ(CopiedClass().gradeCell[1][1][1], "I");
+  EXPECT_EQ(CopiedClass().Grade(1, 1, 1), "I");
 }
 
 TEST_F(RecoveryTest, NoCopyAfterSaveAfterDontSaveAtQuitOrWithoutChanges) {
@@ -209,24 +210,24 @@ TEST_F(RecoveryTest, ChangesOffThePageOnTheScreenReachTheCopy) {
          AlphabetizeRoster(p);
        },
        [](const Gradebook& b) {
-         EXPECT_EQ(b.roster.lastName[1], "Adams");
-         EXPECT_EQ(b.gradeCell[2][1][1], "90");
-         EXPECT_EQ(b.gradeCell[2][2][1], "70");
+         EXPECT_EQ(b.LastName(1), "Adams");
+         EXPECT_EQ(b.Grade(2, 1, 1), "90");
+         EXPECT_EQ(b.Grade(2, 2, 1), "70");
        }},
       {"New File keeping the class list", [](Program& p, HeadlessConsole&) { ClearGrades(p); },
        [](const Gradebook& b) {
-         EXPECT_EQ(b.roster.lastName[1], "Baker");
-         EXPECT_EQ(b.gradeCell[2][1][1], "");
-         EXPECT_EQ(b.gradeCell[2][2][1], "");
+         EXPECT_EQ(b.LastName(1), "Baker");
+         EXPECT_EQ(b.Grade(2, 1, 1), "");
+         EXPECT_EQ(b.Grade(2, 2, 1), "");
        }},
       {"a grade typed on page 2",
        [](Program& p, HeadlessConsole&) {
          p.grid.page = 2;
-         p.book.gradeCell[2][3][4] = "55";
+         p.book.SetGrade(2, 3, 4, "55");
          UpdateClassAverage(p.book, 2, 4);
          UpdateStudentAverage(p.book, 3);
        },
-       [](const Gradebook& b) { EXPECT_EQ(b.gradeCell[2][3][4], "55"); }},
+       [](const Gradebook& b) { EXPECT_EQ(b.Grade(2, 3, 4), "55"); }},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
@@ -235,11 +236,11 @@ TEST_F(RecoveryTest, ChangesOffThePageOnTheScreenReachTheCopy) {
     Program p(caseConsole);
     p.settings.startFolder = start.Path();
     KeepRecoveryCopy(p);
-    p.book.roster.lastName[1] = "Baker";
-    p.book.roster.lastName[2] = "Adams";
-    p.book.gradeCell[2][1][1] = "70";
-    p.book.gradeCell[2][2][1] = "90";
-    p.book.pageFlag[2] = 1;
+    p.book.SetLastName(1, "Baker");
+    p.book.SetLastName(2, "Adams");
+    p.book.SetGrade(2, 1, 1, "70");
+    p.book.SetGrade(2, 2, 1, "90");
+    p.book.SetPageFlag(2, 1);
     UpdateClassAverage(p.book, 2, 1);
     for (int row : {1, 2}) UpdateStudentAverage(p.book, row);
     p.notSaved = true;
@@ -307,8 +308,8 @@ TEST_F(RecoveryStartTest, YesBringsTheClassBackUnsavedNoSetsItAside) {
     const std::string question = Question(second, secondConsole, "y\r");
     EXPECT_EQ(question.substr(0, 22), "Recover ALG1.GP1 from ");
     EXPECT_NE(question.find("? (y/n) "), std::string::npos) << question;
-    EXPECT_EQ(second.book.roster.lastName[1], "Adams");
-    EXPECT_EQ(second.book.roster.firstName[1], "Baker");
+    EXPECT_EQ(second.book.LastName(1), "Adams");
+    EXPECT_EQ(second.book.FirstName(1), "Baker");
     EXPECT_EQ(second.currentFileName, folder / "MATH/ALG1.GP1");
     EXPECT_TRUE(second.notSaved);
     EXPECT_EQ(second.book.stdDeviation[1], 0.0);
@@ -316,14 +317,14 @@ TEST_F(RecoveryStartTest, YesBringsTheClassBackUnsavedNoSetsItAside) {
     HeadlessConsole thirdConsole;
     Program third(thirdConsole);
     EXPECT_EQ(Question(third, thirdConsole, ""), "");
-    EXPECT_EQ(third.book.roster.lastName[1], "");
+    EXPECT_EQ(third.book.LastName(1), "");
     // Ended without a save, it leaves the copy for the next start.
   }
   {
     HeadlessConsole secondConsole;
     Program second(secondConsole);
     EXPECT_NE(Question(second, secondConsole, "n\r"), "");
-    EXPECT_EQ(second.book.roster.lastName[1], "");
+    EXPECT_EQ(second.book.LastName(1), "");
     EXPECT_EQ(second.currentFileName, "");
   }
   const std::vector<std::string> files = CopyFiles();
@@ -345,7 +346,7 @@ TEST_F(RecoveryStartTest, NotOfferedWhileAnotherProgramHoldsTheClass) {
   HeadlessConsole thirdConsole;
   Program third(thirdConsole);
   EXPECT_NE(Question(third, thirdConsole, "y\r"), "");
-  EXPECT_EQ(third.book.roster.firstName[1], "Baker");
+  EXPECT_EQ(third.book.FirstName(1), "Baker");
 }
 
 }  // namespace

@@ -1,0 +1,95 @@
+#include "filing/class_recovery.h"
+
+#include <optional>
+
+#include "storage/class_lock.h"
+#include "storage/recovery.h"
+#include "storage/recovery_changes.h"
+#include "fileaccess/files.h"
+#include "fileaccess/plain_path.h"
+#include "system/dos_services.h"
+#include "ui/line_editor.h"
+
+namespace mkt {
+namespace {
+
+CopiedClass ClassOf(const Program& program) {
+  return {program.book, program.settings.startFolder, program.currentFileName,
+          program.settings.printerDevice};
+}
+
+// Asks about one copy; true when it became the class in memory.
+bool OfferCopy(Program& program, FoundCopy& found) {
+  const std::string& start = program.settings.startFolder;
+  const std::string& relative = found.copy.classPath;
+  const std::string classPath =
+      relative.empty() ? std::string() : ResolvePathIgnoringCase(JoinPath(start, relative));
+  std::optional<ClassLock> classLock;
+  if (!classPath.empty()) {
+    classLock.emplace(program.classLock, classPath);
+    if (!classLock->Allowed()) return false;
+  }
+  const std::string className = relative.empty() ? std::string("new class") : BaseNameOf(relative);
+  const std::string answer =
+      AskQuery(program.console, "Recover " + className + " from " + found.modified + "? (y/n) ",
+               1, "YNyn", "Recover", program.settings.displayType);
+  if (answer.empty()) return false;  // Esc: asked again at the next start
+  if (answer == "n" || answer == "N") {
+    SetFoundCopyAside(start, found);
+    return false;
+  }
+  program.currentFileName = classPath;
+  if (classLock) classLock->Keep();
+  ReadFoundCopy(found, program.book, program.settings.printerDevice);
+  program.notSaved = true;
+  program.redrawCode = kRedrawGrid;
+  AdoptFoundCopy(program.recovery, ClassOf(program), found);
+  return true;
+}
+
+}  // namespace
+
+std::string RecoveryFolder(const Program& program) {
+  return RecoveryFolder(program.settings.startFolder);
+}
+
+void OfferRecoveryCopies(Program& program) {
+  const std::string start = program.settings.startFolder;
+  for (const std::string& key : RecoveryKeys(start)) {
+    FoundCopy found;
+    if (!TakeFoundCopy(start, key, found)) continue;
+    if (OfferCopy(program, found)) return;
+  }
+}
+
+void KeepRecoveryCopy(Program& program) {
+  if (program.recovery.key.empty()) {
+    TakeClassForCopy(program.recovery, program.book, program.currentFileName,
+                     program.settings.printerDevice);
+  }
+  program.console.SetBeforeWait(
+      [&program](bool again) { return KeepRecoveryCopyCurrent(program, again); });
+}
+
+void StartRecovery(Program& program) {
+  OfferRecoveryCopies(program);
+  KeepRecoveryCopy(program);
+}
+
+int KeepRecoveryCopyCurrent(Program& program, bool again) {
+  if (!program.notSaved) {
+    RemoveCopy(program.recovery, program.settings.startFolder);
+    return -1;
+  }
+  return KeepCopyCurrent(program.recovery, ClassOf(program), again);
+}
+
+void ClassMatchesFiles(Program& program) {
+  ClassMatchesFiles(program.recovery, ClassOf(program));
+}
+
+void DropRecoveryCopy(Program& program) {
+  RemoveCopy(program.recovery, program.settings.startFolder);
+}
+
+}  // namespace mkt
