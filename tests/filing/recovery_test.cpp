@@ -10,6 +10,7 @@
 #include "filing/load_save.h"
 #include "storage/recovery_format.h"
 #include "grading/class_maintenance.h"
+#include "grading/grade_options_editor.h"
 #include "model/grade_computation.h"
 #include "fileaccess/file_lock.h"
 #include "support/program_fixture.h"
@@ -249,7 +250,9 @@ TEST_F(RecoveryTest, ChangesOffThePageOnTheScreenReachTheCopy) {
     KeepRecoveryCopyCurrent(p, false);
     RecoveryCopy newest;
     bool found = false;
-    for (const auto& entry : std::filesystem::directory_iterator(start / ".marktally/recovery")) {
+    std::error_code none;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(start / ".marktally/recovery", none)) {
       RecoveryCopy copy;
       if (ReadRecoveryCopy(testing::ReadBytes(entry.path()), copy) &&
           (!found || copy.sequence > newest.sequence)) {
@@ -347,6 +350,140 @@ TEST_F(RecoveryStartTest, NotOfferedWhileAnotherProgramHoldsTheClass) {
   Program third(thirdConsole);
   EXPECT_NE(Question(third, thirdConsole, "y\r"), "");
   EXPECT_EQ(third.book.FirstName(1), "Baker");
+}
+
+}  // namespace
+}  // namespace mkt
+
+namespace mkt {
+namespace {
+
+// A "0" and an "I" on page 2 while page 1 is on the screen: they move no
+// average, so only the class's own count of its changes tells that a menu
+// action changed them. Each action runs, the program is cut off, and a new
+// start brings the copy back.
+TEST(RecoveryOffScreenTest, MenuActionsOnCellsOffTheScreenComeBackFromTheCopy) {
+  struct Case {
+    const char* name;
+    const char* keys;
+    std::function<void(Program&)> action;
+    std::function<void(const Gradebook&)> check;
+  };
+  const Case cases[] = {
+      {"New File keeping the class list", "y\r", [](Program& p) { p.redrawCode = NewFile(p); },
+       [](const Gradebook& b) {
+         EXPECT_EQ(b.LastName(1), "Baker");
+         EXPECT_EQ(b.Grade(2, 1, 1), "");
+         EXPECT_EQ(b.Grade(2, 2, 2), "");
+       }},
+      {"Alphabetize", "y\r", [](Program& p) { AlphabetizeRoster(p); },
+       [](const Gradebook& b) {
+         EXPECT_EQ(b.LastName(1), "Adams");
+         EXPECT_EQ(b.Grade(2, 1, 1), "");
+         EXPECT_EQ(b.Grade(2, 1, 2), "I");
+         EXPECT_EQ(b.Grade(2, 2, 1), "0");
+       }},
+      {"the grade options editor on g9", "        ",
+       [](Program& p) {
+         HeadlessConsole& console = static_cast<HeadlessConsole&>(p.console);
+         console.PressScan(scan::kRight);
+         console.Type(" ");
+         console.Press(std::string(1, '\x1B'));
+         GradeOptionsEditor(p);
+       },
+       [](const Gradebook& b) {
+         EXPECT_EQ(b.Column(9).weight, 0.5);
+         EXPECT_EQ(b.Grade(2, 1, 1), "0");
+       }},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    testing::TempFolder start;
+    {
+      HeadlessConsole console;
+      Program first(console);
+      first.settings.startFolder = start.Path();
+      KeepRecoveryCopy(first);
+      first.book.SetLastName(1, "Baker");
+      first.book.SetLastName(2, "Adams");
+      first.book.SetGrade(2, 1, 1, "0");
+      first.book.SetGrade(2, 2, 2, "I");
+      first.book.SetPageFlag(2, 1);
+      first.rosterChanged = true;
+      first.notSaved = true;
+      KeepRecoveryCopyCurrent(first, false);
+      console.Type(test.keys);
+      test.action(first);
+      KeepRecoveryCopyCurrent(first, false);
+      // Cut off here: the copy stays, its lock goes with the program.
+    }
+    HeadlessConsole console;
+    Program second(console);
+    second.settings.startFolder = start.Path();
+    console.Type("y\r");
+    OfferRecoveryCopies(second);
+    EXPECT_TRUE(second.notSaved);
+    test.check(second.book);
+  }
+}
+
+// Every grade 100 but row 1's g8; a 100 typed there and the page turned in
+// the same burst of keys: the copy holds it at the end of the burst, before
+// the teacher pauses (a kill then would lose nothing).
+TEST(RecoveryOffScreenTest, AGradeTypedInTheBurstThatTurnsThePageIsInTheCopyAtOnce) {
+  testing::TempFolder start;
+  HeadlessConsole console;
+  Program program(console);
+  program.settings.startFolder = start.Path();
+  for (int row = 1; row <= 3; ++row) {
+    program.book.SetLastName(row, "Row" + std::to_string(row));
+    for (int page = 1; page <= kPages; ++page) {
+      for (int column = 1; column <= kColumns; ++column) {
+        if (row != 1 || page != 1 || column != 8) program.book.SetGrade(page, row, column, "100");
+      }
+    }
+    UpdateStudentAverage(program.book, row);
+  }
+  for (int page = 1; page <= kPages; ++page) {
+    program.book.SetPageFlag(page, 1);
+    for (int column = 1; column <= kColumns; ++column) UpdateClassAverage(program.book, page, column);
+  }
+  KeepRecoveryCopy(program);
+  program.notSaved = true;
+  for (int i = 0; i < 9; ++i) console.PressScan(scan::kRight);  // to g8
+  console.Type("1");
+  console.TypeAhead("00\r");
+  console.PressAhead(ExtendedKey(scan::kUp));
+  console.PressAhead(ExtendedKey(scan::kRight));
+  // What the copy holds at the first wait after the burst, before any pause.
+  std::string copiedGrade = "no copy";
+  bool looked = false;
+  console.OnWait([&](const HeadlessConsole& c) {
+    if (looked || c.KeysLeft() != 0) return;
+    looked = true;
+    RecoveryCopy newest;
+    bool found = false;
+    std::error_code none;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(start / ".marktally/recovery", none)) {
+      RecoveryCopy copy;
+      if (ReadRecoveryCopy(testing::ReadBytes(entry.path()), copy) &&
+          (!found || copy.sequence > newest.sequence)) {
+        newest = copy;
+        found = true;
+      }
+    }
+    if (!found) return;
+    Gradebook copied;
+    std::string device;
+    ReadClassFiles(copied, device, newest.columnText, newest.classText);
+    copiedGrade = copied.Grade(1, 1, 8);
+  });
+  EXPECT_THROW(MainLoop(program), ScriptExhausted);
+  EXPECT_EQ(program.grid.page, 2);
+  EXPECT_EQ(program.book.Grade(1, 1, 8), "100");
+  EXPECT_TRUE(looked);
+  EXPECT_EQ(copiedGrade, "100");
 }
 
 }  // namespace
