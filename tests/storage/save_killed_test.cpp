@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -18,6 +20,8 @@
 #include "support/book_edit.h"
 #include "storage/class_format.h"
 #include "filing/load_save.h"
+#include "exchange/class_exchange.h"
+#include "exchange/grades_csv.h"
 #include "platform/headless_console.h"
 #include "support/temp_folder.h"
 
@@ -224,6 +228,89 @@ TEST_F(SaveKilledTest, NoKillLeavesAMixedPairOrLosesTheClass) {
   std::printf("[ kills    ] total %d kills, %d mixed pairs, %d lost classes\n", totalKills,
               totalMixed, totalLost);
   EXPECT_GE(totalKills, 300);
+}
+
+}  // namespace
+}  // namespace mkt
+
+namespace mkt {
+namespace {
+
+// Export reads a class as Load File does, journal first: after a save killed
+// between its renames (the ClassFile replaced, the ColumnFile not yet) it
+// gives the class Load gives, never the new roster with the old column
+// settings. The kill is strace's, at the save's fifth rename (the journal's
+// own is the first).
+TEST_F(SaveKilledTest, ExportAfterASaveKilledBetweenItsRenamesIsTheClassLoadGives) {
+  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "no strace";
+  const Files old{ClassFileText(oldBook), ColumnFileText(oldBook, "LPT1:BIN"),
+                  ClassFileText(olderBook), ColumnFileText(olderBook, "LPT1:BIN")};
+  Prepare(old);
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    char byte = 0;
+    ::close(go[1]);
+    if (::read(go[0], &byte, 1) != 1) ::_exit(3);
+    HeadlessConsole console;
+    Program program(console);
+    program.settings.startFolder = start.Path();
+    program.settings.printerDevice = "LPT1:BIN";
+    program.book = newBook;
+    program.notSaved = true;
+    bool saved = false;
+    try {
+      saved = Save(program, At("ALG1.GP1"));
+    } catch (...) {
+    }
+    ::_exit(saved ? 0 : 2);
+  }
+  ::close(go[0]);
+  const std::string pid = std::to_string(child);
+  const pid_t tracer = ::fork();
+  if (tracer == 0) {
+    ::execl("/usr/bin/strace", "strace", "-qq", "-o", "/dev/null", "-e", "trace=rename", "-e",
+            "inject=rename:signal=KILL:when=5", "-p", pid.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // The save starts once strace is attached to it.
+  const auto attached = [&] {
+    FILE* status = std::fopen(("/proc/" + pid + "/status").c_str(), "r");
+    if (status == nullptr) return false;
+    char line[256];
+    bool traced = false;
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+      if (std::strncmp(line, "TracerPid:", 10) == 0) traced = std::atoi(line + 10) != 0;
+    }
+    std::fclose(status);
+    return traced;
+  };
+  for (int i = 0; i < 1000 && !attached(); ++i) ::usleep(5000);
+  ASSERT_TRUE(attached());
+  ASSERT_EQ(::write(go[1], "x", 1), 1);
+  ::close(go[1]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  ::waitpid(tracer, nullptr, 0);
+  // Killed between the renames: the new ClassFile beside the old ColumnFile.
+  ASSERT_TRUE(Exists(At(".mkt+save+ALG1.GP1")));
+  ASSERT_TRUE(ReadBytes(At("ALG1.GP1")) == ClassFileText(newBook));
+  ASSERT_TRUE(ReadBytes(At("ALG1.CF1")) == old.cf);
+
+  // The same files, once for the export and once for Load.
+  const std::filesystem::path copy = start / "copy";
+  std::filesystem::create_directories(copy);
+  std::filesystem::copy(start / "MATH", copy / "MATH", std::filesystem::copy_options::recursive);
+  std::string csv;
+  std::string problem;
+  ASSERT_TRUE(ExportClassCsv(copy.string(), {"MATH", "1", "ALG1"}, csv, problem)) << problem;
+  Gradebook loaded;
+  ASSERT_TRUE(Load(loaded));
+  EXPECT_TRUE(csv == GradesCsv(loaded));
+  EXPECT_TRUE(ClassFileText(loaded) == ClassFileText(newBook));
+  EXPECT_TRUE(ColumnFileText(loaded, "LPT1:BIN") == ColumnFileText(newBook, "LPT1:BIN"));
 }
 
 }  // namespace
