@@ -7,13 +7,13 @@
 
 #include "../tests/support/temp_folder.h"
 #include "app/main_screen.h"
-#include "storage/class_format.h"
 #include "filing/class_recovery.h"
-#include "storage/recovery.h"
 #include "model/grade_computation.h"
 #include "model/gradebook.h"
 #include "model/program.h"
 #include "platform/headless_console.h"
+#include "storage/class_format.h"
+#include "storage/recovery.h"
 
 namespace mkt {
 namespace {

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "storage/class_format.h"
 #include "model/gradebook.h"
+#include "storage/class_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);

@@ -140,8 +140,8 @@ void DrawGrid(Program& program, int page, int topRow) {
     const int s = topRow + i;
     Write(program, r, kFirstGradeScreenColumn - 1, std::string(40, ' '), normal);
     for (int c = 1; c <= kColumns; ++c) {
-      Write(program, r, GradeScreenColumn(c),
-            GradeText(program, program.book.Grade(page, s, c)), normal);
+      Write(program, r, GradeScreenColumn(c), GradeText(program, program.book.Grade(page, s, c)),
+            normal);
     }
   }
 }
@@ -194,9 +194,8 @@ template <typename Paint>
 void PaintCursorCell(Program& program, Paint paint) {
   const GridPosition& grid = program.grid;
   const int row = grid.StudentRow();
-  paint(program, grid.cursorColumn, grid.cursorRow, grid.gradeColumn,
-        program.book.LastName(row), program.book.FirstName(row),
-        program.book.Grade(grid.page, row, grid.gradeColumn));
+  paint(program, grid.cursorColumn, grid.cursorRow, grid.gradeColumn, program.book.LastName(row),
+        program.book.FirstName(row), program.book.Grade(grid.page, row, grid.gradeColumn));
 }
 
 }  // namespace

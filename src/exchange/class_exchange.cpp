@@ -2,16 +2,16 @@
 
 #include <memory>
 
+#include "devices/printer_device.h"
 #include "exchange/grades_csv.h"
 #include "exchange/roster_csv.h"
+#include "fileaccess/file_lock.h"
+#include "fileaccess/files.h"
 #include "model/gradebook.h"
 #include "storage/class_files.h"
 #include "storage/class_format.h"
 #include "storage/class_lock.h"
-#include "fileaccess/files.h"
-#include "fileaccess/file_lock.h"
 #include "system/dos_services.h"
-#include "devices/printer_device.h"
 
 namespace mkt {
 namespace {
@@ -30,7 +30,8 @@ bool QueryText(const std::string& text) {
 }  // namespace
 
 std::string FailureText(const std::string& path, int code) {
-  return path + ": " + std::string(FailureEntryFor(code).message) + " (" + std::to_string(code) + ")";
+  return path + ": " + std::string(FailureEntryFor(code).message) + " (" + std::to_string(code) +
+         ")";
 }
 
 std::string ClassChoiceProblem(const ClassChoice& choice) {

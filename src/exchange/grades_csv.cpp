@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "codepage/cp437.h"
 #include "exchange/csv.h"
 #include "model/grade_computation.h"
-#include "codepage/cp437.h"
 
 namespace mkt {
 namespace {

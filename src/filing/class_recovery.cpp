@@ -2,11 +2,11 @@
 
 #include <optional>
 
+#include "fileaccess/files.h"
+#include "fileaccess/plain_path.h"
 #include "storage/class_lock.h"
 #include "storage/recovery.h"
 #include "storage/recovery_changes.h"
-#include "fileaccess/files.h"
-#include "fileaccess/plain_path.h"
 #include "system/dos_services.h"
 #include "ui/line_editor.h"
 
@@ -31,8 +31,8 @@ bool OfferCopy(Program& program, FoundCopy& found) {
   }
   const std::string className = relative.empty() ? std::string("new class") : BaseNameOf(relative);
   const std::string answer =
-      AskQuery(program.console, "Recover " + className + " from " + found.modified + "? (y/n) ",
-               1, "YNyn", "Recover", program.settings.displayType);
+      AskQuery(program.console, "Recover " + className + " from " + found.modified + "? (y/n) ", 1,
+               "YNyn", "Recover", program.settings.displayType);
   if (answer.empty()) return false;  // Esc: asked again at the next start
   if (answer == "n" || answer == "N") {
     SetFoundCopyAside(start, found);

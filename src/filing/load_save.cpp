@@ -1,11 +1,11 @@
 #include "filing/load_save.h"
 
+#include "fileaccess/files.h"
+#include "fileaccess/plain_path.h"
 #include "filing/class_recovery.h"
 #include "storage/class_files.h"
 #include "storage/class_format.h"
 #include "storage/class_lock.h"
-#include "fileaccess/files.h"
-#include "fileaccess/plain_path.h"
 #include "system/dos_services.h"
 #include "trap/error_trap.h"
 #include "ui/line_editor.h"

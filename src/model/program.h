@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <string>
 
+#include "devices/printer_device.h"
+#include "fileaccess/file_lock.h"
 #include "model/calendar_tables.h"
 #include "model/color_scheme.h"
 #include "model/gradebook.h"
 #include "model/recovery_state.h"
 #include "platform/console.h"
-#include "fileaccess/file_lock.h"
-#include "devices/printer_device.h"
 #include "platform/screen_buffer.h"
 
 namespace mkt {

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "model/gradebook.h"
 #include "fileaccess/file_lock.h"
 #include "fileaccess/rewritable_file.h"
+#include "model/gradebook.h"
 
 namespace mkt {
 

@@ -1,8 +1,8 @@
 #include "printing/reports.h"
 
+#include "codepage/cp437.h"
 #include "model/grade_computation.h"
 #include "model/number_text.h"
-#include "codepage/cp437.h"
 
 namespace mkt {
 namespace {
@@ -139,9 +139,9 @@ std::string ClassListReport(const Program& program) {
   report += Rule(settings, kClassListWidth);
   for (int row = 1; row <= kRows; ++row) {
     if (!program.book.RowInUse(row)) continue;
-    report +=
-        UnderlinedLine(settings, "| " + RowNumberText(row) + " | " + NameFields(program.book, row) + " |",
-                       kClassListWidth);
+    report += UnderlinedLine(
+        settings, "| " + RowNumberText(row) + " | " + NameFields(program.book, row) + " |",
+        kClassListWidth);
   }
   return Finished(settings, report + settings.ff);
 }

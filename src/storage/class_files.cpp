@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "storage/class_format.h"
-#include "storage/save_journal.h"
 #include "fileaccess/files.h"
 #include "fileaccess/plain_path.h"
+#include "storage/class_format.h"
+#include "storage/save_journal.h"
 #include "system/dos_services.h"
 
 namespace mkt {

@@ -5,13 +5,13 @@
 #include <optional>
 #include <vector>
 
+#include "fileaccess/files.h"
+#include "fileaccess/plain_path.h"
 #include "model/grade_computation.h"
 #include "storage/class_files.h"
 #include "storage/class_format.h"
 #include "storage/recovery_changes.h"
 #include "storage/recovery_format.h"
-#include "fileaccess/files.h"
-#include "fileaccess/plain_path.h"
 #include "system/dos_services.h"
 
 namespace mkt {

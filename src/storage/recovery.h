@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "fileaccess/file_lock.h"
 #include "model/gradebook.h"
 #include "model/recovery_state.h"
 #include "storage/recovery_format.h"
-#include "fileaccess/file_lock.h"
 
 namespace mkt {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "storage/class_format.h"
 #include "fileaccess/files.h"
+#include "storage/class_format.h"
 
 namespace mkt {
 namespace {

@@ -1,10 +1,10 @@
-#include "support/book_edit.h"
 #include "app/cell_entry.h"
 
 #include <utility>
 #include <vector>
 
 #include "app/main_screen.h"
+#include "support/book_edit.h"
 #include "support/program_fixture.h"
 
 namespace mkt {

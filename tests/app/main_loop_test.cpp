@@ -1,7 +1,7 @@
-#include "support/book_edit.h"
 #include "app/main_loop.h"
 
 #include "app/main_screen.h"
+#include "support/book_edit.h"
 #include "support/program_fixture.h"
 #include "ui/screen.h"
 

@@ -1,6 +1,6 @@
-#include "support/book_edit.h"
 #include "app/main_screen.h"
 
+#include "support/book_edit.h"
 #include "support/program_fixture.h"
 
 namespace mkt {
@@ -110,7 +110,8 @@ TEST_F(MainScreenTest, ColumnInfoAndStatistics) {
   DrawMainScreen(program, 1, "", 0);
   ShowColumnInfo(program, 1, 0);
   EXPECT_EQ(Text(25, 40, 80), "│ Test/Assignmt: <None>" + std::string(14, ' ') + "│   ");
-  EditColumn(program.book, 17, [&](GradeColumn& column) { column.description = std::string(20, 'D'); });
+  EditColumn(program.book, 17,
+             [&](GradeColumn& column) { column.description = std::string(20, 'D'); });
   EditColumn(program.book, 17, [&](GradeColumn& column) { column.scoreType = kPointsCorrect; });
   ShowColumnInfo(program, 3, 1);
   EXPECT_EQ(Text(25, 40, 80), "│ Test/Assignmt: " + std::string(20, 'D') + "│P+ ");

@@ -1,4 +1,3 @@
-#include "support/book_edit.h"
 #include "app/menus.h"
 
 #include <filesystem>
@@ -7,6 +6,7 @@
 
 #include "filing/load_save.h"
 #include "model/grade_computation.h"
+#include "support/book_edit.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
 
@@ -39,7 +39,8 @@ class MenusTest : public testing::ProgramTest {
   }
   void Grades(int column, const std::vector<std::string>& cells, bool statistics) {
     for (std::size_t i = 0; i < cells.size(); ++i) book().SetGrade(1, i + 1, column, cells[i]);
-    EditColumn(book(), column, [&](GradeColumn& settings) { settings.statisticsOn = statistics ? 1 : 0; });
+    EditColumn(book(), column,
+               [&](GradeColumn& settings) { settings.statisticsOn = statistics ? 1 : 0; });
     book().SetPageFlag(1, 1);
     UpdateClassAverage(book(), 1, column);
     UpdateStdDeviation(book(), 1, column);

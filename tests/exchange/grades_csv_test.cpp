@@ -1,7 +1,8 @@
-#include "support/book_edit.h"
 #include "exchange/grades_csv.h"
 
 #include <gtest/gtest.h>
+
+#include "support/book_edit.h"
 
 namespace mkt {
 namespace {

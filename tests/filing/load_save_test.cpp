@@ -1,9 +1,9 @@
-#include "support/book_edit.h"
 #include "filing/load_save.h"
 
 #include <filesystem>
 
 #include "storage/class_format.h"
+#include "support/book_edit.h"
 #include "support/file_size_limit.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "storage/class_format.h"
 #include "filing/load_save.h"
+#include "storage/class_format.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
 

@@ -1,4 +1,3 @@
-#include "filing/class_recovery.h"
 #include "storage/recovery.h"
 
 #include <filesystem>
@@ -6,13 +5,14 @@
 #include <vector>
 
 #include "app/start_up.h"
-#include "storage/class_format.h"
+#include "fileaccess/file_lock.h"
+#include "filing/class_recovery.h"
 #include "filing/load_save.h"
-#include "storage/recovery_format.h"
 #include "grading/class_maintenance.h"
 #include "grading/grade_options_editor.h"
 #include "model/grade_computation.h"
-#include "fileaccess/file_lock.h"
+#include "storage/class_format.h"
+#include "storage/recovery_format.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
 
@@ -446,7 +446,8 @@ TEST(RecoveryOffScreenTest, AGradeTypedInTheBurstThatTurnsThePageIsInTheCopyAtOn
   }
   for (int page = 1; page <= kPages; ++page) {
     program.book.SetPageFlag(page, 1);
-    for (int column = 1; column <= kColumns; ++column) UpdateClassAverage(program.book, page, column);
+    for (int column = 1; column <= kColumns; ++column)
+      UpdateClassAverage(program.book, page, column);
   }
   KeepRecoveryCopy(program);
   program.notSaved = true;

@@ -1,10 +1,10 @@
-#include "support/book_edit.h"
 #include "grading/class_maintenance.h"
 
 #include <string>
 
 #include "app/main_screen.h"
 #include "model/grade_computation.h"
+#include "support/book_edit.h"
 #include "support/program_fixture.h"
 
 namespace mkt {

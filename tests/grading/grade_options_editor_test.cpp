@@ -1,9 +1,9 @@
-#include "support/book_edit.h"
 #include "grading/grade_options_editor.h"
 
 #include <vector>
 
 #include "model/grade_computation.h"
+#include "support/book_edit.h"
 #include "support/program_fixture.h"
 
 namespace mkt {
@@ -282,7 +282,8 @@ TEST_F(GradeOptionsEditorTest, DescriptionIsTypedWithoutDoubleQuotes) {
 TEST_F(GradeOptionsEditorTest, ClosingTurnsPointsCorrectWithoutPointsBackToPercentage) {
   for (int n = 1; n <= kGradeNumbers; ++n) {
     EditColumn(program.book, n, [&](GradeColumn& column) { column.scoreType = kPointsCorrect; });
-    EditColumn(program.book, n, [&](GradeColumn& column) { column.pointsPossible = n % 2 == 1 ? "" : "10"; });
+    EditColumn(program.book, n,
+               [&](GradeColumn& column) { column.pointsPossible = n % 2 == 1 ? "" : "10"; });
   }
   RunClosed();
   for (int n = 1; n <= kGradeNumbers; ++n) {
@@ -312,7 +313,9 @@ TEST_F(GradeOptionsEditorTest, ChangesSetTheNotSavedFlag) {
   for (const Case& c : cases) {
     for (bool flag : {false, true}) {
       program.book = Gradebook{};
-      EditColumn(program.book, 1, [&](GradeColumn& column) { column.description = c.name == std::string("description declined") ? "Old" : ""; });
+      EditColumn(program.book, 1, [&](GradeColumn& column) {
+        column.description = c.name == std::string("description declined") ? "Old" : "";
+      });
       program.notSaved = flag;
       Keys(c.scanCodes);
       Type(c.keys);

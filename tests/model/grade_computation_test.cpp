@@ -1,4 +1,3 @@
-#include "support/book_edit.h"
 #include "model/grade_computation.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +6,8 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "support/book_edit.h"
 
 namespace mkt {
 namespace {

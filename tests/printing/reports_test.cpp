@@ -1,4 +1,3 @@
-#include "support/book_edit.h"
 #include "printing/reports.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 
 #include "platform/headless_console.h"
 #include "printing/printer_setup.h"
+#include "support/book_edit.h"
 #include "ui/problem_box.h"
 
 namespace mkt {
@@ -66,7 +66,7 @@ class ReportTest : public ::testing::Test {
     book.SetGrade(1, 1, 2, "90");
     book.SetGrade(2, 1, 1, "I");
     book.studentAverage[1] = static_cast<float>(260 / 3.5);  // 74.28571
-    book.SetGrade(1, 3, 1, "70");                          // a row without a last name, left out
+    book.SetGrade(1, 3, 1, "70");                            // a row without a last name, left out
     book.SetGrade(1, 5, 1, "100");
     book.SetGrade(1, 5, 3, "I");
     book.SetGrade(1, 5, 4, "12500");  // a computed percentage longer than the field

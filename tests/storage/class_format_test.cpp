@@ -1,4 +1,3 @@
-#include "support/book_edit.h"
 #include "storage/class_format.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +11,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/book_edit.h"
 
 namespace mkt {
 namespace {

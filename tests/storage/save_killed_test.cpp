@@ -17,12 +17,12 @@
 #include <random>
 #include <string>
 
-#include "support/book_edit.h"
-#include "storage/class_format.h"
-#include "filing/load_save.h"
 #include "exchange/class_exchange.h"
 #include "exchange/grades_csv.h"
+#include "filing/load_save.h"
 #include "platform/headless_console.h"
+#include "storage/class_format.h"
+#include "support/book_edit.h"
 #include "support/temp_folder.h"
 
 namespace mkt {
@@ -42,7 +42,9 @@ Gradebook FullClass(int seed) {
   }
   for (int n = 1; n <= kGradeNumbers; ++n) {
     EditColumn(book, n, [&](GradeColumn& column) { column.weight = 1; });
-    EditColumn(book, n, [&](GradeColumn& column) { column.description = "Test " + std::to_string(n + seed); });
+    EditColumn(book, n, [&](GradeColumn& column) {
+      column.description = "Test " + std::to_string(n + seed);
+    });
     EditColumn(book, n, [&](GradeColumn& column) { column.scoreType = kPercentageCorrect; });
   }
   for (int p = 1; p <= kPages; ++p) {
@@ -194,9 +196,8 @@ TEST_F(SaveKilledTest, NoKillLeavesAMixedPairOrLosesTheClass) {
       leftovers += LeftoversOnDisk();
       if (now == c.before) {
         ++sawBefore;
-        if (c.before.gp != "-" &&
-            (!wasLoaded || LastNames(loaded) != LastNames(oldBook) ||
-             GradeCells(loaded) != GradeCells(oldBook))) {
+        if (c.before.gp != "-" && (!wasLoaded || LastNames(loaded) != LastNames(oldBook) ||
+                                   GradeCells(loaded) != GradeCells(oldBook))) {
           ++lost;
         }
       } else if (now == c.after) {
