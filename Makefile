@@ -75,10 +75,11 @@ tidy: build tidy-deps
 	  printf '%s\n' "$$out" | grep -v -e ' warnings\? generated\.$$' -e '^$$'; \
 	  if [ $$rc = 0 ]; then echo "clang-tidy: no findings in src/"; else exit 1; fi
 
-# The functions of src/ over 60 lines or 5 parameters (at most 3 of those).
+# The functions of src/ over 60 lines or 5 parameters (at most 3 of those) and
+# the folders over 16 files.
 sizes: build
 	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(TIDY_PACKAGES) python3"
-	@python3 tools/function_size.py -p $(BUILD)
+	@python3 tools/sizes.py -p $(BUILD)
 
 # libFuzzer targets under clang, FUZZ_SECONDS (60) each; not part of `make test`.
 fuzz-deps:

@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
-"""Counts the functions of src/ over the size limits, through clang-tidy's
-readability-function-size on the compile database.
+"""Counts what in src/ is over the size limits: functions, through clang-tidy's
+readability-function-size on the compile database, and folders.
 
-    tools/function_size.py [-p build] [--lines 60] [--parameters 5] [--allowed 3]
+    tools/sizes.py [-p build] [--lines 60] [--parameters 5] [--allowed 3] [--files 16]
 
-Lists every function with more than --parameters parameters and every one
-longer than --lines lines (the body, blank lines and comments included), and
-fails when more than --allowed functions take too many parameters or any
-function is too long.
+Lists every function with more than --parameters parameters, every one longer
+than --lines lines (the body, blank lines and comments included) and every
+folder of src/ with more than --files files, and fails when more than
+--allowed functions take too many parameters or anything else is over.
 """
 
 import argparse
@@ -57,6 +57,7 @@ def main():
     parser.add_argument("--parameters", type=int, default=5)
     parser.add_argument("--allowed", type=int, default=3,
                         help="functions that may take more than --parameters")
+    parser.add_argument("--files", type=int, default=16, help="files a folder of src/ may hold")
     parser.add_argument("--clang-tidy", default="clang-tidy")
     args = parser.parse_args()
 
@@ -81,7 +82,15 @@ def main():
     print(f"Functions over {args.lines} lines: {len(long)} (none)")
     for where in long:
         print(f"  {where[0]}:{where[1]} {where[2]}: {found[where]['lines']}")
-    return 0 if len(wide) <= args.allowed and not long else 1
+    folders = {}
+    for name in sorted(os.listdir(src)):
+        if os.path.isdir(os.path.join(src, name)):
+            folders[name] = len(os.listdir(os.path.join(src, name)))
+    full = [name for name, count in folders.items() if count > args.files]
+    print(f"Folders of src/ over {args.files} files: {len(full)} (none)")
+    for name in full:
+        print(f"  src/{name}/: {folders[name]}")
+    return 0 if len(wide) <= args.allowed and not long and not full else 1
 
 
 if __name__ == "__main__":
