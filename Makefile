@@ -3,6 +3,8 @@ PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libbenc
   man-db groff-base
 # The layout check of `make format-check` (run by CI).
 FORMAT_PACKAGES := clang-format
+# The checks of `make tidy` (run by CI).
+TIDY_PACKAGES := clang-tidy
 # Peers the measuring script compares with; only `make bench` installs them.
 BENCH_PACKAGES := python3 sc nano
 # clang's libFuzzer and sanitizer runtimes; only `make fuzz` installs them.
@@ -15,7 +17,7 @@ DESTDIR ?=
 BINDIR := $(DESTDIR)$(PREFIX)/bin
 MAN1DIR := $(DESTDIR)$(PREFIX)/share/man/man1
 
-.PHONY: all run test bench bench-deps fuzz fuzz-deps format-check deps build build-asan install uninstall clean
+.PHONY: all run test bench bench-deps fuzz fuzz-deps format-check tidy tidy-deps sizes deps build build-asan install uninstall clean
 
 all: build
 
@@ -59,6 +61,25 @@ format-check:
 	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(FORMAT_PACKAGES)"
 	@find src tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 | \
 	  xargs -0 clang-format --dry-run -Werror
+
+# The root .clang-tidy's checks on every source file of src/, through the
+# compile database of the normal build; any finding fails. GCC's own warning
+# options in the database are passed over.
+tidy-deps:
+	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(TIDY_PACKAGES)"
+
+tidy: build tidy-deps
+	@out=$$(find src -name '*.cpp' -print0 | sort -z | \
+	  xargs -0 -n 4 -P "$$(nproc)" clang-tidy -p $(BUILD) --quiet \
+	    --extra-arg=-Wno-unknown-warning-option 2>&1); rc=$$?; \
+	  printf '%s\n' "$$out" | grep -v -e ' warnings\? generated\.$$' -e '^$$'; \
+	  if [ $$rc = 0 ]; then echo "clang-tidy: no findings in src/"; else exit 1; fi
+
+# The functions of src/ over 60 lines or 5 parameters (at most 3 of those) and
+# the folders over 16 files.
+sizes: build
+	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(TIDY_PACKAGES) python3"
+	@python3 tools/sizes.py -p $(BUILD)
 
 # libFuzzer targets under clang, FUZZ_SECONDS (60) each; not part of `make test`.
 fuzz-deps:

@@ -11,10 +11,16 @@
 namespace mkt {
 namespace {
 
-bool EditAtCursor(Program& program, std::string& text, const std::string& key, int maxLength,
-                  int numeric, const FieldRules& rules = {}) {
-  return StartFieldEdit(program.console, program.grid.cursorColumn, program.grid.cursorRow, text,
-                        key, maxLength, numeric, program.settings.displayType, rules);
+// A grade: digits, one decimal point, or I.
+Field GradeField() {
+  return {.maxLength = kCellWidth, .range = kDigitRange, .rules = kGradeRules};
+}
+
+// The field under the cursor; field gives its length and what it takes.
+bool EditAtCursor(Program& program, std::string& text, const std::string& key, Field field) {
+  field.column = program.grid.cursorColumn;
+  field.row = program.grid.cursorRow;
+  return StartFieldEdit(program.console, program.settings.colors, field, text, key);
 }
 
 // Letters typed in a Letter Grade column are stored as fixed percentages.
@@ -57,7 +63,7 @@ void EnterGrade(Program& program, const std::string& key) {
     // only replaced after the question.
     const bool gradeWithoutPoints = points.empty() && !cell.empty();
     std::string text = gradeWithoutPoints ? cell : points;
-    const bool edited = EditAtCursor(program, text, key, kCellWidth, 1, kGradeRules);
+    const bool edited = EditAtCursor(program, text, key, GradeField());
     if (edited || !gradeWithoutPoints) {
       points = text;
       cell = PercentFromPoints(points, column.pointsPossible);
@@ -65,11 +71,11 @@ void EnterGrade(Program& program, const std::string& key) {
   } else if (column.scoreType == kLetterGrade) {
     const std::string old = cell;
     std::string typed = old;
-    EditAtCursor(program, typed, key, 1, 0);
+    EditAtCursor(program, typed, key, {.maxLength = 1});
     ApplyLetterRule(program, cell, old, typed);
   } else {
     std::string text = cell;
-    EditAtCursor(program, text, key, kCellWidth, 1, kGradeRules);
+    EditAtCursor(program, text, key, GradeField());
     cell = text;
   }
 
@@ -96,7 +102,7 @@ void EnterCell(Program& program, const std::string& typedKey) {
   const int s = grid.StudentRow();
   if (grid.OnLastName()) {
     std::string text = book.LastName(s);
-    EditAtCursor(program, text, typedKey, kNameWidth, 0, kLastNameRules);
+    EditAtCursor(program, text, typedKey, {.maxLength = kNameWidth, .rules = kLastNameRules});
     book.SetLastName(s, text);
     UnhighlightCursorCell(program);
     program.redrawCode = MoveRight(program.console, program.grid);
@@ -105,7 +111,7 @@ void EnterCell(Program& program, const std::string& typedKey) {
     program.rosterChanged = true;
   } else if (grid.OnFirstName()) {
     std::string text = book.FirstName(s);
-    EditAtCursor(program, text, typedKey, kNameWidth, 0, kTextRules);
+    EditAtCursor(program, text, typedKey, {.maxLength = kNameWidth, .rules = kTextRules});
     book.SetFirstName(s, text);
     UnhighlightCursorCell(program);
     MoveLeft(program.console, program.grid);

@@ -161,9 +161,9 @@ void MainLoop(Program& program) {
   DrawMainScreen(program, grid.page, program.currentFileName, grid.topRow);
   grid.cursorColumn = kLastNameColumn;
   grid.cursorRow = kFirstGridRow;
-  HighlightCell(program, kLastNameColumn, kFirstGridRow, grid.gradeColumn,
-                std::string(kNameWidth, ' '), std::string(kNameWidth, ' '),
-                std::string(kCellWidth, ' '));
+  HighlightCell(program,
+                {kLastNameColumn, kFirstGridRow, grid.gradeColumn, std::string(kNameWidth, ' '),
+                 std::string(kNameWidth, ' '), std::string(kCellWidth, ' ')});
   Redraw(program);  // a class recovered at start-up is drawn before the first key
   while (!program.quitRequested) {
     program.console.MoveCursor(grid.cursorRow, grid.cursorColumn, 0);

@@ -16,7 +16,7 @@ constexpr char kFunctionBar[] =
     "File Menu-F1    Print Menu-F2    Options Menu-F3    Calender-F4    Quit-F5";
 
 void Write(Program& program, int row, int column, const std::string& text, ColorPair pair) {
-  WriteAt(program.console, row, column, text, pair.foreground, pair.background);
+  WriteAt(program.console, row, column, text, pair);
 }
 
 // Screen row of the i-th student row shown, 1..20.
@@ -38,19 +38,18 @@ std::string GradeText(const Program& program, const std::string& cell) {
   return program.book.GradeDisplay() == kDisplayLetter ? LetterForGrade(cell) : cell;
 }
 
-void PaintCell(Program& program, int cursorColumn, int cursorRow, int gradeColumn,
-               const std::string& lastName, const std::string& firstName,
-               const std::string& cellText, ColorPair pair) {
-  if (cursorColumn < kFirstNameColumn) {
-    Write(program, cursorRow, kLastNameColumn, std::string(kNameWidth, ' '), pair);
-    Write(program, cursorRow, kLastNameColumn, lastName, pair);
-  } else if (cursorColumn < kFirstGradeScreenColumn) {
-    Write(program, cursorRow, kFirstNameColumn, std::string(kNameWidth, ' '), pair);
-    Write(program, cursorRow, kFirstNameColumn, firstName, pair);
+void PaintCell(Program& program, const ShownCell& cell, ColorPair pair) {
+  const int row = cell.cursorRow;
+  if (cell.cursorColumn < kFirstNameColumn) {
+    Write(program, row, kLastNameColumn, std::string(kNameWidth, ' '), pair);
+    Write(program, row, kLastNameColumn, cell.lastName, pair);
+  } else if (cell.cursorColumn < kFirstGradeScreenColumn) {
+    Write(program, row, kFirstNameColumn, std::string(kNameWidth, ' '), pair);
+    Write(program, row, kFirstNameColumn, cell.firstName, pair);
   } else {
-    const int column = GradeScreenColumn(gradeColumn);
-    Write(program, cursorRow, column, std::string(kCellWidth, ' '), pair);
-    Write(program, cursorRow, column, GradeText(program, cellText), pair);
+    const int column = GradeScreenColumn(cell.gradeColumn);
+    Write(program, row, column, std::string(kCellWidth, ' '), pair);
+    Write(program, row, column, GradeText(program, cell.cellText), pair);
   }
   program.console.SetColors(pair.foreground, pair.background);
 }
@@ -175,17 +174,12 @@ void ShowColumnInfo(Program& program, int page, int gradeColumn) {
   SelectNormal(program);
 }
 
-void HighlightCell(Program& program, int cursorColumn, int cursorRow, int gradeColumn,
-                   const std::string& lastName, const std::string& firstName,
-                   const std::string& cellText) {
-  PaintCell(program, cursorColumn, cursorRow, gradeColumn, lastName, firstName, cellText, kReverse);
+void HighlightCell(Program& program, const ShownCell& cell) {
+  PaintCell(program, cell, kReverse);
 }
 
-void UnhighlightCell(Program& program, int cursorColumn, int cursorRow, int gradeColumn,
-                     const std::string& lastName, const std::string& firstName,
-                     const std::string& cellText) {
-  PaintCell(program, cursorColumn, cursorRow, gradeColumn, lastName, firstName, cellText,
-            program.settings.colors.normal);
+void UnhighlightCell(Program& program, const ShownCell& cell) {
+  PaintCell(program, cell, program.settings.colors.normal);
 }
 
 namespace {
@@ -194,8 +188,8 @@ template <typename Paint>
 void PaintCursorCell(Program& program, Paint paint) {
   const GridPosition& grid = program.grid;
   const int row = grid.StudentRow();
-  paint(program, grid.cursorColumn, grid.cursorRow, grid.gradeColumn, program.book.LastName(row),
-        program.book.FirstName(row), program.book.Grade(grid.page, row, grid.gradeColumn));
+  paint(program, {grid.cursorColumn, grid.cursorRow, grid.gradeColumn, program.book.LastName(row),
+                  program.book.FirstName(row), program.book.Grade(grid.page, row, grid.gradeColumn)});
 }
 
 }  // namespace

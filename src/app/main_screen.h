@@ -19,12 +19,18 @@ void DrawNames(Program& program, int topRow);
 void DrawGrid(Program& program, int page, int topRow);
 void DrawAverageColumn(Program& program, int topRow);
 void ShowColumnInfo(Program& program, int page, int gradeColumn);
-void HighlightCell(Program& program, int cursorColumn, int cursorRow, int gradeColumn,
-                   const std::string& lastName, const std::string& firstName,
-                   const std::string& cellText);
-void UnhighlightCell(Program& program, int cursorColumn, int cursorRow, int gradeColumn,
-                     const std::string& lastName, const std::string& firstName,
-                     const std::string& cellText);
+// A cell of the grid and the texts of its row: the cursor's screen column
+// chooses the last name, the first name or the grade of gradeColumn.
+struct ShownCell {
+  int cursorColumn = kLastNameColumn;
+  int cursorRow = kFirstGridRow;
+  int gradeColumn = 0;
+  std::string lastName;
+  std::string firstName;
+  std::string cellText;
+};
+void HighlightCell(Program& program, const ShownCell& cell);
+void UnhighlightCell(Program& program, const ShownCell& cell);
 // The same two for the cell now under the cursor.
 void HighlightCursorCell(Program& program);
 void UnhighlightCursorCell(Program& program);

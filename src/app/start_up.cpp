@@ -76,7 +76,7 @@ void ShowTitleBox(Program& program) {
   const auto& title = TitleBoxRows();
   for (std::size_t r = 0; r < title.size(); ++r) {
     WriteAt(program.console, kTitleTop + static_cast<int>(r), kTitleLeft, title[r],
-            normal.background, normal.foreground);
+            {normal.background, normal.foreground});
   }
 }
 

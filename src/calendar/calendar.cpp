@@ -55,39 +55,37 @@ std::string RuleRow(char left, char join, char right) {
 // The frame, the rules between the weeks, the day names and the hint: all
 // of the calendar but the month's own text.
 void DrawMonthGrid(Console& console, const CalendarTables& tables, ColorPair pair) {
-  const int fg = pair.foreground;
-  const int bg = pair.background;
   constexpr std::array<int, 6> kBars{12, 23, 34, 45, 56, 67};
   const std::string bar(1, kBoxVertical);
   auto frameSides = [&](int row) {
-    WriteAt(console, row, 1, bar, fg, bg);
-    WriteAt(console, row, 78, bar, fg, bg);
+    WriteAt(console, row, 1, bar, pair);
+    WriteAt(console, row, 78, bar, pair);
   };
   auto dayBars = [&](int row) {
-    for (int column : kBars) WriteAt(console, row, column, bar, fg, bg);
+    for (int column : kBars) WriteAt(console, row, column, bar, pair);
   };
 
-  WriteAt(console, 2, 1, kDoubleTopLeft + std::string(76, kDoubleHorizontal) + kDoubleTopRight, fg,
-          bg);
+  WriteAt(console, 2, 1, kDoubleTopLeft + std::string(76, kDoubleHorizontal) + kDoubleTopRight,
+          pair);
   frameSides(3);
-  WriteAt(console, 4, 1, RuleRow(kBoxTeeRight, kBoxTeeDown, kBoxTeeLeft), fg, bg);
+  WriteAt(console, 4, 1, RuleRow(kBoxTeeRight, kBoxTeeDown, kBoxTeeLeft), pair);
   frameSides(5);
   dayBars(5);
   for (std::size_t d = 1; d <= 7; ++d) {
-    WriteAt(console, 5, 3 + 11 * static_cast<int>(d - 1), tables.dayName[d], fg, bg);
+    WriteAt(console, 5, 3 + 11 * static_cast<int>(d - 1), tables.dayName[d], pair);
   }
   for (int week = 0; week < 6; ++week) {
     const int rule = 6 + 3 * week;
-    WriteAt(console, rule, 1, RuleRow(kBoxTeeRight, kBoxCross, kBoxTeeLeft), fg, bg);
+    WriteAt(console, rule, 1, RuleRow(kBoxTeeRight, kBoxCross, kBoxTeeLeft), pair);
     for (int row = rule + 1; row <= rule + 2; ++row) {
       frameSides(row);
       dayBars(row);
     }
   }
-  WriteAt(console, 24, 1, RuleRow(kBoxBottomLeft, kBoxTeeUp, kBoxBottomRight), fg, bg);
+  WriteAt(console, 24, 1, RuleRow(kBoxBottomLeft, kBoxTeeUp, kBoxBottomRight), pair);
   std::string hint = " Press any key to continue";
   hint.resize(80, ' ');
-  WriteAt(console, 25, 1, hint, fg, bg);
+  WriteAt(console, 25, 1, hint, pair);
 }
 
 // Month name, day and year on row 3, in the current colours.

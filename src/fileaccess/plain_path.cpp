@@ -16,7 +16,7 @@ std::string FirstOddPart(const std::string& root, const std::string& path) {
   for (;;) {
     const std::string::size_type slash = path.find('/', start);
     const bool last = slash == std::string::npos;
-    const std::string part = path.substr(start, last ? std::string::npos : slash - start);
+    std::string part = path.substr(start, last ? std::string::npos : slash - start);
     if (part.empty() || part == "." || part == "..") return path;
     walked = JoinPath(walked, part);
     struct stat info {};

@@ -75,8 +75,9 @@ void SortRows(Gradebook& book) {
 
 RedrawCode NewFile(Program& program) {
   if (program.currentFileName.empty() && !program.rosterChanged) return ClearEntries(program);
-  const std::string answer = AskQuery(program.console, "Keep the Current Class List (y/n)? ", 1,
-                                      "YyNn", "New File ", program.settings.displayType);
+  const std::string answer =
+      AskQuery(program.console, program.settings.colors,
+               {"Keep the Current Class List (y/n)? ", 1, "YyNn", "New File "});
   if (answer == "N" || answer == "n") return ClearEntries(program);
   if (answer == "Y" || answer == "y") {
     program.notSaved = true;
@@ -119,8 +120,8 @@ RedrawCode ClearGrades(Program& program) {
 }
 
 void AlphabetizeRoster(Program& program) {
-  const std::string answer = AskQuery(program.console, "Alphabetize the class list? (y/n)", 1,
-                                      "YNyn", "Query", program.settings.displayType);
+  const std::string answer = AskQuery(program.console, program.settings.colors,
+                                      {"Alphabetize the class list? (y/n)", 1, "YNyn", "Query"});
   if (answer != "y" && answer != "Y") return;
   SortRows(program.book);
   program.notSaved = true;

@@ -113,7 +113,7 @@ class Editor {
   const GradeColumn& Current() const { return program_.book.Column(gradeNumber_); }
 
   void Write(int row, int column, const std::string& text, ColorPair pair) {
-    WriteAt(console_, row, column, text, pair.foreground, pair.background);
+    WriteAt(console_, row, column, text, pair);
   }
 
   void DrawFields() {
@@ -156,8 +156,9 @@ class Editor {
         break;
       case kDescriptionRow:
         if (typed) {
-          StartFieldEdit(console_, 25, 8, column.description, key, 20, 0,
-                         program_.settings.displayType, kTextRules);
+          StartFieldEdit(console_, program_.settings.colors,
+                         {.column = 25, .row = 8, .maxLength = 20, .rules = kTextRules},
+                         column.description, key);
         }
         break;
       case kStatisticsRow:
@@ -172,8 +173,9 @@ class Editor {
         break;
       case kPointsRow:
         if (typed && column.scoreType == kPointsCorrect) {
-          StartFieldEdit(console_, 38, 14, column.pointsPossible, key, 3, 1,
-                         program_.settings.displayType);
+          StartFieldEdit(console_, program_.settings.colors,
+                         {.column = 38, .row = 14, .maxLength = 3, .range = kDigitRange},
+                         column.pointsPossible, key);
           // Only 1 to 999 are kept, leading zeros and all; 0, 000 and I go.
           if (!TextBefore("000", column.pointsPossible) ||
               TextBefore("999", column.pointsPossible)) {

@@ -259,8 +259,8 @@ std::string ReportNumberText(float value) {
       if (count <= exponent + 1) {
         text += digits + std::string(static_cast<std::size_t>(exponent + 1 - count), '0');
       } else {
-        text += digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
-                digits.substr(static_cast<std::size_t>(exponent + 1));
+        const std::size_t whole = static_cast<std::size_t>(exponent) + 1;
+        text += digits.substr(0, whole) + "." + digits.substr(whole);
       }
     } else {
       text += "." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;

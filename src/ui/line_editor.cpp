@@ -9,13 +9,13 @@
 namespace mkt {
 namespace {
 
-void ShowField(Console& console, int column, int row, const std::string& text, int maxLength,
-               int foreground, int background, bool blank) {
-  console.SetColors(foreground, background);
-  console.MoveCursor(row, column, 1);
+void ShowField(Console& console, const Field& field, const std::string& text, ColorPair colors,
+               bool blank) {
+  console.SetColors(colors.foreground, colors.background);
+  console.MoveCursor(field.row, field.column, 1);
   if (blank) {
-    console.PrintText(std::string(maxLength > 0 ? maxLength : 0, ' '));
-    console.MoveCursor(row, column, 1);
+    console.PrintText(std::string(field.maxLength > 0 ? field.maxLength : 0, ' '));
+    console.MoveCursor(field.row, field.column, 1);
   }
   console.PrintText(text);
   console.SetColors(kAfterEdit.foreground, kAfterEdit.background);
@@ -60,29 +60,25 @@ bool OpensField(const std::string& key) {
   return key.size() == 1 && (code == key::kEnter || code >= 32);
 }
 
-void EditField(Console& console, int column, int row, std::string& text, int maxLength,
-               int& foreground, int& background, char lowest, char highest,
-               const FieldRules& rules) {
-  if (foreground == 0 && background == 0) {
-    foreground = kEditedField.foreground;
-    background = kEditedField.background;
-  }
-  ShowField(console, column, row, text, maxLength, foreground, background, true);
-  const auto low = static_cast<unsigned char>(lowest);
-  const auto high = static_cast<unsigned char>(highest);
+void EditField(Console& console, const Field& field, std::string& text, ColorPair& colors) {
+  if (colors.foreground == 0 && colors.background == 0) colors = kEditedField;
+  const FieldRules& rules = field.rules;
+  ShowField(console, field, text, colors, true);
+  const auto low = static_cast<unsigned char>(field.range.lowest);
+  const auto high = static_cast<unsigned char>(field.range.highest);
   for (;;) {
     const auto code = static_cast<unsigned char>(console.WaitKey()[0]);
     if (code == key::kBackspace) {
       if (!text.empty()) {
         text.pop_back();
-        ShowField(console, column, row, text, maxLength, foreground, background, true);
+        ShowField(console, field, text, colors, true);
       }
     } else if (code == key::kEnter || (code == key::kTab && rules.tabEnds)) {
-      CloseField(console, column, row, text);
+      CloseField(console, field.column, field.row, text);
       return;
     } else if (code == key::kEsc) {
       text.clear();
-      console.MoveCursor(row, column, 0);
+      console.MoveCursor(field.row, field.column, 0);
       return;
     } else if (code == 0) {
       // The scan code of an arrow or function key, or of a character the
@@ -90,60 +86,60 @@ void EditField(Console& console, int column, int row, std::string& text, int max
       if (console.WaitKey()[0] == scan::kUnmappableCharacter) key::BeepUnused(console);
     } else if (((code >= low && code <= high) || RulesTake(code, rules, text)) &&
                !Refused(code, rules)) {
-      if (static_cast<int>(text.size()) < maxLength) {
+      if (static_cast<int>(text.size()) < field.maxLength) {
         text += static_cast<char>(code);
-        ShowField(console, column, row, text, maxLength, foreground, background, false);
+        ShowField(console, field, text, colors, false);
       }
     } else if (code == 'I') {
       text = "I";
-      ShowField(console, column, row, text, maxLength, foreground, background, true);
+      ShowField(console, field, text, colors, true);
     }
   }
 }
 
-bool StartFieldEdit(Console& console, int column, int row, std::string& text,
-                    const std::string& typedKey, int maxLength, int numeric, int displayType,
-                    const FieldRules& rules) {
+bool StartFieldEdit(Console& console, const ColorScheme& colors, const Field& field,
+                    std::string& text, const std::string& typedKey) {
   if (IsUnmappable(typedKey)) key::BeepUnused(console);
-  int foreground = ColorSchemeFor(displayType).field.foreground;
-  int background = ColorSchemeFor(displayType).field.background;
-  const char lowest = numeric == 1 ? '0' : ' ';
-  const char highest = numeric == 1 ? '9' : 'z';
+  ColorPair fieldColors = colors.field;
+  const FieldRules& rules = field.rules;
   const bool keyFits = typedKey.size() == 1 &&
-                       (InRange(typedKey, lowest, highest) ||
+                       (InRange(typedKey, field.range.lowest, field.range.highest) ||
                         RulesTake(static_cast<unsigned char>(typedKey[0]), rules, {})) &&
                        !Refused(static_cast<unsigned char>(typedKey[0]), rules);
   if (!text.empty()) {
     std::string answer =
-        AskQuery(console, "Field Not Empty, OK to Change? (y/n) ", 1, "YNyn", "Query", displayType);
+        AskQuery(console, colors, {"Field Not Empty, OK to Change? (y/n) ", 1, "YNyn", "Query"});
     if (answer != "Y" && answer != "y") return false;
     text = keyFits ? typedKey : std::string{};
   } else {
     text = (keyFits || typedKey == "I") ? typedKey : std::string{};
   }
-  EditField(console, column, row, text, maxLength, foreground, background, lowest, highest, rules);
+  EditField(console, field, text, fieldColors);
   return true;
 }
 
-std::string AskQuery(Console& console, const std::string& prompt, std::string& answer,
-                     int maxLength, const std::string& allowed, const std::string& title,
-                     int displayType) {
-  int foreground = ColorSchemeFor(displayType).query.foreground;
-  int background = ColorSchemeFor(displayType).query.background;
-  const int width = static_cast<int>(prompt.size()) + maxLength + 6;
+std::string AskQuery(Console& console, const ColorScheme& colors, const Query& query,
+                     std::string& answer) {
+  ColorPair queryColors = colors.query;
+  const std::string& prompt = query.prompt;
+  const int width = static_cast<int>(prompt.size()) + query.maxLength + 6;
   ScreenSave save;
   SaveScreen(console, save);
-  DrawWindow(console, {10, 20, 6, width},
-             {{foreground, background}, kFrameDouble, kShadowSampledRight}, title);
+  DrawWindow(console, {10, 20, 6, width}, {queryColors, kFrameDouble, kShadowSampledRight},
+             query.title);
   console.Beep(1000, 1);
-  console.SetColors(foreground, background);
-  WriteAt(console, 12, 23, prompt, foreground, background);
-  WriteAt(console, 14, 23, "Esc - Cancel", foreground, background);
-  const int fieldColumn = 23 + static_cast<int>(prompt.size());
+  console.SetColors(queryColors.foreground, queryColors.background);
+  WriteAt(console, 12, 23, prompt, queryColors);
+  WriteAt(console, 14, 23, "Esc - Cancel", queryColors);
+  const Field field{.column = 23 + static_cast<int>(prompt.size()),
+                    .row = 12,
+                    .maxLength = query.maxLength,
+                    .range = {'!', 'z'}};
   answer.erase(0, std::min(answer.size(), answer.find_first_not_of(' ')));
   for (;;) {
-    EditField(console, fieldColumn, 12, answer, maxLength, foreground, background, '!', 'z');
-    if (!allowed.empty() && !answer.empty() && allowed.find(answer) == std::string::npos) {
+    EditField(console, field, answer, queryColors);
+    if (!query.allowed.empty() && !answer.empty() &&
+        query.allowed.find(answer) == std::string::npos) {
       answer.clear();
       continue;
     }
@@ -153,10 +149,21 @@ std::string AskQuery(Console& console, const std::string& prompt, std::string& a
   return answer;
 }
 
+std::string AskQuery(Console& console, const ColorScheme& colors, const Query& query) {
+  std::string answer;
+  return AskQuery(console, colors, query, answer);
+}
+
+std::string AskQuery(Console& console, const std::string& prompt, std::string& answer,
+                     int maxLength, const std::string& allowed, const std::string& title,
+                     int displayType) {
+  return AskQuery(console, ColorSchemeFor(displayType), {prompt, maxLength, allowed, title},
+                  answer);
+}
+
 std::string AskQuery(Console& console, const std::string& prompt, int maxLength,
                      const std::string& allowed, const std::string& title, int displayType) {
-  std::string answer;
-  return AskQuery(console, prompt, answer, maxLength, allowed, title, displayType);
+  return AskQuery(console, ColorSchemeFor(displayType), {prompt, maxLength, allowed, title});
 }
 
 }  // namespace mkt

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "model/color_scheme.h"
 #include "platform/console.h"
 
 namespace mkt {
@@ -22,29 +23,59 @@ inline const FieldRules kLastNameRules{
     .refused = "\"", .letters = true, .decimalPoint = false, .tabEnds = true};
 inline const FieldRules kGradeRules{.refused = {}, .letters = false, .decimalPoint = true};
 
-// Edits text in a field of maxLength cells at (row, column) until Enter or Esc;
-// Esc empties the text. Foreground and background 0 and 0 become 4 on 7.
-// A character code page 437 cannot hold is refused with a beep.
-void EditField(Console& console, int column, int row, std::string& text, int maxLength,
-               int& foreground, int& background, char lowest, char highest,
-               const FieldRules& rules = {});
+// The characters a field takes before its rules: a range by character code.
+struct FieldRange {
+  char lowest = ' ';
+  char highest = 'z';
+};
+inline constexpr FieldRange kTextRange{' ', 'z'};
+inline constexpr FieldRange kDigitRange{'0', '9'};
 
-// Begins editing a screen field with the key that was typed; a field that is
-// not empty is only replaced after "Field Not Empty, OK to Change? (y/n) ".
-// False when that question was declined: the text is left as it was.
-bool StartFieldEdit(Console& console, int column, int row, std::string& text,
-                    const std::string& typedKey, int maxLength, int numeric, int displayType,
-                    const FieldRules& rules = {});
+// Where a field sits, how many cells it holds and what it takes.
+struct Field {
+  int column = 1;
+  int row = 1;
+  int maxLength = 0;
+  FieldRange range = kTextRange;
+  FieldRules rules = {};
+};
+
+// Edits text in the field until Enter or Esc; Esc empties the text. Colours 0
+// on 0 become kEditedField (left in colors). A character code page 437 cannot
+// hold is refused with a beep.
+void EditField(Console& console, const Field& field, std::string& text, ColorPair& colors);
+
+// Begins editing a screen field, in the scheme's field colours, with the key
+// that was typed; a field that is not empty is only replaced after "Field Not
+// Empty, OK to Change? (y/n) ". False when that question was declined: the
+// text is left as it was.
+bool StartFieldEdit(Console& console, const ColorScheme& colors, const Field& field,
+                    std::string& text, const std::string& typedKey);
 
 // Keys that open a field on a screen that is not editing one: Enter, a
 // character of code 32 or above, or a character code page 437 cannot hold.
 bool OpensField(const std::string& key);
 
-// The question dialog. Returns the answer (also left in answer); empty for Esc.
+// A question: its prompt, the answer's length, the answers it takes (any
+// when empty) and the window's title.
+struct Query {
+  std::string prompt;
+  int maxLength = 1;
+  std::string allowed;
+  std::string title;
+};
+
+// The question dialog, in the scheme's query colours. Returns the answer
+// (also left in answer); empty for Esc.
+std::string AskQuery(Console& console, const ColorScheme& colors, const Query& query,
+                     std::string& answer);
+// The same with an empty default answer.
+std::string AskQuery(Console& console, const ColorScheme& colors, const Query& query);
+
+// The two forms above for a caller that holds the display type, not its scheme.
 std::string AskQuery(Console& console, const std::string& prompt, std::string& answer,
                      int maxLength, const std::string& allowed, const std::string& title,
                      int displayType);
-// The same with an empty default answer.
 std::string AskQuery(Console& console, const std::string& prompt, int maxLength,
                      const std::string& allowed, const std::string& title, int displayType);
 

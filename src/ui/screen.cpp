@@ -123,9 +123,11 @@ void DrawShadow(Console& console, const Rect& area, ShadowType type, const Shado
   }
 }
 
-void DrawTitle(Console& console, const Rect& area, const FrameChars* frame,
-               TitlePlacement placement, const std::string& title, int attribute) {
+void DrawTitle(Console& console, const Rect& area, const WindowStyle& style,
+               const std::string& title) {
   if (title.empty() || static_cast<int>(title.size()) + 4 >= area.width) return;
+  const FrameChars* frame = FrameFor(style.frame);
+  const TitlePlacement placement = style.titlePlacement;
   const bool onTop = placement == kTitleAtTop || placement == kTitleAtTopJoined;
   const int row = onTop ? area.top : area.top + area.height - 1;
   std::string text;
@@ -137,7 +139,7 @@ void DrawTitle(Console& console, const Rect& area, const FrameChars* frame,
   const int column =
       area.left +
       static_cast<int>(RoundHalfEven((area.width - static_cast<int>(text.size())) / 2.0));
-  PutText(console, row, column, text, attribute);
+  PutText(console, row, column, text, style.colors.background * 16 + style.colors.foreground);
 }
 
 }  // namespace
@@ -152,9 +154,13 @@ void PutText(Console& console, int row, int column, const std::string& text, int
   }
 }
 
+void WriteAt(Console& console, int row, int column, const std::string& text, ColorPair colors) {
+  PutText(console, row, column, text, colors.background * 16 + colors.foreground);
+}
+
 void WriteAt(Console& console, int row, int column, const std::string& text, int foreground,
              int background) {
-  PutText(console, row, column, text, background * 16 + foreground);
+  WriteAt(console, row, column, text, ColorPair{foreground, background});
 }
 
 void DrawWindow(Console& console, const Rect& area, const WindowStyle& style,
@@ -170,7 +176,7 @@ void DrawWindow(Console& console, const Rect& area, const WindowStyle& style,
   const FrameChars* frame = FrameFor(style.frame);
   DrawBody(console, area, frame, attribute);
   DrawShadow(console, area, style.shadow, shadow, shadowAttr);
-  DrawTitle(console, area, frame, style.titlePlacement, title, attribute);
+  DrawTitle(console, area, style, title);
 }
 
 void SaveScreen(const Console& console, ScreenSave& save) {

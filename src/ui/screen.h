@@ -49,6 +49,8 @@ inline constexpr std::uint8_t ColorAttr(int foreground, int background) {
 // attribute's low byte; a text running past column 80 continues on the next
 // row, and what would fall past row 25, column 80 is dropped.
 void PutText(Console& console, int row, int column, const std::string& text, int attribute);
+void WriteAt(Console& console, int row, int column, const std::string& text, ColorPair colors);
+// The same for a caller that holds the two colours apart.
 void WriteAt(Console& console, int row, int column, const std::string& text, int foreground,
              int background);
 

@@ -89,17 +89,17 @@ TEST_F(MainScreenTest, HighlightInBothDisplayTypes) {
     color ? UseColor() : UseMonochrome();
     const int normal = color ? 0x17 : 0x07;
     DrawMainScreen(program, 2, "", 0);
-    HighlightCell(program, 55, 7, 4, "Smith", "", "85");
+    HighlightCell(program, {55, 7, 4, "Smith", "", "85"});
     EXPECT_EQ(Text(7, 55, 58), "85  ");
     EXPECT_EQ(Attr(7, 55), 0x70);
     EXPECT_EQ(Attr(7, 58), 0x70);
-    UnhighlightCell(program, 55, 7, 4, "Smith", "", "85");
+    UnhighlightCell(program, {55, 7, 4, "Smith", "", "85"});
     EXPECT_EQ(Attr(7, 55), normal);
-    HighlightCell(program, 5, 7, 4, "Smith", "", "85");
+    HighlightCell(program, {5, 7, 4, "Smith", "", "85"});
     EXPECT_EQ(Text(7, 5, 19), "Smith          ");
     EXPECT_EQ(Attr(7, 19), 0x70);
     program.book.SetGradeDisplay(kDisplayLetter);
-    HighlightCell(program, 55, 7, 4, "Smith", "", "85");
+    HighlightCell(program, {55, 7, 4, "Smith", "", "85"});
     EXPECT_EQ(Text(7, 55, 58), "B   ");
     program.book.SetGradeDisplay(kDisplayPercentage);
   }

@@ -13,8 +13,8 @@ namespace {
 std::string EditWith(HeadlessConsole& console, std::string text, int maxLength, char low, char high,
                      const std::string& keys) {
   console.Type(keys);
-  int fg = 0, bg = 0;
-  EditField(console, 10, 5, text, maxLength, fg, bg, low, high);
+  ColorPair colors{0, 0};
+  EditField(console, {10, 5, maxLength, {low, high}}, text, colors);
   return text;
 }
 
@@ -45,11 +45,11 @@ TEST(EditFieldTest, ArrowKeysAreIgnoredWhole) {
   console.PressScan(scan::kLeft);  // scan code 75 is 'K', inside the range
   console.Type("a\r");
   std::string text;
-  int fg = 0, bg = 0;
-  EditField(console, 10, 5, text, 15, fg, bg, ' ', 'z');
+  ColorPair colors{0, 0};
+  EditField(console, {10, 5, 15, {' ', 'z'}}, text, colors);
   EXPECT_EQ(text, "a");
-  EXPECT_EQ(fg, 4);
-  EXPECT_EQ(bg, 7);
+  EXPECT_EQ(colors.foreground, 4);
+  EXPECT_EQ(colors.background, 7);
   EXPECT_EQ(console.CellAttr(5, 10), 0x74);
 }
 
@@ -102,8 +102,8 @@ TEST(EditFieldTest, WhatEachKindOfFieldTakes) {
     HeadlessConsole console;
     TypeKeys(console, c.keys);
     std::string text;
-    int fg = 0, bg = 0;
-    EditField(console, 10, 5, text, 15, fg, bg, c.lowest, c.highest, c.rules);
+    ColorPair colors{0, 0};
+    EditField(console, {10, 5, 15, {c.lowest, c.highest}, c.rules}, text, colors);
     EXPECT_EQ(text, c.text) << c.name;
     EXPECT_EQ(console.KeysLeft(), c.keysLeft) << c.name;
     EXPECT_EQ(console.Beeps().size(), c.beep ? 1u : 0u) << c.name;
@@ -117,16 +117,16 @@ TEST(EditFieldTest, AccentedLettersShowTheirGlyphs) {
   HeadlessConsole console;
   console.Type("Jos\x82\r");
   std::string text;
-  int fg = 0, bg = 0;
-  EditField(console, 10, 5, text, 15, fg, bg, ' ', 'z', kTextRules);
+  ColorPair colors{0, 0};
+  EditField(console, {10, 5, 15, {' ', 'z'}, kTextRules}, text, colors);
   EXPECT_EQ(console.Text(5, 10, 13), "José");
 }
 
 TEST(AskQueryTest, WindowAndAllowedAnswers) {
   HeadlessConsole console;
   console.Type("x\ry\r");
-  std::string answer =
-      AskQuery(console, "Field Not Empty, OK to Change? (y/n) ", 1, "YNyn", "Query", 1);
+  std::string answer = AskQuery(console, kColorScheme,
+                                {"Field Not Empty, OK to Change? (y/n) ", 1, "YNyn", "Query"});
   EXPECT_EQ(answer, "y");
   ASSERT_EQ(console.Beeps().size(), 1u);
   EXPECT_EQ(console.Beeps()[0].hertz, 1000);
@@ -137,7 +137,8 @@ TEST(AskQueryTest, WindowAndAllowedAnswers) {
 TEST(AskQueryTest, LayoutWhileOpen) {
   HeadlessConsole console;
   console.Type("n");  // the script runs out while the dialog waits
-  EXPECT_THROW(AskQuery(console, "Field Not Empty, OK to Change? (y/n) ", 1, "YNyn", "Query", 1),
+  EXPECT_THROW(AskQuery(console, kColorScheme,
+                        {"Field Not Empty, OK to Change? (y/n) ", 1, "YNyn", "Query"}),
                ScriptExhausted);
   EXPECT_EQ(console.Text(10, 20, 20), "╔");
   EXPECT_EQ(console.Text(10, 63, 63), "╗");
@@ -152,8 +153,8 @@ TEST(AskQueryTest, LayoutWhileOpen) {
 TEST(AskQueryTest, EscReturnsEmpty) {
   HeadlessConsole console;
   console.Type("1\x1b");
-  EXPECT_EQ(AskQuery(console, "1. Percentage  -or-  2. Letter (1/2)? ", 1, "12",
-                     "Select Grade Display", 0),
+  EXPECT_EQ(AskQuery(console, kMonochromeScheme,
+                     {"1. Percentage  -or-  2. Letter (1/2)? ", 1, "12", "Select Grade Display"}),
             "");
 }
 
@@ -184,7 +185,8 @@ TEST(StartFieldEditTest, QuestionAndTypedKey) {
     HeadlessConsole console;
     console.Type(c.keys);
     std::string text = c.start;
-    const bool edited = StartFieldEdit(console, 5, 5, text, c.key, 15, c.numeric, 1, c.rules);
+    const Field field{5, 5, 15, c.numeric == 1 ? kDigitRange : kTextRange, c.rules};
+    const bool edited = StartFieldEdit(console, kColorScheme, field, text, c.key);
     EXPECT_EQ(text, c.result) << c.start << "/" << c.key;
     EXPECT_EQ(edited, c.edited) << c.start << "/" << c.key;
     EXPECT_EQ(console.Beeps().size(), c.beeps) << c.start << "/" << c.key;

@@ -148,7 +148,7 @@ TEST(PutTextTest, WrapsToNextRowAndDropsPastTheEnd) {
   EXPECT_EQ(console.Text(2, 1, 1), "c");
   PutText(console, 25, 79, "xyz", 7);  // 'z' would be cell 2001
   EXPECT_EQ(console.Text(25, 79, 80), "xy");
-  WriteAt(console, 3, 1, "A", 15, 1);
+  WriteAt(console, 3, 1, "A", {15, 1});
   EXPECT_EQ(console.CellAttr(3, 1), 31);
 }
 
