@@ -97,18 +97,6 @@ bool Console::WaitForKey(int milliseconds) {
   return key.has_value();
 }
 
-void Console::DiscardLeadingKeys(const std::function<bool(const std::string&)>& discard) {
-  for (;;) {
-    if (queued_.empty()) {
-      std::optional<std::string> key = ReadKey(0);
-      if (!key) return;
-      queued_.push_back(std::move(*key));
-    }
-    if (!discard(queued_.front())) return;
-    queued_.pop_front();
-  }
-}
-
 std::optional<std::string> Console::ReadKeyAfterHook(int timeoutMs) {
   if (timeoutMs == 0 || !beforeWait_) return ReadKey(timeoutMs);
   if (std::optional<std::string> key = ReadTypedAhead()) return key;

@@ -76,10 +76,6 @@ class Console {
   // Shows the screen and sleeps until a key is waiting (or the terminal asks
   // for a repaint). Loops that poll call this when PollKey gave nothing.
   void IdleWait();
-  // Throws away waiting keys from the front while discard is true for them;
-  // the first other key and all after it stay, in order. Never waits, and
-  // costs only the keys it drops.
-  void DiscardLeadingKeys(const std::function<bool(const std::string&)>& discard);
   // Shows the screen and waits until a key is waiting or the time is up.
   // True when a key is waiting; the key stays queued.
   bool WaitForKey(int milliseconds);
