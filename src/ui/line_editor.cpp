@@ -70,9 +70,17 @@ void EditField(Console& console, int column, int row, std::string& text, int max
   ShowField(console, column, row, text, maxLength, foreground, background, true);
   const auto low = static_cast<unsigned char>(lowest);
   const auto high = static_cast<unsigned char>(highest);
+  bool inRefusedFraction = false;  // after a refused point, until a key that is no digit
   for (;;) {
     const auto code = static_cast<unsigned char>(console.WaitKey()[0]);
-    if (code == key::kBackspace) {
+    const bool digit = code >= '0' && code <= '9';
+    if (!digit) inRefusedFraction = false;
+    if (rules.wholeNumber && code == '.') {
+      key::BeepUnused(console);
+      inRefusedFraction = true;
+    } else if (inRefusedFraction) {
+      // A digit of the fraction: dropped with its point.
+    } else if (code == key::kBackspace) {
       if (!text.empty()) {
         text.pop_back();
         ShowField(console, column, row, text, maxLength, foreground, background, true);
@@ -104,7 +112,9 @@ void EditField(Console& console, int column, int row, std::string& text, int max
 bool StartFieldEdit(Console& console, int column, int row, std::string& text,
                     const std::string& typedKey, int maxLength, int numeric, int displayType,
                     const FieldRules& rules) {
-  if (IsUnmappable(typedKey)) key::BeepUnused(console);
+  if (IsUnmappable(typedKey) || (rules.wholeNumber && typedKey == ".")) {
+    key::BeepUnused(console);
+  }
   int foreground = ColorSchemeFor(displayType).field.foreground;
   int background = ColorSchemeFor(displayType).field.background;
   const char lowest = numeric == 1 ? '0' : ' ';

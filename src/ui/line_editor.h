@@ -13,6 +13,7 @@ struct FieldRules {
   bool letters = false;       // the code page 437 letters above 127 (accented names)
   bool decimalPoint = false;  // one "." (a grade with a fraction)
   bool tabEnds = false;       // Tab closes the field as Enter does
+  bool wholeNumber = false;   // a "." is refused aloud, and the digits after it with it
 };
 
 // Names and descriptions: the class files cannot hold a double quote.
@@ -21,6 +22,8 @@ inline const FieldRules kTextRules{.refused = "\"", .letters = true, .decimalPoi
 inline const FieldRules kLastNameRules{
     .refused = "\"", .letters = true, .decimalPoint = false, .tabEnds = true};
 inline const FieldRules kGradeRules{.refused = {}, .letters = false, .decimalPoint = true};
+// A count such as the points possible: 12.5 is refused as 12, never read as 125.
+inline const FieldRules kWholeNumberRules{.refused = {}, .letters = false, .wholeNumber = true};
 
 // Edits text in a field of maxLength cells at (row, column) until Enter or Esc;
 // Esc empties the text. Foreground and background 0 and 0 become 4 on 7.
