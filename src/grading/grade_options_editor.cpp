@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "grading/grade_computation.h"
 #include "model/number_text.h"
 #include "ui/keys.h"
 #include "ui/line_editor.h"
@@ -173,7 +174,7 @@ class Editor {
       case kPointsRow:
         if (typed && column.scoreType == kPointsCorrect) {
           StartFieldEdit(console_, 38, 14, column.pointsPossible, key, 3, 1,
-                         program_.settings.displayType);
+                         program_.settings.displayType, kWholeNumberRules);
           // Only 1 to 999 are kept, leading zeros and all; 0, 000 and I go.
           if (!TextBefore("000", column.pointsPossible) ||
               TextBefore("999", column.pointsPossible)) {
@@ -212,6 +213,8 @@ class Editor {
 
 void GradeOptionsEditor(Program& program) {
   Editor(program).Run();
+  // A column whose statistics were just switched on shows its deviation at once.
+  RecomputeStdDeviations(program.book);
 }
 
 bool MoveOptionsField(char scanCode, int& cursorColumn, int& cursorRow) {
