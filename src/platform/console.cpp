@@ -54,12 +54,22 @@ void Console::ClearScreen() {
 }
 
 std::optional<std::string> Console::TakeKey(int timeoutMs) {
+  std::optional<std::string> key;
   if (!queued_.empty()) {
-    std::string key = queued_.front();
+    key = std::move(queued_.front());
     queued_.pop_front();
-    return key;
+  } else {
+    key = ReadKeyAfterHook(timeoutMs);
   }
-  return ReadKeyAfterHook(timeoutMs);
+  // An unmappable letter goes out as its key; the letter stays here.
+  if (key && key->size() >= 2 && (*key)[0] == '\0' && (*key)[1] == scan::kUnmappableCharacter) {
+    unmappableLetter_ = 0;
+    for (std::size_t i = 2; i < key->size(); ++i) {
+      unmappableLetter_ = (unmappableLetter_ << 8) | static_cast<unsigned char>((*key)[i]);
+    }
+    key->resize(2);
+  }
+  return key;
 }
 
 std::string Console::WaitKey() {

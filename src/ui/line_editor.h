@@ -27,7 +27,8 @@ inline const FieldRules kWholeNumberRules{.refused = {}, .letters = false, .whol
 
 // Edits text in a field of maxLength cells at (row, column) until Enter or Esc;
 // Esc empties the text. Foreground and background 0 and 0 become 4 on 7.
-// A character code page 437 cannot hold is refused with a beep.
+// A character code page 437 cannot hold is refused with a beep, and the status
+// line names it (by its code point) until the next key.
 void EditField(Console& console, int column, int row, std::string& text, int maxLength,
                int& foreground, int& background, char lowest, char highest,
                const FieldRules& rules = {});

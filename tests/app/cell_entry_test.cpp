@@ -271,5 +271,32 @@ TEST_F(CellEntryTest, GradeAndPointsTextsAsTypedStoredAndShown) {
   }
 }
 
+// A letter code page 437 has no byte for beeps, and the status line names it
+// until the next key, whether it opens the field or comes inside it.
+TEST_F(CellEntryTest, ALetterWithoutAByteIsNamedOnTheStatusLineUntilTheNextKey) {
+  std::vector<std::string> statusAtWaits;
+  console.OnWait([&](const HeadlessConsole& c) { statusAtWaits.push_back(c.Text(25, 1, 39)); });
+  console.Press(UnmappableKey(0xD8));  // Ø opens the last name
+  Type("yvind\r");
+  Type("Bj");
+  console.Press(UnmappableKey(0xC1));  // Á inside the first name
+  Type("rn\r");
+  RunMainLoop();
+  EXPECT_EQ(book.roster.lastName[1], "yvind");
+  EXPECT_EQ(book.roster.firstName[1], "Bjrn");
+  EXPECT_EQ(console.Beeps().size(), 2u);
+  const std::string status = " File: <new file>" + std::string(22, ' ');
+  const std::string oslash = " Letter U+00D8 is not in code page 437 ";
+  const std::string aacute = " Letter U+00C1 is not in code page 437 ";
+  // A wait before each key of the two fields, then the main loop's.
+  const std::vector<std::string> expected = {
+      oslash, status, status, status, status, status,  // y v i n d Enter
+      status, status, aacute, status, status,          // B j r n Enter
+      status,
+  };
+  EXPECT_EQ(statusAtWaits, expected);
+  EXPECT_EQ(Attr(25, 2), 0x70);  // the status line's own colours are back
+}
+
 }  // namespace
 }  // namespace mkt
