@@ -7,10 +7,10 @@
 #include "app/main_loop.h"
 #include "app/start_up.h"
 #include "exchange/class_exchange.h"
-#include "model/program.h"
 #include "fileaccess/files.h"
-#include "terminal/terminal_console.h"
+#include "model/program.h"
 #include "system/dos_services.h"
+#include "terminal/terminal_console.h"
 
 namespace {
 
@@ -25,6 +25,9 @@ constexpr char kHelp[] =
     "A full-screen gradebook for an 80 x 25 terminal. Without options it starts\n"
     "the gradebook in the current folder, which holds the subject folders and\n"
     "the settings file @XMKT.CFG.\n"
+    "\n"
+    "The averages and the deviation leave empty cells out; an \"I\" counts as 0,\n"
+    "and a letter as its percentage (A 95, B 85, C 75, D 65, F 55).\n"
     "\n"
     "  --export-csv SUBJECT PERIOD CLASS\n"
     "                     write the class's grades as CSV (UTF-8) to standard\n"

@@ -1,10 +1,13 @@
 #include "app/cell_entry.h"
 
+#include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "app/main_loop.h"
 #include "app/main_screen.h"
 #include "model/grade_computation.h"
+#include "ui/keys.h"
 #include "ui/line_editor.h"
 #include "ui/problem_box.h"
 
@@ -48,6 +51,17 @@ void ApplyLetterRule(Program& program, std::string& cell, const std::string& old
   ShowProblem(program.console, program.settings.colors, problem::kInvalidGrade);
 }
 
+// A grade or points text as it is stored: a trailing point goes ("5." is 5);
+// a text with no digit but "I" is no grade at all and is refused.
+std::optional<std::string> StoredNumberText(std::string text) {
+  if (!text.empty() && text != "I" &&
+      std::none_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  return text;
+}
+
 void EnterGrade(Program& program, const std::string& key) {
   Gradebook& book = program.book;
   GridPosition& grid = program.grid;
@@ -65,8 +79,12 @@ void EnterGrade(Program& program, const std::string& key) {
     std::string text = gradeWithoutPoints ? cell : points;
     const bool edited = EditAtCursor(program, text, key, GradeField());
     if (edited || !gradeWithoutPoints) {
-      points = text;
-      cell = PercentFromPoints(points, column.pointsPossible);
+      if (const auto stored = StoredNumberText(text)) {
+        points = *stored;
+        cell = PercentFromPoints(points, column.pointsPossible);
+      } else {
+        key::BeepUnused(program.console);  // the cell keeps what it held
+      }
     }
   } else if (column.scoreType == kLetterGrade) {
     const std::string old = cell;
@@ -76,7 +94,11 @@ void EnterGrade(Program& program, const std::string& key) {
   } else {
     std::string text = cell;
     EditAtCursor(program, text, key, GradeField());
-    cell = text;
+    if (const auto stored = StoredNumberText(text)) {
+      cell = *stored;
+    } else {
+      key::BeepUnused(program.console);  // the cell keeps what it held
+    }
   }
 
   book.SetGrade(p, s, c, cell);

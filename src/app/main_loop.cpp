@@ -8,17 +8,6 @@
 #include "ui/line_editor.h"
 
 namespace mkt {
-namespace {
-
-// A held-down Up or Down key must not queue up moves; any other key typed
-// ahead (grades pasted after an Enter) is kept.
-void DiscardWaitingVerticalMoves(Console& console) {
-  console.DiscardLeadingKeys([](const std::string& key) {
-    return key == ExtendedKey(scan::kUp) || key == ExtendedKey(scan::kDown);
-  });
-}
-
-}  // namespace
 
 RedrawCode MoveLeft(Console&, GridPosition& g) {
   if (g.cursorColumn == kFirstNameColumn) {
@@ -63,7 +52,7 @@ RedrawCode MoveRight(Console&, GridPosition& g) {
   return kRedrawNothing;
 }
 
-RedrawCode MoveUp(Console& console, GridPosition& g) {
+RedrawCode MoveUp(Console&, GridPosition& g) {
   RedrawCode result = kRedrawNothing;
   if (g.cursorRow > kFirstGridRow) {
     --g.cursorRow;
@@ -71,11 +60,10 @@ RedrawCode MoveUp(Console& console, GridPosition& g) {
     if (g.topRow > 0) --g.topRow;
     result = kRedrawGrid;
   }
-  DiscardWaitingVerticalMoves(console);
   return result;
 }
 
-RedrawCode MoveDown(Console& console, GridPosition& g) {
+RedrawCode MoveDown(Console&, GridPosition& g) {
   RedrawCode result = kRedrawNothing;
   ++g.cursorRow;
   if (g.cursorRow > kLastGridRow) {
@@ -83,7 +71,6 @@ RedrawCode MoveDown(Console& console, GridPosition& g) {
     if (g.topRow < kLastTopRow) ++g.topRow;
     result = kRedrawGrid;
   }
-  DiscardWaitingVerticalMoves(console);
   return result;
 }
 

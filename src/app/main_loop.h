@@ -14,8 +14,9 @@ void MainLoop(Program& program);
 void DispatchKey(Program& program, const std::string& key);
 
 // Cursor moves on the grid; each returns what the main screen must redraw.
-// Up and Down also drop the Up and Down keys typed ahead, so a held arrow stops
-// when it is let go.
+// Keys typed ahead stay queued, in order, after every move: a pasted or
+// batched burst moves as many rows as it holds (a key is handled far faster
+// than any key repeat, so a held arrow still stops when it is let go).
 using GridMove = RedrawCode (*)(Console&, GridPosition&);
 RedrawCode MoveLeft(Console& console, GridPosition& grid);
 RedrawCode MoveRight(Console& console, GridPosition& grid);

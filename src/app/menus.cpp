@@ -102,6 +102,12 @@ void OptionsMenu(Program& program) {
       // Student averages follow new weights at once; class averages have none.
       for (int row = 1; row <= kRows; ++row) UpdateStudentAverage(program.book, row);
       program.redrawCode = kRedrawPage;
+      // The statistics line of the column under the cursor, with the
+      // deviation the editor left.
+      if (program.grid.gradeColumn != 0) {
+        Redraw(program);
+        program.redrawCode = kRedrawStatistics;
+      }
       break;
     case 2: {
       const std::string answer =

@@ -182,9 +182,11 @@ void StartUp(Program& program, const std::string& startFolder) {
 
   // The title stays up to 3 seconds; a key ends the wait and is thrown away.
   if (console.WaitForKey(3000)) console.PollKey();
-  StartRecovery(program);
-
+  // The title goes before the recovery question, which comes on a clean screen.
   const ColorPair normal = program.settings.colors.normal;
+  console.SetColors(normal.foreground, normal.background);
+  console.ClearScreen();
+  StartRecovery(program);
   console.SetColors(normal.foreground, normal.background);
   console.ClearScreen();
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "model/grade_computation.h"
 #include "model/number_text.h"
 #include "ui/keys.h"
 #include "ui/line_editor.h"
@@ -174,7 +175,11 @@ class Editor {
       case kPointsRow:
         if (typed && column.scoreType == kPointsCorrect) {
           StartFieldEdit(console_, program_.settings.colors,
-                         {.column = 38, .row = 14, .maxLength = 3, .range = kDigitRange},
+                         {.column = 38,
+                          .row = 14,
+                          .maxLength = 3,
+                          .range = kDigitRange,
+                          .rules = kWholeNumberRules},
                          column.pointsPossible, key);
           // Only 1 to 999 are kept, leading zeros and all; 0, 000 and I go.
           if (!TextBefore("000", column.pointsPossible) ||
@@ -216,6 +221,8 @@ class Editor {
 
 void GradeOptionsEditor(Program& program) {
   Editor(program).Run();
+  // A column whose statistics were just switched on shows its deviation at once.
+  RecomputeStdDeviations(program.book);
 }
 
 bool MoveOptionsField(char scanCode, int& cursorColumn, int& cursorRow) {

@@ -11,7 +11,8 @@ namespace mkt {
 
 // Runs the editor until Esc, starting on the grade number under the main
 // cursor. Leaves the window on the screen: the caller restores what it saved.
-// Sets program.notSaved when a grade number's settings changed.
+// Sets program.notSaved when a grade number's settings changed, and leaves
+// the standard deviations computed for the columns whose statistics are on.
 void GradeOptionsEditor(Program& program);
 
 // The arrows move between the editor's fields (row and column of the field

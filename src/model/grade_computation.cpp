@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 namespace mkt {
 namespace {
@@ -19,10 +20,30 @@ std::int64_t PointsInteger(double value) {
 }
 
 // Floor of a / b for b != 0, whatever the signs.
-std::int64_t FloorDivide(std::int64_t a, std::int64_t b) {
-  std::int64_t quotient = a / b;
+template <typename Integer>
+Integer FloorDivide(Integer a, Integer b) {
+  Integer quotient = a / b;
   if (a % b != 0 && ((a < 0) != (b < 0))) --quotient;
   return quotient;
+}
+
+// Wide enough for 100 x 18 digits over 18 digits x the points possible.
+__extension__ using Wide = __int128;
+
+// Points with a fraction, exactly: 17.5 of 20 is 87. Nothing for points that
+// are whole, beyond the limit or too long to hold exactly; those take the
+// whole-points rule.
+std::optional<std::int64_t> PercentFromFraction(const std::string& points, std::int64_t possible) {
+  const std::optional<ExactDecimal> exact = CellDecimal(points);
+  if (!exact || exact->power >= 0 || exact->power < -18) return std::nullopt;
+  Wide scale = 1;
+  for (int i = 0; i < -exact->power; ++i) scale *= 10;
+  const Wide digits = exact->digits;
+  if (digits / scale > static_cast<Wide>(kPointsLimit) ||
+      digits / scale < -static_cast<Wide>(kPointsLimit)) {
+    return std::nullopt;
+  }
+  return static_cast<std::int64_t>(FloorDivide<Wide>(100 * digits, scale * possible));
 }
 
 const char* LetterBand(double n) {
@@ -93,11 +114,12 @@ void RecomputeStdDeviations(Gradebook& book) {
 
 std::string PercentFromPoints(const std::string& points, const std::string& pointsPossible) {
   if (points.empty()) return "";
-  const std::int64_t earned = PointsInteger(CellValue(points));
   const std::int64_t possible = PointsInteger(CellValue(pointsPossible));
   // No percentage exists; an empty cell does not count, where "0" would.
   if (possible == 0) return "";
-  return std::to_string(FloorDivide(100 * earned, possible));
+  if (const auto percent = PercentFromFraction(points, possible)) return std::to_string(*percent);
+  const std::int64_t earned = PointsInteger(CellValue(points));
+  return std::to_string(FloorDivide<std::int64_t>(100 * earned, possible));
 }
 
 std::string LetterForGrade(const std::string& text) {

@@ -21,8 +21,10 @@ void UpdateStdDeviation(Gradebook& book, int page, int column);
 // before stays on the statistics line.
 void RecomputeStdDeviations(Gradebook& book);
 
-// The whole percentage (floored) that the points stand for, as text. Empty
-// when the points are empty or the points possible round to 0.
+// The whole percentage (floored) that the points stand for, as text: 100 x
+// points / points possible, the points taken as typed (17.5 of 20 is 87),
+// the points possible as a whole number. Empty when the points are empty or
+// the points possible round to 0.
 std::string PercentFromPoints(const std::string& points, const std::string& pointsPossible);
 
 // "", "I", "F", "D", "C", "B" or "A" for a cell text or an average's text.

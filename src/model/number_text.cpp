@@ -136,6 +136,27 @@ double CellValue(const std::string& text) {
   return negative && magnitude != 0.0 ? -magnitude : magnitude;
 }
 
+std::optional<ExactDecimal> CellDecimal(const std::string& text) {
+  constexpr std::size_t kMostDigits = 18;
+  std::size_t pos = 0;
+  const bool negative = ReadSign(text, pos);
+  SignificantDigits number = ReadSignificantDigits(text, pos);
+  if (number.digits.empty()) return ExactDecimal{};
+  long long power = number.scale + ReadExponent(text, pos);
+  while (number.digits.back() == '0') {
+    number.digits.pop_back();
+    ++power;
+  }
+  if (number.digits.size() > kMostDigits || power > kExponentLimit || power < -kExponentLimit) {
+    return std::nullopt;
+  }
+  ExactDecimal exact;
+  for (char c : number.digits) exact.digits = exact.digits * 10 + (c - '0');
+  if (negative) exact.digits = -exact.digits;
+  exact.power = static_cast<int>(power);
+  return exact;
+}
+
 int LeadingWholeNumber(const std::string& text) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;

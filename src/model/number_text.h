@@ -16,6 +16,8 @@
 //                     column (grading/): a grade is not raised to the next
 //                     whole number or letter it has not reached.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace mkt {
@@ -26,6 +28,16 @@ namespace mkt {
 // double reads as the largest finite double of its sign, so every result is
 // finite.
 double CellValue(const std::string& text);
+
+// The leading decimal number of a text exactly, as CellValue reads it: digits
+// times ten to the power, without trailing zeros in the digits (17.5 is 175
+// and -1, 1E3 is 1 and 3, 0 and a text without a number are 0 and 0).
+// Nothing when the number has more than 18 significant digits.
+struct ExactDecimal {
+  std::int64_t digits = 0;
+  int power = 0;
+};
+std::optional<ExactDecimal> CellDecimal(const std::string& text);
 
 // The leading whole number of a text of digits (blanks skipped, no sign), 0
 // when it starts with no digit; stops growing past 100000.

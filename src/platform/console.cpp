@@ -54,12 +54,22 @@ void Console::ClearScreen() {
 }
 
 std::optional<std::string> Console::TakeKey(int timeoutMs) {
+  std::optional<std::string> key;
   if (!queued_.empty()) {
-    std::string key = queued_.front();
+    key = std::move(queued_.front());
     queued_.pop_front();
-    return key;
+  } else {
+    key = ReadKeyAfterHook(timeoutMs);
   }
-  return ReadKeyAfterHook(timeoutMs);
+  // An unmappable letter goes out as its key; the letter stays here.
+  if (key && key->size() >= 2 && (*key)[0] == '\0' && (*key)[1] == scan::kUnmappableCharacter) {
+    unmappableLetter_ = 0;
+    for (std::size_t i = 2; i < key->size(); ++i) {
+      unmappableLetter_ = (unmappableLetter_ << 8) | static_cast<unsigned char>((*key)[i]);
+    }
+    key->resize(2);
+  }
+  return key;
 }
 
 std::string Console::WaitKey() {
@@ -95,18 +105,6 @@ bool Console::WaitForKey(int milliseconds) {
   std::optional<std::string> key = ReadKeyAfterHook(milliseconds);
   if (key) queued_.push_back(*key);
   return key.has_value();
-}
-
-void Console::DiscardLeadingKeys(const std::function<bool(const std::string&)>& discard) {
-  for (;;) {
-    if (queued_.empty()) {
-      std::optional<std::string> key = ReadKey(0);
-      if (!key) return;
-      queued_.push_back(std::move(*key));
-    }
-    if (!discard(queued_.front())) return;
-    queued_.pop_front();
-  }
 }
 
 std::optional<std::string> Console::ReadKeyAfterHook(int timeoutMs) {

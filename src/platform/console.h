@@ -38,6 +38,15 @@ inline std::string ExtendedKey(char scanCode) {
   return std::string{'\0', scanCode};
 }
 
+// What a backend queues for a letter code page 437 has no byte for: the key
+// scan::kUnmappableCharacter and the letter's code point in three bytes after
+// it. The console hands out the two-character key alone and keeps the letter
+// (Console::UnmappableLetter).
+inline std::string UnmappableKey(char32_t codePoint) {
+  return ExtendedKey(scan::kUnmappableCharacter) + static_cast<char>((codePoint >> 16) & 0xFF) +
+         static_cast<char>((codePoint >> 8) & 0xFF) + static_cast<char>(codePoint & 0xFF);
+}
+
 class Console {
  public:
   virtual ~Console() = default;
@@ -76,10 +85,9 @@ class Console {
   // Shows the screen and sleeps until a key is waiting (or the terminal asks
   // for a repaint). Loops that poll call this when PollKey gave nothing.
   void IdleWait();
-  // Throws away waiting keys from the front while discard is true for them;
-  // the first other key and all after it stay, in order. Never waits, and
-  // costs only the keys it drops.
-  void DiscardLeadingKeys(const std::function<bool(const std::string&)>& discard);
+  // The code point of the last scan::kUnmappableCharacter key handed out; 0
+  // when it came without one.
+  char32_t UnmappableLetter() const { return unmappableLetter_; }
   // Shows the screen and waits until a key is waiting or the time is up.
   // True when a key is waiting; the key stays queued.
   bool WaitForKey(int milliseconds);
@@ -122,6 +130,7 @@ class Console {
   bool cursorVisible_ = false;
   std::deque<std::string> queued_;  // whole keys read from the backend, not yet handed out
   std::string partial_;             // the scan code of a key whose 0 WaitKey handed out
+  char32_t unmappableLetter_ = 0;
   BeforeWait beforeWait_;
 };
 

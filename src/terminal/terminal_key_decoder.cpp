@@ -1,7 +1,7 @@
 #include "terminal/terminal_key_decoder.h"
 
-#include "platform/console.h"
 #include "codepage/cp437.h"
+#include "platform/console.h"
 
 namespace mkt {
 namespace {
@@ -162,7 +162,7 @@ std::size_t KeyDecoder::Utf8Step(std::string_view bytes, bool moreMayCome,
   if (byte && *byte >= 0x80) {
     keys.emplace_back(1, static_cast<char>(*byte));
   } else {
-    keys.push_back(ExtendedKey(scan::kUnmappableCharacter));
+    keys.push_back(UnmappableKey(codePoint));
   }
   return length;
 }

@@ -9,7 +9,7 @@
 // - Esc alone is Esc once nothing followed for kEscapeDelay; Esc and a
 //   character within it is Alt with that character's key.
 // - UTF-8 becomes code page 437; a character the code page cannot hold gives
-//   scan::kUnmappableCharacter. Invalid UTF-8 gives nothing.
+//   UnmappableKey with its code point. Invalid UTF-8 gives nothing.
 // - Enter is 13 (CR, LF), Backspace 8 (BS, DEL); character 0 is Ctrl-@.
 
 #include <chrono>

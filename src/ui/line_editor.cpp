@@ -1,9 +1,11 @@
 #include "ui/line_editor.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "ui/keys.h"
 #include "ui/letters.h"
+#include "ui/problem_box.h"
 #include "ui/screen.h"
 
 namespace mkt {
@@ -46,6 +48,51 @@ bool IsUnmappable(const std::string& key) {
   return key == ExtendedKey(scan::kUnmappableCharacter);
 }
 
+// The status line's text for a letter code page 437 has no byte for. The
+// screen shows code page 437 only, so the letter goes by its code point.
+std::string UnmappableLetterText(char32_t codePoint) {
+  if (codePoint == 0) return "That letter is not in code page 437";
+  char number[16];
+  std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(codePoint));
+  return std::string("Letter ") + number + " is not in code page 437";
+}
+
+// A refused letter beeps and is named on the status line until the next key,
+// which puts back what the line showed.
+class RefusedLetterNotice {
+ public:
+  void Show(Console& console) {
+    key::BeepUnused(console);
+    Clear(console);
+    const ScreenBuffer& screen = console.Screen();
+    for (int cell = kFirst; cell < kFirst + kCells; ++cell) {
+      saved_.push_back(static_cast<char>(screen.Char(cell)));
+      saved_.push_back(static_cast<char>(screen.Attr(cell)));
+    }
+    const int foreground = console.Foreground();
+    const int background = console.Background();
+    const int row = console.CursorRow();
+    const int column = console.CursorColumn();
+    const bool visible = console.CursorVisible();
+    ShowStatus(console, UnmappableLetterText(console.UnmappableLetter()));
+    console.SetColors(foreground, background);
+    console.MoveCursor(row, column, visible ? 1 : 0);
+  }
+  void Clear(Console& console) {
+    for (std::size_t i = 0; i + 1 < saved_.size(); i += 2) {
+      console.Screen().Set(kFirst + static_cast<int>(i / 2), static_cast<std::uint8_t>(saved_[i]),
+                           static_cast<std::uint8_t>(saved_[i + 1]));
+    }
+    saved_.clear();
+  }
+
+ private:
+  // Row 25, columns 1 to 39: the part of the status line ShowStatus writes.
+  static constexpr int kFirst = (kScreenRows - 1) * kScreenColumns;
+  static constexpr int kCells = 39;
+  std::string saved_;  // character and attribute of each cell; empty when nothing is shown
+};
+
 // Leading blanks go when the field closes.
 void CloseField(Console& console, int column, int row, std::string& text) {
   text.erase(0, std::min(text.size(), text.find_first_not_of(' ')));
@@ -60,15 +107,27 @@ bool OpensField(const std::string& key) {
   return key.size() == 1 && (code == key::kEnter || code >= 32);
 }
 
-void EditField(Console& console, const Field& field, std::string& text, ColorPair& colors) {
+namespace {
+
+void EditFieldNoting(Console& console, const Field& field, std::string& text, ColorPair& colors,
+                     RefusedLetterNotice& notice) {
   if (colors.foreground == 0 && colors.background == 0) colors = kEditedField;
   const FieldRules& rules = field.rules;
   ShowField(console, field, text, colors, true);
   const auto low = static_cast<unsigned char>(field.range.lowest);
   const auto high = static_cast<unsigned char>(field.range.highest);
+  bool inRefusedFraction = false;  // after a refused point, until a key that is no digit
   for (;;) {
     const auto code = static_cast<unsigned char>(console.WaitKey()[0]);
-    if (code == key::kBackspace) {
+    notice.Clear(console);
+    const bool digit = code >= '0' && code <= '9';
+    if (!digit) inRefusedFraction = false;
+    if (rules.wholeNumber && code == '.') {
+      key::BeepUnused(console);
+      inRefusedFraction = true;
+    } else if (inRefusedFraction) {
+      // A digit of the fraction: dropped with its point.
+    } else if (code == key::kBackspace) {
       if (!text.empty()) {
         text.pop_back();
         ShowField(console, field, text, colors, true);
@@ -83,7 +142,7 @@ void EditField(Console& console, const Field& field, std::string& text, ColorPai
     } else if (code == 0) {
       // The scan code of an arrow or function key, or of a character the
       // code page has no byte for: that one is refused aloud.
-      if (console.WaitKey()[0] == scan::kUnmappableCharacter) key::BeepUnused(console);
+      if (console.WaitKey()[0] == scan::kUnmappableCharacter) notice.Show(console);
     } else if (((code >= low && code <= high) || RulesTake(code, rules, text)) &&
                !Refused(code, rules)) {
       if (static_cast<int>(text.size()) < field.maxLength) {
@@ -97,11 +156,20 @@ void EditField(Console& console, const Field& field, std::string& text, ColorPai
   }
 }
 
+}  // namespace
+
+void EditField(Console& console, const Field& field, std::string& text, ColorPair& colors) {
+  RefusedLetterNotice notice;
+  EditFieldNoting(console, field, text, colors, notice);
+}
+
 bool StartFieldEdit(Console& console, const ColorScheme& colors, const Field& field,
                     std::string& text, const std::string& typedKey) {
-  if (IsUnmappable(typedKey)) key::BeepUnused(console);
-  ColorPair fieldColors = colors.field;
+  RefusedLetterNotice notice;
   const FieldRules& rules = field.rules;
+  if (IsUnmappable(typedKey)) notice.Show(console);
+  if (rules.wholeNumber && typedKey == ".") key::BeepUnused(console);
+  ColorPair fieldColors = colors.field;
   const bool keyFits = typedKey.size() == 1 &&
                        (InRange(typedKey, field.range.lowest, field.range.highest) ||
                         RulesTake(static_cast<unsigned char>(typedKey[0]), rules, {})) &&
@@ -114,7 +182,7 @@ bool StartFieldEdit(Console& console, const ColorScheme& colors, const Field& fi
   } else {
     text = (keyFits || typedKey == "I") ? typedKey : std::string{};
   }
-  EditField(console, field, text, fieldColors);
+  EditFieldNoting(console, field, text, fieldColors, notice);
   return true;
 }
 

@@ -14,6 +14,7 @@ struct FieldRules {
   bool letters = false;       // the code page 437 letters above 127 (accented names)
   bool decimalPoint = false;  // one "." (a grade with a fraction)
   bool tabEnds = false;       // Tab closes the field as Enter does
+  bool wholeNumber = false;   // a "." is refused aloud, and the digits after it with it
 };
 
 // Names and descriptions: the class files cannot hold a double quote.
@@ -22,6 +23,8 @@ inline const FieldRules kTextRules{.refused = "\"", .letters = true, .decimalPoi
 inline const FieldRules kLastNameRules{
     .refused = "\"", .letters = true, .decimalPoint = false, .tabEnds = true};
 inline const FieldRules kGradeRules{.refused = {}, .letters = false, .decimalPoint = true};
+// A count such as the points possible: 12.5 is refused as 12, never read as 125.
+inline const FieldRules kWholeNumberRules{.refused = {}, .letters = false, .wholeNumber = true};
 
 // The characters a field takes before its rules: a range by character code.
 struct FieldRange {
@@ -42,7 +45,8 @@ struct Field {
 
 // Edits text in the field until Enter or Esc; Esc empties the text. Colours 0
 // on 0 become kEditedField (left in colors). A character code page 437 cannot
-// hold is refused with a beep.
+// hold is refused with a beep, and the status line names it (by its code
+// point) until the next key.
 void EditField(Console& console, const Field& field, std::string& text, ColorPair& colors);
 
 // Begins editing a screen field, in the scheme's field colours, with the key

@@ -141,19 +141,25 @@ TEST_F(CellEntryTest, DecliningStillMarksTheClassChanged) {
   EXPECT_TRUE(program.notSaved);
 }
 
-TEST_F(CellEntryTest, ABurstOfGradesLosesNothing) {
+TEST_F(CellEntryTest, ABurstOfKeysLosesNothing) {
+  // Keys that arrive in one read: every one counts, arrows after a grade too.
   Key(scan::kRight);
   Key(scan::kRight);
-  Type("90\r80\r70\r");
-  Key(scan::kDown);  // waiting arrows after a grade are dropped like a held key
-  Key(scan::kDown);
-  Type("60\r");
+  console.TypeAhead("90\r80\r70\r");
+  console.PressAhead(ExtendedKey(scan::kDown));
+  console.PressAhead(ExtendedKey(scan::kDown));
+  console.TypeAhead("60\r");
+  for (int i = 0; i < 5; ++i) console.PressAhead(ExtendedKey(scan::kUp));
+  console.PressAhead(ExtendedKey(scan::kDown));
   RunMainLoop();
   EXPECT_EQ(book.Grade(1, 1, 1), "90");
   EXPECT_EQ(book.Grade(1, 2, 1), "80");
   EXPECT_EQ(book.Grade(1, 3, 1), "70");
-  EXPECT_EQ(book.Grade(1, 4, 1), "60");
+  EXPECT_EQ(book.Grade(1, 4, 1), "");
+  EXPECT_EQ(book.Grade(1, 5, 1), "");
+  EXPECT_EQ(book.Grade(1, 6, 1), "60");
   EXPECT_FLOAT_EQ(book.classAverage[1], 75);
+  EXPECT_EQ(program.grid.StudentRow(), 3);  // row 7, five up, one down
 }
 
 // Whole key scripts through the main loop, as a teacher types or pastes them.
@@ -215,8 +221,84 @@ TEST_F(CellEntryTest, GradesWithAFraction) {
   EXPECT_FLOAT_EQ(book.classAverage[1], 87.5);
   EXPECT_EQ(Text(5, 40, 43), "87.5");
   EXPECT_EQ(book.Points(1, 2, 2), "17.5");
-  EXPECT_EQ(book.Grade(1, 2, 2), "90");  // 17.5 rounds to 18 points of 20
-  EXPECT_EQ(Text(6, 45, 48), "90  ");
+  EXPECT_EQ(book.Grade(1, 2, 2), "87");  // 87.5 %, floored
+  EXPECT_EQ(Text(6, 45, 48), "87  ");
+}
+
+// What is typed into a grade or points cell, what is stored and what the cell
+// shows: points count with their fraction, a lone point is refused with a
+// beep (the cell keeps what it held), a trailing point goes.
+TEST_F(CellEntryTest, GradeAndPointsTextsAsTypedStoredAndShown) {
+  struct Case {
+    int column;  // g1 percentages, g2 points of 20, g3 points of 40
+    std::string oldGrade, oldPoints, keys, grade, points, shown;
+    bool refused;
+  } cases[] = {
+      {1, "", "", "87.5\r", "87.5", "", "87.5", false},
+      {1, "", "", "5.\r", "5", "", "5   ", false},
+      {1, "", "", "100.\r", "100", "", "100 ", false},
+      {1, "", "", ".\r", "", "", "    ", true},
+      {1, "90", "", ".y\r\r", "90", "", "90  ", true},
+      {1, "90", "", "8y\r.\r", "8", "", "8   ", false},
+      {2, "", "", "17.5\r", "87", "17.5", "87  ", false},
+      {2, "", "", "5.\r", "25", "5", "25  ", false},
+      {2, "", "", ".\r", "", "", "    ", true},
+      {2, "50", "10", ".y\r\r", "50", "10", "50  ", true},
+      {2, "", "", "I\r", "0", "I", "0   ", false},
+      {3, "", "", "39\r", "97", "39", "97  ", false},
+      {3, "", "", "39.5\r", "98", "39.5", "98  ", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys + " in g" + std::to_string(c.column));
+    book = Gradebook{};
+    for (const auto& [number, possible] : {std::pair{2, "20"}, std::pair{3, "40"}}) {
+      EditColumn(book, number, [&](GradeColumn& column) {
+        column.scoreType = kPointsCorrect;
+        column.pointsPossible = possible;
+      });
+    }
+    book.SetGrade(1, 1, c.column, c.oldGrade);
+    book.SetPoints(1, 1, c.column, c.oldPoints);
+    console.ClearBeeps();
+    for (int i = 0; i < c.column + 1; ++i) Key(scan::kRight);
+    Type(c.keys);
+    RunMainLoop();
+    EXPECT_EQ(book.Grade(1, 1, c.column), c.grade);
+    EXPECT_EQ(book.Points(1, 1, c.column), c.points);
+    const int at = GradeScreenColumn(c.column);
+    EXPECT_EQ(Text(5, at, at + 3), c.shown);
+    int unused = 0;
+    for (const BeepRecord& beep : console.Beeps()) unused += beep.hertz == 800;
+    EXPECT_EQ(unused, c.refused ? 1 : 0);
+    EXPECT_EQ(program.grid.StudentRow(), 2);  // Enter moves on either way
+  }
+}
+
+// A letter code page 437 has no byte for beeps, and the status line names it
+// until the next key, whether it opens the field or comes inside it.
+TEST_F(CellEntryTest, ALetterWithoutAByteIsNamedOnTheStatusLineUntilTheNextKey) {
+  std::vector<std::string> statusAtWaits;
+  console.OnWait([&](const HeadlessConsole& c) { statusAtWaits.push_back(c.Text(25, 1, 39)); });
+  console.Press(UnmappableKey(0xD8));  // Ø opens the last name
+  Type("yvind\r");
+  Type("Bj");
+  console.Press(UnmappableKey(0xC1));  // Á inside the first name
+  Type("rn\r");
+  RunMainLoop();
+  EXPECT_EQ(book.LastName(1), "yvind");
+  EXPECT_EQ(book.FirstName(1), "Bjrn");
+  EXPECT_EQ(console.Beeps().size(), 2u);
+  const std::string status = " File: <new file>" + std::string(22, ' ');
+  const std::string oslash = " Letter U+00D8 is not in code page 437 ";
+  const std::string aacute = " Letter U+00C1 is not in code page 437 ";
+  // A wait before each key of the two fields, then the main loop's.
+  const std::vector<std::string> expected = {
+      oslash, status, status, status, status, status,  // y v i n d Enter
+      status, status, aacute, status, status,          // B j r n Enter
+      status,
+  };
+  EXPECT_EQ(statusAtWaits, expected);
+  EXPECT_EQ(Attr(25, 2), 0x70);  // the status line's own colours are back
 }
 
 }  // namespace

@@ -53,19 +53,18 @@ TEST(MoveTest, GridMoves) {
   }
 }
 
-TEST(MoveTest, VerticalMovesDiscardOnlyLeadingWaitingArrows) {
+TEST(MoveTest, VerticalMovesKeepEveryWaitingKey) {
   HeadlessConsole console;
   console.PressScan(scan::kDown);
   console.PressScan(scan::kUp);
   console.Type("8");
-  console.PressScan(scan::kUp);
-  console.Type("\r");
   GridPosition grid;
   grid.cursorColumn = 40, grid.gradeColumn = 1;
   MoveDown(console, grid);
-  EXPECT_EQ(console.PollKey(), "8");
+  MoveUp(console, grid);
+  EXPECT_EQ(console.PollKey(), ExtendedKey(scan::kDown));
   EXPECT_EQ(console.PollKey(), ExtendedKey(scan::kUp));
-  EXPECT_EQ(console.PollKey(), "\r");
+  EXPECT_EQ(console.PollKey(), "8");
   EXPECT_EQ(console.PollKey(), "");
 }
 

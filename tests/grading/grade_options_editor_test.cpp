@@ -231,12 +231,20 @@ TEST_F(GradeOptionsEditorTest, PointsPossibleKeepOnly1To999) {
     const char* after;
     std::int16_t scoreTypeAfterClosing;
   } cases[] = {
-      {"", "0\r", "", kPercentageCorrect},     {"", "00\r", "", kPercentageCorrect},
-      {"", "000\r", "", kPercentageCorrect},   {"", "05\r", "05", kPointsCorrect},
-      {"", "5\r", "5", kPointsCorrect},        {"", "999\r", "999", kPointsCorrect},
-      {"", "I\r", "", kPercentageCorrect},     {"", "\r\r", "", kPercentageCorrect},
+      {"", "0\r", "", kPercentageCorrect},
+      {"", "00\r", "", kPercentageCorrect},
+      {"", "000\r", "", kPercentageCorrect},
+      {"", "05\r", "05", kPointsCorrect},
+      {"", "5\r", "5", kPointsCorrect},
+      {"", "999\r", "999", kPointsCorrect},
+      {"", "I\r", "", kPercentageCorrect},
+      {"", "\r\r", "", kPercentageCorrect},
       {"50", "4y\r5\r", "45", kPointsCorrect},  // a filled field asks first
       {"50", "4n\r", "50", kPointsCorrect},
+      // A point is refused aloud and its fraction with it: never 125.
+      {"", "12.5\r", "12", kPointsCorrect},
+      {"", "12.5\b3\r", "13", kPointsCorrect},
+      {"", "2.\r", "2", kPointsCorrect},
   };
   for (const Case& c : cases) {
     program.book.SetColumn(1, {1, "", kPointsCorrect, 0, c.before});
@@ -245,6 +253,10 @@ TEST_F(GradeOptionsEditorTest, PointsPossibleKeepOnly1To999) {
     RunClosed();
     EXPECT_EQ(Column(1).pointsPossible, c.after) << c.keys;
     EXPECT_EQ(Column(1).scoreType, c.scoreTypeAfterClosing) << c.keys;
+    int unused = 0;
+    for (const BeepRecord& beep : console.Beeps()) unused += beep.hertz == 800;
+    EXPECT_EQ(unused, std::string(c.keys).find('.') != std::string::npos ? 1 : 0) << c.keys;
+    console.ClearBeeps();
   }
 }
 
@@ -341,8 +353,9 @@ TEST_F(GradeOptionsEditorTest, ChangesSetTheNotSavedFlag) {
 using GradeOptionsMenuTest = testing::ProgramTest;
 
 // Through the Options menu: the student averages follow the new weight at
-// once, the class average and deviation of the column stay as they were.
-TEST_F(GradeOptionsMenuTest, AveragesFollowNewWeightsStatisticsStay) {
+// once, the class average stays, and the deviation of a column whose
+// statistics were switched on in the editor is on the statistics line.
+TEST_F(GradeOptionsMenuTest, AveragesFollowNewWeightsDeviationFollowsTheSwitch) {
   UseColor();
   Gradebook& book = program.book;
   book.SetLastName(1, "Smith");
@@ -352,28 +365,42 @@ TEST_F(GradeOptionsMenuTest, AveragesFollowNewWeightsStatisticsStay) {
   book.SetGrade(1, 2, 1, "80");
   for (int c = 1; c <= 2; ++c) UpdateClassAverage(book, 1, c);
   for (int r = 1; r <= 2; ++r) UpdateStudentAverage(book, r);
-  book.stdDeviation[1] = 12.5;  // not what the cells give: it must not be recomputed
   ASSERT_EQ(book.studentAverage[1], 70.0f);
+  ASSERT_EQ(book.Column(1).statisticsOn, 0);
   Key(scan::kRight);
   Key(scan::kRight);  // grade column 1: its statistics are on show
   Key(scan::kF3);
   Type("\r");  // Grade Options
   Key(scan::kRight);
   Type("  ");  // weight .25 for grade number 1
+  Key(scan::kDown);
+  Key(scan::kDown);
+  Type(" ");  // Statistical Analysis on
   Type(kEsc);
   RunMainLoop();
   EXPECT_EQ(book.Column(1).weight, 0.25);
+  EXPECT_EQ(book.Column(1).statisticsOn, 1);
   EXPECT_FLOAT_EQ(book.studentAverage[1], 110.0f / 1.25f);
   EXPECT_EQ(Text(5, 35, 37), " 88");
   EXPECT_EQ(Text(6, 35, 37), " 80");
   EXPECT_EQ(book.classAverage[1], 60.0f);
-  EXPECT_EQ(book.stdDeviation[1], 12.5);
   EXPECT_EQ(Text(3, 50, 54), " 60.0");
-  EXPECT_EQ(Text(3, 73, 77), " 12.5");
-  EXPECT_EQ(Text(5, 5, 9), "Smith");  // the main screen is back
+  EXPECT_EQ(Text(3, 73, 77), " 28.3");  // 40 and 80 around 60
+  EXPECT_EQ(Text(5, 5, 9), "Smith");    // the main screen is back
   EXPECT_EQ(Text(5, 40, 41), "40");
   EXPECT_EQ(Attr(5, 40), 0x70);  // with the cursor cell highlighted
   EXPECT_TRUE(program.notSaved);
+
+  // Switched off again, no deviation of the column stays.
+  Key(scan::kF3);
+  Type("\r");
+  Key(scan::kDown);
+  Key(scan::kDown);
+  Type(" ");
+  Type(kEsc);
+  RunMainLoop();
+  EXPECT_EQ(book.stdDeviation[1], 0.0);
+  EXPECT_EQ(Text(3, 73, 77), "  0.0");
 }
 
 }  // namespace

@@ -45,7 +45,6 @@ struct DecodeCase {
 
 TEST(KeyDecoderTest, BytesBecomePcKeys) {
   const std::string unknown = Pc(scan::kUnknownSequence);
-  const std::string unmappable = Pc(scan::kUnmappableCharacter);
   const DecodeCase cases[] = {
       {"characters", {{"a1 ~"}}, {"a", "1", " ", "~"}},
       {"Enter, Backspace, Tab", {{"\r\n\x7f\b\t"}}, {"\r", "\r", "\b", "\b", "\t"}},
@@ -107,12 +106,12 @@ TEST(KeyDecoderTest, BytesBecomePcKeys) {
       {"a sequence broken by Esc", {{"\x1b[2\x1b[A"}}, {unknown, Pc(72)}},
       {"UTF-8 into code page 437", {{"\xc3\xa9\xe2\x95\x94\xc2\xa0"}}, {"\x82", "\xc9", "\xff"}},
       {"UTF-8 split over reads", {{"\xe2"}, {"\x95", 5}, {"\x94", 5}}, {"\xc9"}},
-      {"characters code page 437 cannot hold",
-       {{"\xe4\xb8\xad\xe2\x82\xac\xf0\x9f\x98\x80"}},
-       {unmappable, unmappable, unmappable}},
+      {"characters code page 437 cannot hold, with their code points",
+       {{"\xe4\xb8\xad\xe2\x82\xac\xf0\x9f\x98\x80\xc3\x98"}},
+       {UnmappableKey(0x4E2D), UnmappableKey(0x20AC), UnmappableKey(0x1F600), UnmappableKey(0xD8)}},
       {"glyphs of control bytes stay out of reach",
        {{"\xe2\x86\x90\xe2\x98\xba"}},
-       {unmappable, unmappable}},
+       {UnmappableKey(0x2190), UnmappableKey(0x263A)}},
       {"invalid UTF-8 gives nothing",
        {{"\xff"
          "a\xc3"
