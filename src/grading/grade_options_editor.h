@@ -14,6 +14,9 @@ namespace mkt {
 // Sets program.notSaved when a grade number's settings changed.
 void GradeOptionsEditor(Program& program);
 
+// "Percentage Correct", "Points Correct" or "Letter Grade"; "" for another type.
+const char* ScoreTypeText(int scoreType);
+
 // The arrows move between the editor's fields (row and column of the field
 // under the cursor); false for any other key.
 bool MoveOptionsField(char scanCode, int& cursorColumn, int& cursorRow);
