@@ -121,7 +121,11 @@ std::string PercentFromPoints(const std::string& points, const std::string& poin
 std::string LetterForGrade(const std::string& text) {
   if (text.empty()) return "";
   if (text == "I") return "I";
-  const double n = RoundHalfEven(CellValue(text));
+  return LetterForValue(CellValue(text));
+}
+
+const char* LetterForValue(double value) {
+  const double n = RoundHalfEven(value);
   if (n < 0) return "";
   return LetterBand(n);
 }

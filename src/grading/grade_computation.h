@@ -35,6 +35,8 @@ std::string PercentFromPoints(const std::string& points, const std::string& poin
 
 // "", "I", "F", "D", "C", "B" or "A" for a cell text or an average's text.
 std::string LetterForGrade(const std::string& text);
+// The same for a grade's value: "" below 0, else "F" to "A".
+const char* LetterForValue(double value);
 
 // What the average column shows: up to 3 characters, empty for exactly 0.
 std::string AverageText(float average, int gradeDisplay);

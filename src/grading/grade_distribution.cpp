@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "grading/grade_computation.h"
 #include "model/number_text.h"
@@ -13,13 +12,24 @@ namespace {
 struct Entry {
   double value;
   int row;
-  std::string text;
-  std::string letter;  // "A" to "F", or "" for no letter
 };
 
-int LetterBin(const std::string& letter) {
+// The values that count, in row order; fixed size, as a class is.
+struct Entries {
+  std::array<Entry, kRows> entry;
+  std::array<double, kRows> value;
+  int count = 0;
+  void Add(double v, int row) {
+    entry[count] = {v, row};
+    value[count] = v;
+    ++count;
+  }
+  std::span<const double> Values() const { return {value.data(), static_cast<std::size_t>(count)}; }
+};
+
+int LetterBin(const char* letter) {
   for (int bin = 0; bin < kLetterBins; ++bin) {
-    if (letter == kLetterBinNames[bin]) return bin;
+    if (letter[0] == kLetterBinNames[bin][0]) return bin;
   }
   return kLetterBins - 1;  // a value with no letter (below 0) is no pass
 }
@@ -39,11 +49,12 @@ std::string Trimmed(const std::string& text) {
   return first == std::string::npos ? "" : text.substr(first);
 }
 
-template <typename Better>
-Extreme FindExtreme(const Gradebook& book, const std::vector<Entry>& entries, Better better) {
+template <typename Better, typename TextOf>
+Extreme FindExtreme(const Gradebook& book, const Entries& entries, Better better, TextOf textOf) {
   Extreme extreme;
   const Entry* found = nullptr;
-  for (const Entry& entry : entries) {
+  for (int i = 0; i < entries.count; ++i) {
+    const Entry& entry = entries.entry[i];
     if (found == nullptr || better(entry.value, found->value)) {
       found = &entry;
       extreme.holders = 1;
@@ -53,32 +64,35 @@ Extreme FindExtreme(const Gradebook& book, const std::vector<Entry>& entries, Be
   }
   if (found == nullptr) return extreme;
   extreme.value = found->value;
-  extreme.text = found->text;
+  extreme.text = textOf(found->row);
   if (extreme.holders == 1) extreme.name = StudentName(book, found->row);
   return extreme;
 }
 
-GradeDistribution Summarize(const Gradebook& book, const std::vector<Entry>& entries) {
+// letterOf gives the letter of a value as the view shows it.
+template <typename LetterOf, typename TextOf>
+GradeDistribution Summarize(const Gradebook& book, const Entries& entries, LetterOf letterOf,
+                            TextOf textOf) {
   GradeDistribution result;
-  result.count = static_cast<int>(entries.size());
-  std::vector<double> values;
-  values.reserve(entries.size());
-  for (const Entry& entry : entries) {
-    values.push_back(entry.value);
-    ++result.byLetter[LetterBin(entry.letter)];
-    ++result.byTenPoints[TenPointBin(entry.value)];
+  result.count = entries.count;
+  for (int i = 0; i < entries.count; ++i) {
+    const double value = entries.value[i];
+    ++result.byLetter[LetterBin(letterOf(value))];
+    ++result.byTenPoints[TenPointBin(value)];
   }
-  result.mean = AverageOf(values);
-  result.deviation = SampleDeviationOf(values, static_cast<double>(result.mean));
-  if (!values.empty()) {
-    std::vector<double> sorted = values;
-    std::sort(sorted.begin(), sorted.end());
-    const std::size_t middle = sorted.size() / 2;
+  result.mean = AverageOf(entries.Values());
+  result.deviation = SampleDeviationOf(entries.Values(), static_cast<double>(result.mean));
+  if (entries.count > 0) {
+    std::array<double, kRows> sorted = entries.value;
+    std::sort(sorted.begin(), sorted.begin() + entries.count);
+    const int middle = entries.count / 2;
     result.median =
-        sorted.size() % 2 == 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+        entries.count % 2 == 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
   }
-  result.lowest = FindExtreme(book, entries, [](double a, double b) { return a < b; });
-  result.highest = FindExtreme(book, entries, [](double a, double b) { return a > b; });
+  result.lowest = FindExtreme(
+      book, entries, [](double a, double b) { return a < b; }, textOf);
+  result.highest = FindExtreme(
+      book, entries, [](double a, double b) { return a > b; }, textOf);
   return result;
 }
 
@@ -91,31 +105,33 @@ int TenPointBin(double value) {
 }
 
 GradeDistribution DistributionOfColumn(const Gradebook& book, int page, int column) {
-  std::vector<Entry> entries;
-  std::vector<double> withIncomplete;
+  Entries entries;
+  // The statistics line's own list: every non-empty cell, "I" as 0.
+  std::array<double, kRows> withIncomplete;
+  std::size_t cells = 0;
   int incomplete = 0;
   for (int row = 1; row <= kRows; ++row) {
     const std::string& cell = book.gradeCell[page][row][column];
     if (cell.empty()) continue;
-    withIncomplete.push_back(CellValue(cell));
-    const std::string letter = LetterForGrade(cell);
-    if (letter == "I") {
+    const double value = CellValue(cell);
+    withIncomplete[cells++] = value;
+    if (cell == "I") {
       ++incomplete;
-      continue;
+    } else {
+      entries.Add(value, row);
     }
-    entries.push_back({CellValue(cell), row, cell, letter});
   }
-  GradeDistribution result = Summarize(book, entries);
+  GradeDistribution result = Summarize(book, entries, LetterForValue,
+                                       [&](int row) { return book.gradeCell[page][row][column]; });
   result.incomplete = incomplete;
-  // The statistics line's own arithmetic, "I" and all.
-  result.classAverage = AverageOf(withIncomplete);
-  result.classDeviation =
-      SampleDeviationOf(withIncomplete, static_cast<double>(result.classAverage));
+  const std::span<const double> all(withIncomplete.data(), cells);
+  result.classAverage = AverageOf(all);
+  result.classDeviation = SampleDeviationOf(all, static_cast<double>(result.classAverage));
   return result;
 }
 
 GradeDistribution DistributionOfAverages(const Gradebook& book) {
-  std::vector<Entry> entries;
+  Entries entries;
   for (int row = 1; row <= kRows; ++row) {
     bool graded = false;
     for (int page = 1; page <= kPages && !graded; ++page) {
@@ -123,16 +139,14 @@ GradeDistribution DistributionOfAverages(const Gradebook& book) {
         graded = !book.gradeCell[page][row][column].empty();
       }
     }
-    if (!graded) continue;
-    const float average = book.studentAverage[row];
-    // The letter the average column shows, with the same floor; an average
-    // of 0 shows no letter there but is an F.
-    std::string letter = Trimmed(AverageText(average, kDisplayLetter));
-    if (average == 0) letter = "F";
-    entries.push_back({static_cast<double>(average), row,
-                       Trimmed(StatisticsText(static_cast<double>(average))), letter});
+    if (graded) entries.Add(static_cast<double>(book.studentAverage[row]), row);
   }
-  GradeDistribution result = Summarize(book, entries);
+  // The letters of the average column: the average floored first.
+  GradeDistribution result = Summarize(
+      book, entries, [](double value) { return LetterForValue(std::floor(value)); },
+      [&](int row) {
+        return Trimmed(StatisticsText(static_cast<double>(book.studentAverage[row])));
+      });
   result.averages = true;
   result.classAverage = result.mean;
   result.classDeviation = result.deviation;
