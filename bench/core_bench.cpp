@@ -8,12 +8,14 @@
 #include "../tests/support/temp_folder.h"
 #include "app/main_screen.h"
 #include "filing/class_recovery.h"
+#include "grading/distribution_window.h"
 #include "model/grade_computation.h"
 #include "model/gradebook.h"
 #include "model/program.h"
 #include "platform/headless_console.h"
 #include "storage/class_format.h"
 #include "storage/recovery.h"
+#include "ui/screen.h"
 
 namespace mkt {
 namespace {
@@ -113,6 +115,48 @@ void BM_DrawFullMainScreen(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawFullMainScreen)->Unit(benchmark::kMicrosecond);
+
+// F6 over the full main screen: the screen kept, the figures of a full
+// column worked out and the window drawn, then the screen given back.
+void BM_OpenGradeDistribution(benchmark::State& state) {
+  HeadlessConsole console;
+  Program program(console);
+  program.book = FullClass();
+  program.settings.colors = ColorSchemeFor(kColor);
+  DrawMainScreen(program, 1, "/home/teacher/MATH1.GP1", 0);
+  DrawNames(program, 0);
+  DrawGrid(program, 1, 0);
+  ScreenSave under;
+  for (auto _ : state) {
+    SaveScreen(console, under);
+    DrawGradeDistribution(console, program.settings.colors, program.book, 1);
+    RestoreScreen(console, under);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_OpenGradeDistribution)->Unit(benchmark::kMicrosecond);
+
+// Left or Right in the window: the screen under it put back and the next
+// column's window drawn, through all 48 columns and the averages.
+void BM_MoveGradeDistribution(benchmark::State& state) {
+  HeadlessConsole console;
+  Program program(console);
+  program.book = FullClass();
+  program.settings.colors = ColorSchemeFor(kColor);
+  DrawMainScreen(program, 1, "/home/teacher/MATH1.GP1", 0);
+  DrawNames(program, 0);
+  DrawGrid(program, 1, 0);
+  ScreenSave under;
+  SaveScreen(console, under);
+  int number = 0;
+  for (auto _ : state) {
+    number = (number + 1) % (kGradeNumbers + 1);
+    RestoreScreen(console, under);
+    DrawGradeDistribution(console, program.settings.colors, program.book, number);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_MoveGradeDistribution)->Unit(benchmark::kMicrosecond);
 
 void BM_UpdateAllStudentAverages(benchmark::State& state) {
   Gradebook book = FullClass();

@@ -3,6 +3,7 @@
 #include "app/cell_entry.h"
 #include "app/main_screen.h"
 #include "app/menus.h"
+#include "grading/distribution_window.h"
 #include "trap/error_trap.h"
 #include "ui/keys.h"
 #include "ui/line_editor.h"
@@ -111,6 +112,9 @@ void DispatchKey(Program& program, const std::string& key) {
       break;
     case scan::kF5:
       QuitKey(program);
+      break;
+    case scan::kF6:
+      GradeDistributionKey(program);
       break;
     case scan::kUp:
       verticalMove(MoveUp);

@@ -27,19 +27,6 @@ bool SameSettings(const GradeColumn& a, const GradeColumn& b) {
          a.statisticsOn == b.statisticsOn && a.pointsPossible == b.pointsPossible;
 }
 
-const char* ScoreTypeText(int scoreType) {
-  switch (scoreType) {
-    case kPercentageCorrect:
-      return "Percentage Correct";
-    case kPointsCorrect:
-      return "Points Correct";
-    case kLetterGrade:
-      return "Letter Grade";
-    default:
-      return "";
-  }
-}
-
 const char* HelpText(int row, int column) {
   switch (row) {
     case kGradeNumberRow:
@@ -218,6 +205,19 @@ class Editor {
 };
 
 }  // namespace
+
+const char* ScoreTypeText(int scoreType) {
+  switch (scoreType) {
+    case kPercentageCorrect:
+      return "Percentage Correct";
+    case kPointsCorrect:
+      return "Points Correct";
+    case kLetterGrade:
+      return "Letter Grade";
+    default:
+      return "";
+  }
+}
 
 void GradeOptionsEditor(Program& program) {
   Editor(program).Run();

@@ -1,5 +1,6 @@
 #include "model/grade_computation.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -72,32 +73,49 @@ void UpdateStudentAverage(Gradebook& book, int row) {
   book.studentAverage[row] = static_cast<float>(weightedSum / weightTotal);
 }
 
-void UpdateClassAverage(Gradebook& book, int page, int column) {
-  double count = 0;
-  double sum = 0;
+namespace {
+
+// The values of the column's non-empty cells, in row order.
+std::span<const double> ColumnValues(const Gradebook& book, int page, int column,
+                                     std::array<double, kRows>& values) {
+  std::size_t count = 0;
   for (int row = 1; row <= kRows; ++row) {
     const std::string& cell = book.Grade(page, row, column);
-    if (cell.empty()) continue;
-    count += 1;
-    sum += CellValue(cell);
+    if (!cell.empty()) values[count++] = CellValue(cell);
   }
-  if (count == 0) count = 1;
-  book.classAverage[GradeNumber(page, column)] = static_cast<float>(sum / count);
+  return {values.data(), count};
+}
+
+}  // namespace
+
+float AverageOf(std::span<const double> values) {
+  double sum = 0;
+  for (double value : values) sum += value;
+  const double count = values.empty() ? 1 : static_cast<double>(values.size());
+  return static_cast<float>(sum / count);
+}
+
+double SampleDeviationOf(std::span<const double> values, double mean) {
+  if (values.size() <= 1) return 0.0;
+  double squares = 0;
+  for (double value : values) {
+    const double deviation = value - mean;
+    squares += deviation * deviation;
+  }
+  return std::sqrt(squares / static_cast<double>(values.size() - 1));
+}
+
+void UpdateClassAverage(Gradebook& book, int page, int column) {
+  std::array<double, kRows> values;
+  book.classAverage[GradeNumber(page, column)] =
+      AverageOf(ColumnValues(book, page, column, values));
 }
 
 void UpdateStdDeviation(Gradebook& book, int page, int column) {
   const int number = GradeNumber(page, column);
-  const double mean = static_cast<double>(book.classAverage[number]);
-  double squares = 0;
-  int count = 0;
-  for (int row = 1; row <= kRows; ++row) {
-    const std::string& cell = book.Grade(page, row, column);
-    if (cell.empty()) continue;
-    const double deviation = CellValue(cell) - mean;
-    squares += deviation * deviation;
-    ++count;
-  }
-  book.stdDeviation[number] = count <= 1 ? 0.0 : std::sqrt(squares / (count - 1));
+  std::array<double, kRows> values;
+  book.stdDeviation[number] = SampleDeviationOf(ColumnValues(book, page, column, values),
+                                                static_cast<double>(book.classAverage[number]));
 }
 
 void RecomputeStdDeviations(Gradebook& book) {
@@ -125,7 +143,11 @@ std::string PercentFromPoints(const std::string& points, const std::string& poin
 std::string LetterForGrade(const std::string& text) {
   if (text.empty()) return "";
   if (text == "I") return "I";
-  const double n = RoundHalfEven(CellValue(text));
+  return LetterForValue(CellValue(text));
+}
+
+const char* LetterForValue(double value) {
+  const double n = RoundHalfEven(value);
   if (n < 0) return "";
   return LetterBand(n);
 }

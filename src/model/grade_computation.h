@@ -3,6 +3,7 @@
 // deviation, percentages from points and the two letter scales. Pure
 // computations on the Gradebook; nothing here draws or asks.
 
+#include <span>
 #include <string>
 
 #include "model/gradebook.h"
@@ -16,6 +17,13 @@ void UpdateStudentAverage(Gradebook& book, int row);
 void UpdateClassAverage(Gradebook& book, int page, int column);
 // Sample standard deviation of the column around its stored class average.
 void UpdateStdDeviation(Gradebook& book, int page, int column);
+// The two figures of the statistics line over any list of values, so every
+// view of a column shows the same digits: the plain average as the class
+// average keeps it (single precision; 0 for no value), and the sample
+// standard deviation around a mean (0 for fewer than two values).
+float AverageOf(std::span<const double> values);
+double SampleDeviationOf(std::span<const double> values, double mean);
+
 // For a class just loaded or cleared: every column with statistics on gets
 // its deviation computed, every other one 0, so no figure of the class
 // before stays on the statistics line.
@@ -29,6 +37,8 @@ std::string PercentFromPoints(const std::string& points, const std::string& poin
 
 // "", "I", "F", "D", "C", "B" or "A" for a cell text or an average's text.
 std::string LetterForGrade(const std::string& text);
+// The same for a grade's value: "" below 0, else "F" to "A".
+const char* LetterForValue(double value);
 
 // What the average column shows: up to 3 characters, empty for exactly 0.
 std::string AverageText(float average, int gradeDisplay);

@@ -179,25 +179,20 @@ double RoundHalfEven(double value) {
 std::string StatisticsText(double value) {
   // Half up, once, on the value's exact decimal expansion: 85.25 shows 85.3,
   // 1.2499999986 shows 1.2 (rounding a shorter form first would give 1.3).
+  // Only the first two decimals count, so the whole hundredths are taken
+  // exactly: the product's one rounding is undone with a fused multiply-add.
   if (!std::isfinite(value) || std::abs(value) >= 1e6) return "*****";
-  char digits[128];
-  std::snprintf(digits, sizeof digits, "%.60f", std::abs(value));
-  std::string text = digits;
-  const std::size_t point = text.find('.');
-  std::string whole = text.substr(0, point);
-  int tenths = text[point + 1] - '0';
-  if (text[point + 2] >= '5') ++tenths;
-  if (tenths == 10) {
-    tenths = 0;
-    int i = static_cast<int>(whole.size()) - 1;
-    for (; i >= 0 && whole[i] == '9'; --i) whole[i] = '0';
-    if (i < 0) {
-      whole.insert(whole.begin(), '1');
-    } else {
-      ++whole[i];
-    }
+  const double magnitude = std::abs(value);
+  double hundredths = std::floor(magnitude * 100);
+  const double rest = std::fma(magnitude, 100, -hundredths);
+  if (rest < 0) {
+    hundredths -= 1;
+  } else if (rest >= 1) {
+    hundredths += 1;
   }
-  std::string result = whole + "." + std::to_string(tenths);
+  const auto whole = static_cast<long long>(hundredths);
+  const long long tenths = whole / 10 + (whole % 10 >= 5 ? 1 : 0);
+  std::string result = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
   const bool negative = value < 0 && result != "0.0";
   if (negative) result = "-" + result;
   if (result.size() > 5) return "*****";

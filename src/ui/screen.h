@@ -27,6 +27,7 @@ inline constexpr char kShadeDark = '\xB2';       // ▓
 inline constexpr char kBlockFull = '\xDB';       // █
 inline constexpr char kBlockLower = '\xDC';      // ▄
 inline constexpr char kBlockUpper = '\xDF';      // ▀
+inline constexpr char kBlockLeftHalf = '\xDD';   // ▌
 inline constexpr char kArrowUp = '\x18';         // ↑
 inline constexpr char kArrowDown = '\x19';       // ↓
 inline constexpr char kArrowRight = '\x1A';      // →

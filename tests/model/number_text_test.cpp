@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -74,6 +77,26 @@ TEST(StatisticsTextTest, RoundsOnDecimalDigitsAndNeverOverflows) {
                {10, " 10.0"},    {74.28571, " 74.3"},    {1.0 / 0.0, "*****"}, {0.0 / 0.0, "*****"},
                {1e300, "*****"}, {1.2499999986, "  1.2"}};
   for (const Case& c : cases) EXPECT_EQ(StatisticsText(c.value), c.text) << c.value;
+}
+
+// Beside every hundredth and every half hundredth, and a step either side of
+// it, the text is what the exact decimal expansion rounds to.
+TEST(StatisticsTextTest, AgreesWithTheExactExpansionBesideEveryBoundary) {
+  for (int k = -99999; k <= 99999; k += 37) {
+    for (double base : {k / 100.0, (k + 0.5) / 100.0}) {
+      for (double value : {base, std::nextafter(base, 1e9), std::nextafter(base, -1e9),
+                           static_cast<double>(static_cast<float>(base))}) {
+        char digits[128];
+        std::snprintf(digits, sizeof digits, "%.60f", std::fabs(value));
+        const char* point = std::strchr(digits, '.');
+        long long tenths = std::atoll(digits) * 10 + (point[1] - '0') + (point[2] >= '5');
+        std::string text = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+        if (value < 0 && text != "0.0") text = "-" + text;
+        if (text.size() > 5) text = "*****";
+        ASSERT_EQ(StatisticsText(value), std::string(5 - text.size(), ' ') + text) << value;
+      }
+    }
+  }
 }
 
 TEST(WeightTextTest, NoZeroBeforeThePoint) {
