@@ -16,7 +16,6 @@ void DispatchKey(Program& program, const std::string& key);
 // Cursor moves on the grid; each returns what the main screen must redraw.
 // Up and Down also drop the Up and Down keys typed ahead, so a held arrow stops
 // when it is let go.
-using GridMove = RedrawCode (*)(Console&, GridPosition&);
 RedrawCode MoveLeft(Console& console, GridPosition& grid);
 RedrawCode MoveRight(Console& console, GridPosition& grid);
 RedrawCode MoveUp(Console& console, GridPosition& grid);

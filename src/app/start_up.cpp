@@ -114,7 +114,6 @@ void ReadPrinterSettings(Program& program) {
     SetPrinterType(program,
                    PrinterTypeForSetting(ReadConfigField(program, ConfigField::kPrinterType)));
   });
-  program.settings.reportMarginWidth = 8;
   program.settings.reportMargin = std::string(8, ' ');
 }
 
@@ -126,7 +125,6 @@ void SetSessionDefaults(Program& program, const std::string& startFolder) {
   program.grid.page = 1;
   SetGradeColumnDefaults(program.book);
   program.book.pageFlag.fill(0);
-  program.settings.startDrive.clear();
   program.settings.startFolder = startFolder;
 }
 

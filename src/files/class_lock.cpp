@@ -27,12 +27,6 @@ std::string ClassLockPath(const std::string& classPath) {
   return folder + ".mkt+lock+" + Capitals(BaseNameOf(classPath));
 }
 
-bool HeldByAnotherProgram(const Program& program, const std::string& classPath) {
-  const std::string lockPath = ClassLockPath(classPath);
-  if (program.classLock.Held() && program.classLock.Path() == lockPath) return false;
-  return FileLockedByOther(lockPath);
-}
-
 ClassLock::ClassLock(Program& program, const std::string& classPath) : program_(program) {
   const std::string lockPath = ClassLockPath(classPath);
   if (program.classLock.Held() && program.classLock.Path() == lockPath) {

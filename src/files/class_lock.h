@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "model/program.h"
 #include "fileaccess/file_lock.h"
+#include "model/program.h"
 
 namespace mkt {
 
@@ -16,11 +16,6 @@ namespace mkt {
 // in capitals (names differing only in case are one class). The "+" keeps it
 // apart from any class or teacher's file; it is left in place, empty.
 std::string ClassLockPath(const std::string& classPath);
-
-// True when another running program holds the class at classPath (or another
-// Program of this process: tests run two). The class program itself holds is
-// never held by another.
-bool HeldByAnotherProgram(const Program& program, const std::string& classPath);
 
 // The lock of one class, taken for a load or save that may still fail.
 // Destroyed without Keep, it lets the class go again (unless the program

@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <string>
 
+#include "devices/printer_device.h"
+#include "fileaccess/file_lock.h"
 #include "model/calendar_tables.h"
 #include "model/color_scheme.h"
 #include "model/gradebook.h"
 #include "model/recovery_state.h"
 #include "platform/console.h"
-#include "fileaccess/file_lock.h"
-#include "devices/printer_device.h"
 #include "platform/screen_buffer.h"
 
 namespace mkt {
@@ -92,9 +92,7 @@ struct Settings {
   std::string cr = "\r";
   std::string lf = "\n";
   std::string ff = "\f";
-  int reportMarginWidth = 8;
   std::string reportMargin = "        ";
-  std::string startDrive;   // empty on this system: there are no drive letters
   std::string startFolder;  // absolute path of the folder the program started in
   MenuTables menus;
   CalendarTables calendar;

@@ -40,10 +40,6 @@ void RaiseError(Program& program, int code);
 // ActionEnded.
 [[noreturn]] void EndAction(Program& program, int code, Afterwards kind);
 
-// For destructors and other closing steps that must not throw: shows the box
-// (with the same once-per-action rule) and nothing more.
-void ReportClosingFailure(Program& program, int code);
-
 // One action as the trap sees it: while it lives, repeated identical failures
 // are reported once. Scopes nest; an inner one (a save started by Load File or
 // Quit) is an action of its own and the outer one's memory comes back after it.

@@ -74,7 +74,6 @@ TEST_F(StartUpTest, FirstStartWritesTheDefaultsAndComesUpInMonochrome) {
   EXPECT_EQ(settings.condensedOff, "\x12");
   EXPECT_EQ(settings.cr + settings.lf + settings.ff, "\r\n\f");
   EXPECT_EQ(settings.reportMargin, "        ");
-  EXPECT_EQ(settings.startDrive, "");
   EXPECT_EQ(settings.startFolder, folder.Path());
   EXPECT_EQ(settings.menus.printerNames[7], " Toshiba 321         ");
   EXPECT_EQ(settings.calendar.todayYear, 1992);
