@@ -4,6 +4,7 @@
 
 #include "app/main_loop.h"
 #include "app/main_screen.h"
+#include "codepage/letters.h"
 #include "grading/grade_computation.h"
 #include "ui/line_editor.h"
 #include "ui/problem_box.h"
@@ -24,9 +25,7 @@ void ApplyLetterRule(Program& program, std::string& cell, const std::string& old
     cell = old;
     return;
   }
-  for (char& ch : typed) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
+  typed = UpperAscii(typed);
   static const struct {
     const char* letter;
     const char* stored;

@@ -1,5 +1,6 @@
 #include "files/class_lock.h"
 
+#include "codepage/letters.h"
 #include "fileaccess/files.h"
 #include "ui/problem_box.h"
 
@@ -12,19 +13,12 @@ std::string ClassNameOf(const std::string& path) {
   return name.substr(0, name.find_last_of('.'));
 }
 
-std::string Capitals(std::string text) {
-  for (char& ch : text) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return text;
-}
-
 }  // namespace
 
 std::string ClassLockPath(const std::string& classPath) {
   const std::string::size_type slash = classPath.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "" : classPath.substr(0, slash + 1);
-  return folder + ".mkt+lock+" + Capitals(BaseNameOf(classPath));
+  return folder + ".mkt+lock+" + UpperAscii(BaseNameOf(classPath));
 }
 
 ClassLock::ClassLock(Program& program, const std::string& classPath) : program_(program) {

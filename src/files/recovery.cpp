@@ -5,14 +5,15 @@
 #include <optional>
 #include <vector>
 
+#include "codepage/letters.h"
+#include "fileaccess/files.h"
+#include "fileaccess/plain_path.h"
 #include "files/class_format.h"
 #include "files/class_lock.h"
 #include "files/load_save.h"
 #include "files/recovery_changes.h"
 #include "files/recovery_format.h"
 #include "grading/grade_computation.h"
-#include "fileaccess/files.h"
-#include "fileaccess/plain_path.h"
 #include "ui/line_editor.h"
 
 namespace mkt {
@@ -47,8 +48,8 @@ std::string RelativeClassPath(const Program& program) {
 std::string KeyOf(const std::string& relativePath) {
   std::string key;
   std::uint32_t hash = 0x811C9DC5u;
-  for (char ch : relativePath) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  for (const char typed : relativePath) {
+    const char ch = UpperAscii(typed);
     hash = (hash ^ static_cast<unsigned char>(ch)) * 0x01000193u;
     const bool plain =
         (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '.' || ch == '-';

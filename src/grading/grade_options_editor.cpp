@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "codepage/letters.h"
 #include "model/number_text.h"
 #include "ui/keys.h"
 #include "ui/line_editor.h"
@@ -54,13 +55,6 @@ const char* HelpText(int row, int column) {
     default:
       return " Enter total number of problems - Use the number keys ";
   }
-}
-
-// Compares texts by character code, as the points possible rule needs.
-bool TextBefore(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-  });
 }
 
 class Editor {
@@ -175,8 +169,9 @@ class Editor {
           StartFieldEdit(console_, 38, 14, column.pointsPossible, key, 3, 1,
                          program_.settings.displayType);
           // Only 1 to 999 are kept, leading zeros and all; 0, 000 and I go.
-          if (!TextBefore("000", column.pointsPossible) ||
-              TextBefore("999", column.pointsPossible)) {
+          // The points possible rule compares the texts by character code.
+          if (!CodeOrderBefore("000", column.pointsPossible) ||
+              CodeOrderBefore("999", column.pointsPossible)) {
             column.pointsPossible.clear();
           }
         }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "codepage/letters.h"
 #include "ui/keys.h"
-#include "ui/letters.h"
 #include "ui/screen.h"
 
 namespace mkt {
@@ -23,13 +23,8 @@ void ShowField(Console& console, int column, int row, const std::string& text, i
 
 // Compares the typed key with the range as texts, by character code.
 bool InRange(const std::string& key, char lowest, char highest) {
-  auto compare = [](const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-      return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-    });
-  };
-  return !key.empty() && !compare(key, std::string(1, lowest)) &&
-         !compare(std::string(1, highest), key);
+  return !key.empty() && !CodeOrderBefore(key, std::string(1, lowest)) &&
+         !CodeOrderBefore(std::string(1, highest), key);
 }
 
 // A character outside the range that the field's rules still take.
