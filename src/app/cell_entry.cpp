@@ -6,6 +6,7 @@
 #include "app/main_screen.h"
 #include "codepage/letters.h"
 #include "grading/grade_computation.h"
+#include "grading/letter_grades.h"
 #include "ui/line_editor.h"
 #include "ui/problem_box.h"
 
@@ -26,14 +27,13 @@ void ApplyLetterRule(Program& program, std::string& cell, const std::string& old
     return;
   }
   typed = UpperAscii(typed);
-  static const struct {
-    const char* letter;
-    const char* stored;
-  } kLetters[] = {{"A", "95"}, {"B", "85"}, {"C", "75"}, {"D", "65"},
-                  {"F", "55"}, {"I", "I"},  {"", ""}};
-  for (const auto& entry : kLetters) {
-    if (typed == entry.letter) {
-      cell = entry.stored;
+  if (typed.empty() || typed == kIncomplete) {
+    cell = typed;
+    return;
+  }
+  for (const LetterGrade& grade : kLetterGrades) {
+    if (typed == grade.letter) {
+      cell = grade.stored;
       return;
     }
   }

@@ -2,11 +2,12 @@
 
 #include "exchange/grades_csv.h"
 #include "exchange/roster_csv.h"
+#include "fileaccess/files.h"
 #include "files/class_files.h"
 #include "files/class_format.h"
 #include "files/load_save.h"
+#include "model/field_lengths.h"
 #include "model/program.h"
-#include "fileaccess/files.h"
 #include "platform/headless_console.h"
 #include "printing/printer_setup.h"
 #include "system/dos_services.h"
@@ -14,8 +15,6 @@
 
 namespace mkt {
 namespace {
-
-constexpr std::size_t kChoiceLength = 8;
 
 // No one sits at this console: a problem box the trap shows is answered at
 // once, and the failure is taken from the trap instead.
@@ -28,8 +27,8 @@ class UnattendedConsole final : public HeadlessConsole {
 };
 
 // What the subject and class prompts of Load File and Save As let a teacher type.
-bool QueryText(const std::string& text) {
-  if (text.empty() || text.size() > kChoiceLength) return false;
+bool QueryText(const std::string& text, int maxLength) {
+  if (text.empty() || text.size() > static_cast<std::size_t>(maxLength)) return false;
   for (char c : text) {
     if (c < '!' || c > 'z') return false;
   }
@@ -62,8 +61,9 @@ std::string FailureText(const std::string& path, int code) {
 }
 
 std::string ClassChoiceProblem(const ClassChoice& choice) {
-  for (const std::string* name : {&choice.subject, &choice.className}) {
-    if (!QueryText(*name) || !IsPlainName(*name)) return "Invalid name: " + *name;
+  for (const auto& [name, maxLength] : {std::pair{&choice.subject, kSubjectLength},
+                                        std::pair{&choice.className, kClassNameLength}}) {
+    if (!QueryText(*name, maxLength) || !IsPlainName(*name)) return "Invalid name: " + *name;
   }
   if (choice.period.size() != 1 || choice.period[0] < '1' || choice.period[0] > '8') {
     return "Invalid grading period: " + choice.period + " (1-8)";

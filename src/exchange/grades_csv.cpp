@@ -2,9 +2,10 @@
 
 #include <vector>
 
+#include "codepage/cp437.h"
 #include "exchange/csv.h"
 #include "grading/grade_computation.h"
-#include "codepage/cp437.h"
+#include "model/score_types.h"
 
 namespace mkt {
 namespace {
@@ -32,16 +33,7 @@ bool ColumnInUse(const Gradebook& book, int gradeNumber) {
 }  // namespace
 
 std::string ScoreTypeName(int scoreType) {
-  switch (scoreType) {
-    case kPercentageCorrect:
-      return "Percent";
-    case kPointsCorrect:
-      return "Points";
-    case kLetterGrade:
-      return "Letter";
-    default:
-      return "";
-  }
+  return std::string(ScoreTypeOf(scoreType).csvName);
 }
 
 std::string GradeHeading(const Gradebook& book, int gradeNumber) {

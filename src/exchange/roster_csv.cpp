@@ -5,11 +5,11 @@
 #include "codepage/cp437.h"
 #include "codepage/utf8.h"
 #include "exchange/csv.h"
+#include "model/field_lengths.h"
 
 namespace mkt {
 namespace {
 
-constexpr std::size_t kNameLength = 15;
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 enum class Column { kNone, kLast, kFirst };
@@ -65,7 +65,7 @@ std::optional<std::string> NameBytes(const std::string& label, const std::string
     bytes += static_cast<char>(*byte);
   }
   if (bytes.size() > kNameLength) {
-    why = label + " \"" + utf8 + "\" is longer than 15 characters";
+    why = label + " \"" + utf8 + "\" is longer than " + std::to_string(kNameLength) + " characters";
     return std::nullopt;
   }
   return bytes;

@@ -6,7 +6,9 @@
 #include <limits>
 
 #include "grading/grade_computation.h"
+#include "model/field_lengths.h"
 #include "model/number_text.h"
+#include "model/score_types.h"
 
 namespace mkt {
 namespace {
@@ -126,18 +128,9 @@ class ValueReader {
   bool pastEnd_ = false;
 };
 
-std::int16_t ScoreTypeFromName(const std::string& name) {
-  if (name == "Percentage Correct") return kPercentageCorrect;
-  if (name == "Points Correct") return kPointsCorrect;
-  if (name == "Letter Grade") return kLetterGrade;
-  return 99;
-}
-
 // The longest text each field can hold. A longer one in a file (which the
 // program never writes) is cut, so it cannot run over the screen or grow the
 // class. No cell the program writes comes near its bound.
-constexpr std::size_t kNameLength = 15;
-constexpr std::size_t kDescriptionLength = 20;
 constexpr std::size_t kPointsPossibleLength = 3;
 constexpr std::size_t kCellLength = 24;
 constexpr std::size_t kDeviceLength = 8;
@@ -183,7 +176,7 @@ void ReadGradeColumns(ValueReader& reader, Gradebook& book, const LayoutShape& s
       reader.ReadInteger(column.scoreType);
     } else {
       std::string name;
-      if (reader.ReadText(name)) column.scoreType = ScoreTypeFromName(name);
+      if (reader.ReadText(name)) column.scoreType = ScoreTypeFromColumnFileText(name);
     }
     reader.ReadText(column.pointsPossible);
     Cut(column.pointsPossible, kPointsPossibleLength);

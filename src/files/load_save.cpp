@@ -1,11 +1,11 @@
 #include "files/load_save.h"
 
+#include "fileaccess/files.h"
+#include "fileaccess/plain_path.h"
 #include "files/class_files.h"
 #include "files/class_format.h"
 #include "files/class_lock.h"
 #include "files/recovery.h"
-#include "fileaccess/files.h"
-#include "fileaccess/plain_path.h"
 #include "system/dos_services.h"
 #include "trap/error_trap.h"
 #include "ui/line_editor.h"
@@ -113,8 +113,8 @@ bool AskPeriodAndClass(Program& program, const std::string& title, ClassChoice& 
   choice.period =
       Ask(program, "Enter Grading Period (1-8): ", remembered.period, 1, "12345678", title);
   if (choice.period.empty()) return false;
-  choice.className =
-      Ask(program, "Enter Class (8 chars max): ", remembered.className, 8, "", title);
+  choice.className = Ask(program, "Enter Class (8 chars max): ", remembered.className,
+                         kClassNameLength, "", title);
   if (choice.className.empty()) return false;
   return AcceptName(program, choice.className);
 }
@@ -167,7 +167,8 @@ bool Save(Program& program, const std::string& path) {
 bool SaveAs(Program& program) {
   FileAnswers& remembered = program.remembered;
   ClassChoice choice;
-  choice.subject = Ask(program, "Enter Subject: ", remembered.subject, 8, "", "Save File");
+  choice.subject =
+      Ask(program, "Enter Subject: ", remembered.subject, kSubjectLength, "", "Save File");
   if (choice.subject.empty() || !AcceptName(program, choice.subject)) return false;
   if (SubjectIsLink(program, choice.subject)) return false;
   if (!SubjectPresent(program, choice.subject)) {
@@ -208,7 +209,8 @@ void LoadFile(Program& program) {
   if (!SaveChangesFirst(program)) return;
   FileAnswers& remembered = program.remembered;
   ClassChoice choice;
-  choice.subject = Ask(program, "Enter Subject: ", remembered.subject, 8, "", "Load File");
+  choice.subject =
+      Ask(program, "Enter Subject: ", remembered.subject, kSubjectLength, "", "Load File");
   if (choice.subject.empty() || !AcceptName(program, choice.subject)) return;
   if (SubjectIsLink(program, choice.subject)) return;
   if (!SubjectPresent(program, choice.subject)) {

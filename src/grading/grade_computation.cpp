@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "grading/letter_grades.h"
+
 namespace mkt {
 namespace {
 
@@ -25,12 +27,11 @@ std::int64_t FloorDivide(std::int64_t a, std::int64_t b) {
   return quotient;
 }
 
-const char* LetterBand(double n) {
-  if (n < 60) return "F";
-  if (n < 70) return "D";
-  if (n < 80) return "C";
-  if (n < 90) return "B";
-  return "A";
+std::string LetterBand(double n) {
+  for (const LetterGrade& grade : kLetterGrades) {
+    if (n < grade.below) return std::string(grade.letter);
+  }
+  return std::string(kLetterGrades.back().letter);
 }
 
 }  // namespace
@@ -102,7 +103,7 @@ std::string PercentFromPoints(const std::string& points, const std::string& poin
 
 std::string LetterForGrade(const std::string& text) {
   if (text.empty()) return "";
-  if (text == "I") return "I";
+  if (text == kIncomplete) return std::string(kIncomplete);
   const double n = RoundHalfEven(CellValue(text));
   if (n < 0) return "";
   return LetterBand(n);
@@ -114,7 +115,7 @@ std::string AverageText(float average, int gradeDisplay) {
   if (gradeDisplay == kDisplayLetter) {
     // Same scale as LetterForGrade: no letter below 0, no upper limit for A.
     if (std::isnan(floored) || floored < 0) return "";
-    return std::string(" ") + LetterBand(floored);
+    return " " + LetterBand(floored);
   }
   // Anything the three-character field cannot hold shows as an overflow mark.
   if (std::isnan(floored) || floored >= 1000 || floored <= -100) return "***";

@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "codepage/letters.h"
+#include "model/field_lengths.h"
 #include "model/number_text.h"
+#include "model/score_types.h"
 #include "ui/keys.h"
 #include "ui/line_editor.h"
 #include "ui/screen.h"
@@ -25,19 +27,6 @@ constexpr char kDoneLine[] = "      Press Esc when done - Changes are recorded a
 bool SameSettings(const GradeColumn& a, const GradeColumn& b) {
   return a.weight == b.weight && a.description == b.description && a.scoreType == b.scoreType &&
          a.statisticsOn == b.statisticsOn && a.pointsPossible == b.pointsPossible;
-}
-
-const char* ScoreTypeText(int scoreType) {
-  switch (scoreType) {
-    case kPercentageCorrect:
-      return "Percentage Correct";
-    case kPointsCorrect:
-      return "Points Correct";
-    case kLetterGrade:
-      return "Letter Grade";
-    default:
-      return "";
-  }
 }
 
 const char* HelpText(int row, int column) {
@@ -124,7 +113,7 @@ class Editor {
     Write(10, 12, "Statistical Analysis:     ", editor_);
     Write(10, 34, column.statisticsOn == 1 ? "On" : "Off", editor_);
     Write(12, 12, "Score Type:                     ", editor_);
-    Write(12, 24, ScoreTypeText(column.scoreType), editor_);
+    Write(12, 24, std::string(ScoreTypeOf(column.scoreType).editorText), editor_);
     Write(14, 12, "Points Possible (1-999) :                    ", editor_);
     Write(14, 38, column.scoreType == kPointsCorrect ? column.pointsPossible : "Not Applicable",
           editor_);
@@ -150,7 +139,7 @@ class Editor {
         break;
       case kDescriptionRow:
         if (typed) {
-          StartFieldEdit(console_, 25, 8, column.description, key, 20, 0,
+          StartFieldEdit(console_, 25, 8, column.description, key, kDescriptionLength, 0,
                          program_.settings.displayType, kTextRules);
         }
         break;
@@ -159,14 +148,12 @@ class Editor {
         break;
       case kScoreTypeRow:
         if (space) {
-          column.scoreType = column.scoreType == kPercentageCorrect ? kPointsCorrect
-                             : column.scoreType == kPointsCorrect   ? kLetterGrade
-                                                                    : kPercentageCorrect;
+          column.scoreType = NextScoreType(column.scoreType);
         }
         break;
       case kPointsRow:
         if (typed && column.scoreType == kPointsCorrect) {
-          StartFieldEdit(console_, 38, 14, column.pointsPossible, key, 3, 1,
+          StartFieldEdit(console_, 38, 14, column.pointsPossible, key, kPointsPossibleLength, 1,
                          program_.settings.displayType);
           // Only 1 to 999 are kept, leading zeros and all; 0, 000 and I go.
           // The points possible rule compares the texts by character code.

@@ -10,6 +10,7 @@
 #include "fileaccess/file_lock.h"
 #include "model/calendar_tables.h"
 #include "model/color_scheme.h"
+#include "model/field_lengths.h"
 #include "model/gradebook.h"
 #include "model/recovery_state.h"
 #include "platform/console.h"
@@ -33,8 +34,9 @@ inline constexpr int kLastTopRow = kRows - kGridRows;
 inline constexpr int kLastNameColumn = 5;
 inline constexpr int kFirstNameColumn = 20;
 inline constexpr int kAverageColumn = 35;
-inline constexpr int kNameWidth = 15;
-inline constexpr int kCellWidth = 4;
+// The name and grade cells are as wide as their texts may be long.
+inline constexpr int kNameWidth = kNameLength;
+inline constexpr int kCellWidth = kGradeLength;
 inline constexpr int GradeScreenColumn(int gradeColumn) {
   return 35 + 5 * gradeColumn;
 }

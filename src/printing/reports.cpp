@@ -1,13 +1,15 @@
 #include "printing/reports.h"
 
-#include "grading/grade_computation.h"
-#include "model/number_text.h"
 #include "codepage/cp437.h"
+#include "grading/grade_computation.h"
+#include "model/field_lengths.h"
+#include "model/number_text.h"
 
 namespace mkt {
 namespace {
 
-constexpr int kNameWidth = 16;
+// A name in the reports: its longest, then a blank.
+constexpr int kReportNameWidth = kNameLength + 1;
 constexpr int kAverageWidth = 5;
 constexpr int kGradeWidth = 4;
 constexpr int kClassListWidth = 43;
@@ -64,7 +66,8 @@ std::string EmptyLine(const Settings& settings) {
 }
 
 std::string NameFields(const Roster& roster, int row) {
-  return Field(roster.lastName[row], kNameWidth) + ", " + Field(roster.firstName[row], kNameWidth);
+  return Field(roster.lastName[row], kReportNameWidth) + ", " +
+         Field(roster.firstName[row], kReportNameWidth);
 }
 
 std::string ReportHead(const Program& program, const std::string& title) {
