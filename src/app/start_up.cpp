@@ -46,16 +46,6 @@ void Place(std::string& row, int column, const std::string& text) {
   row.replace(static_cast<std::size_t>(column - kTitleLeft), text.size(), text);
 }
 
-// A failure that ends a step of start-up leaves the defaults in memory, and
-// start-up goes on with the next step.
-template <typename Step>
-void RunStep(Step&& step) {
-  try {
-    step();
-  } catch (const ActionEnded&) {
-  }
-}
-
 // Every table from scratch.
 void ResetProgram(Program& program, const std::string& startFolder) {
   program.book = Gradebook();

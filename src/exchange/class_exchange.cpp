@@ -35,19 +35,6 @@ bool QueryText(const std::string& text, int maxLength) {
   return true;
 }
 
-// Runs one step of the class files as an action of the trap; the failure it
-// reported, or 0.
-template <typename Step>
-int FailureOf(Program& program, Step&& step) {
-  ErrorTrapAction scope(program);
-  try {
-    step();
-  } catch (const ActionEnded& ended) {
-    return ended.code;
-  }
-  return program.errorTrap.lastReportedCode;
-}
-
 void PrepareProgram(Program& program, const std::string& startFolder) {
   InstallErrorTrap(program);
   program.settings.startFolder = startFolder;

@@ -1,10 +1,12 @@
 #include "files/class_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
+#include "fileaccess/files.h"
 #include "grading/grade_computation.h"
 #include "model/field_lengths.h"
 #include "model/number_text.h"
@@ -256,11 +258,9 @@ std::string ColumnFileText(const Gradebook& book, const std::string& printerDevi
 std::string CompanionName(const std::string& classFilePath, char period,
                           const std::string& extension) {
   // Only a "." in the file name itself counts, never one in a folder name.
-  const std::size_t slash = classFilePath.rfind('/');
-  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  const std::size_t dot = classFilePath.rfind('.');
-  const std::size_t stemEnd =
-      dot == std::string::npos || dot < nameStart ? classFilePath.size() : dot;
+  const std::string name = BaseNameOf(classFilePath);
+  const std::size_t dot = name.rfind('.');
+  const std::size_t stemEnd = classFilePath.size() - name.size() + std::min(dot, name.size());
   return classFilePath.substr(0, stemEnd) + extension + period;
 }
 

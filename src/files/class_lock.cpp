@@ -16,9 +16,10 @@ std::string ClassNameOf(const std::string& path) {
 }  // namespace
 
 std::string ClassLockPath(const std::string& classPath) {
-  const std::string::size_type slash = classPath.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "" : classPath.substr(0, slash + 1);
-  return folder + ".mkt+lock+" + UpperAscii(BaseNameOf(classPath));
+  const std::string name = BaseNameOf(classPath);
+  // The folder as the path gives it, its "/" included.
+  const std::string folder = classPath.substr(0, classPath.size() - name.size());
+  return folder + ".mkt+lock+" + UpperAscii(name);
 }
 
 ClassLock::ClassLock(Program& program, const std::string& classPath) : program_(program) {

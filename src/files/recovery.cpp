@@ -268,13 +268,12 @@ void OfferRecoveryCopies(Program& program) {
     }
     const std::string className =
         copy.classPath.empty() ? std::string("new class") : BaseNameOf(copy.classPath);
-    const std::string answer =
-        AskQuery(program.console,
-                 "Recover " + className + " from " +
-                     ModifiedTimeText(SlotPath(program, key, slot)) + "? (y/n) ",
-                 1, "YNyn", "Recover", program.settings.displayType);
-    if (answer.empty()) continue;  // Esc: asked again at the next start
-    if (answer == "n" || answer == "N") {
+    const Answer answer = AskYesNo(program.console,
+                                   "Recover " + className + " from " +
+                                       ModifiedTimeText(SlotPath(program, key, slot)) + "? (y/n) ",
+                                   "Recover", program.settings.displayType);
+    if (answer == Answer::kCancelled) continue;  // Esc: asked again at the next start
+    if (answer == Answer::kNo) {
       SetAside(program, key, slot);
       (void)RemoveFile(lock.Path());
       continue;

@@ -70,10 +70,10 @@ void SortRows(Gradebook& book) {
 
 RedrawCode NewFile(Program& program) {
   if (program.currentFileName.empty() && !program.rosterChanged) return ClearEntries(program);
-  const std::string answer = AskQuery(program.console, "Keep the Current Class List (y/n)? ", 1,
-                                      "YyNn", "New File ", program.settings.displayType);
-  if (answer == "N" || answer == "n") return ClearEntries(program);
-  if (answer == "Y" || answer == "y") {
+  const Answer answer = AskYesNo(program.console, "Keep the Current Class List (y/n)? ",
+                                 "New File ", program.settings.displayType);
+  if (answer == Answer::kNo) return ClearEntries(program);
+  if (answer == Answer::kYes) {
     program.notSaved = true;
     return ClearGrades(program);
   }
@@ -117,9 +117,10 @@ RedrawCode ClearGrades(Program& program) {
 }
 
 void AlphabetizeRoster(Program& program) {
-  const std::string answer = AskQuery(program.console, "Alphabetize the class list? (y/n)", 1,
-                                      "YNyn", "Query", program.settings.displayType);
-  if (answer != "y" && answer != "Y") return;
+  if (AskYesNo(program.console, "Alphabetize the class list? (y/n)", "Query",
+               program.settings.displayType) != Answer::kYes) {
+    return;
+  }
   SortRows(program.book);
   program.notSaved = true;
 }

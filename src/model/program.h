@@ -9,6 +9,7 @@
 #include "devices/printer_device.h"
 #include "fileaccess/file_lock.h"
 #include "model/calendar_tables.h"
+#include "model/class_choice.h"
 #include "model/color_scheme.h"
 #include "model/field_lengths.h"
 #include "model/gradebook.h"
@@ -106,14 +107,6 @@ struct ErrorTrapState {
   int lastReportedCode = 0;  // failure last shown in the running action, 0 for none
 };
 
-// The answers last given at the subject, period and class prompts, shared by
-// Load File and Save As.
-struct FileAnswers {
-  std::string subject;
-  std::string period;
-  std::string className;
-};
-
 struct Program {
   explicit Program(Console& consoleToUse) : console(consoleToUse) {}
   Program(const Program&) = delete;
@@ -131,8 +124,8 @@ struct Program {
 
   PrinterDeviceTable printerDevices = DefaultPrinterDevices();  // where each port's bytes go
 
-  FileAnswers remembered;
-  FileLock classLock;  // held on the class last loaded or saved (files/class_lock.h)
+  ClassChoice remembered;  // the answers last given at the prompts of Load File and Save As
+  FileLock classLock;      // held on the class last loaded or saved (files/class_lock.h)
 
   ScreenSave mainScreenSave{};  // the main screen while a full-screen window covers it
 

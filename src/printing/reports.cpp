@@ -1,6 +1,7 @@
 #include "printing/reports.h"
 
 #include "codepage/cp437.h"
+#include "fileaccess/files.h"
 #include "grading/grade_computation.h"
 #include "model/field_lengths.h"
 #include "model/number_text.h"
@@ -108,7 +109,7 @@ std::string ReportFileStem(const Program& program, const std::string& report) {
   std::string name = "new-class";
   const std::string& path = program.currentFileName;
   if (!path.empty()) {
-    name = path.substr(path.find_last_of('/') + 1);
+    name = BaseNameOf(path);
     // "ALG1.GP1" is class ALG1 of period 1.
     const std::size_t dot = name.find_last_of('.');
     if (dot != std::string::npos) {

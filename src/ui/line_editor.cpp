@@ -109,9 +109,10 @@ bool StartFieldEdit(Console& console, int column, int row, std::string& text,
                         RulesTake(static_cast<unsigned char>(typedKey[0]), rules, {})) &&
                        !Refused(static_cast<unsigned char>(typedKey[0]), rules);
   if (!text.empty()) {
-    std::string answer =
-        AskQuery(console, "Field Not Empty, OK to Change? (y/n) ", 1, "YNyn", "Query", displayType);
-    if (answer != "Y" && answer != "y") return false;
+    if (AskYesNo(console, "Field Not Empty, OK to Change? (y/n) ", "Query", displayType) !=
+        Answer::kYes) {
+      return false;
+    }
     text = keyFits ? typedKey : std::string{};
   } else {
     text = (keyFits || typedKey == "I") ? typedKey : std::string{};
@@ -152,6 +153,13 @@ std::string AskQuery(Console& console, const std::string& prompt, int maxLength,
                      const std::string& allowed, const std::string& title, int displayType) {
   std::string answer;
   return AskQuery(console, prompt, answer, maxLength, allowed, title, displayType);
+}
+
+Answer AskYesNo(Console& console, const std::string& prompt, const std::string& title,
+                int displayType) {
+  const std::string answer = AskQuery(console, prompt, 1, "YNyn", title, displayType);
+  if (answer.empty()) return Answer::kCancelled;
+  return answer == "Y" || answer == "y" ? Answer::kYes : Answer::kNo;
 }
 
 }  // namespace mkt
