@@ -106,13 +106,7 @@ RedrawCode ClearGrades(Program& program) {
     }
     UpdateStudentAverage(book, row);
   }
-  for (int n = 1; n <= kGradeNumbers; ++n) {
-    GradeColumn& column = book.gradeColumn[n];
-    column.weight = 1;
-    column.statisticsOn = 0;
-    column.scoreType = kPercentageCorrect;
-    column.description.clear();
-  }
+  for (int n = 1; n <= kGradeNumbers; ++n) ResetGradeColumn(book.gradeColumn[n]);
   return ShowAsNewFile(program);
 }
 

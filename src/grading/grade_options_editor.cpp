@@ -24,11 +24,6 @@ constexpr int kPointsRow = 14;
 
 constexpr char kDoneLine[] = "      Press Esc when done - Changes are recorded automatically      ";
 
-bool SameSettings(const GradeColumn& a, const GradeColumn& b) {
-  return a.weight == b.weight && a.description == b.description && a.scoreType == b.scoreType &&
-         a.statisticsOn == b.statisticsOn && a.pointsPossible == b.pointsPossible;
-}
-
 const char* HelpText(int row, int column) {
   switch (row) {
     case kGradeNumberRow:
@@ -166,7 +161,7 @@ class Editor {
       default:
         break;
     }
-    if (!SameSettings(before, column)) program_.notSaved = true;
+    if (before != column) program_.notSaved = true;
   }
 
   // A Points Correct column needs its points possible; without them it is
