@@ -164,7 +164,6 @@ void StartUp(Program& program, const std::string& startFolder) {
   // reached costs one box.
   ErrorTrapAction startUpAction(program);
   ReadSettingsAndShowTitle(program);
-  program.settings.menus = MenuTables();
   ReadPrinterSettings(program);
   SetSessionDefaults(program, startFolder);
 

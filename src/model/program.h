@@ -58,32 +58,6 @@ struct GridPosition {
   }
 };
 
-struct MenuTables {
-  std::array<std::string, 5> file{"", "    New File      ", "    Load File     ",
-                                  "    Save File     ", "    Save As       "};
-  std::array<std::string, 5> print{"", "   Class List     ", "   Print Grades   ",
-                                   "   Printer Port   ", "   Printer Type   "};
-  std::array<std::string, 5> options{"", "   Grade Options  ", "   Grade Display  ",
-                                     "   Alphabetize    ", "   Display Type   "};
-  std::array<std::string, 8> portLabels{"",
-                                        "     LPT1:     ",
-                                        "     LPT2:     ",
-                                        "     LPT3:     ",
-                                        "     COM2:     ",
-                                        "     COM3:     ",
-                                        " System printer",
-                                        "     File      "};
-  std::array<std::string, 9> printerNames{"",
-                                          " IBM Compatible      ",
-                                          " EPSON FX Compatible ",
-                                          " HP LaserJet/DeskJet ",
-                                          " C. Itoh 8510        ",
-                                          " Canon BJ-10E        ",
-                                          " Okidata ML192       ",
-                                          " Toshiba 321         ",
-                                          " Plain text          "};
-};
-
 struct Settings {
   DisplayType displayType = kMonochrome;
   ColorScheme colors;
@@ -97,7 +71,6 @@ struct Settings {
   std::string ff = "\f";
   std::string reportMargin = "        ";
   std::string startFolder;  // absolute path of the folder the program started in
-  MenuTables menus;
   CalendarTables calendar;
 };
 
