@@ -58,9 +58,10 @@ struct RecoveryState {
   std::chrono::steady_clock::time_point firstUnsynced{};
   std::chrono::steady_clock::time_point lastWrite{};
 
-  // Keys handed to cell entry or a menu, which may change cells anywhere in
-  // the class (a grade typed, then the page turned in the same burst): after
-  // such keys the pause compares every cell, not only those on the screen.
+  // Keys handed to cell entry (menu keys are not counted), which may change
+  // cells anywhere in the class (a grade typed, then the page turned in the
+  // same burst): after such keys the pause compares every cell, not only
+  // those on the screen.
   std::uint64_t keysThatMayChange = 0;
   std::uint64_t keysLookedAt = 0;
   bool everyCellDue = false;
