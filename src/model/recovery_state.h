@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "model/gradebook.h"
-#include "platform/console.h"
 #include "fileaccess/file_lock.h"
 #include "fileaccess/rewritable_file.h"
+#include "model/gradebook.h"
+#include "platform/console.h"
 
 namespace mkt {
 
