@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "codepage/cp437.h"
+#include "codepage/letters.h"
 #include "codepage/utf8.h"
 #include "exchange/csv.h"
 #include "model/field_lengths.h"
@@ -18,10 +19,10 @@ Column HeadingColumn(const std::string& field) {
   std::string key;
   for (char c : field) {
     if (c == ' ' || c == '-' || c == '_') continue;
-    key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    key += UpperAscii(c);
   }
-  if (key == "lastname" || key == "surname" || key == "familyname") return Column::kLast;
-  if (key == "firstname" || key == "givenname" || key == "forename") return Column::kFirst;
+  if (key == "LASTNAME" || key == "SURNAME" || key == "FAMILYNAME") return Column::kLast;
+  if (key == "FIRSTNAME" || key == "GIVENNAME" || key == "FORENAME") return Column::kFirst;
   return Column::kNone;
 }
 
