@@ -6,7 +6,9 @@
 
 #include "app/main_loop.h"
 #include "app/main_screen.h"
+#include "codepage/letters.h"
 #include "model/grade_computation.h"
+#include "model/letter_grades.h"
 #include "ui/keys.h"
 #include "ui/line_editor.h"
 #include "ui/problem_box.h"
@@ -33,17 +35,14 @@ void ApplyLetterRule(Program& program, std::string& cell, const std::string& old
     cell = old;
     return;
   }
-  for (char& ch : typed) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  typed = UpperAscii(typed);
+  if (typed.empty() || typed == kIncomplete) {
+    cell = typed;
+    return;
   }
-  static const struct {
-    const char* letter;
-    const char* stored;
-  } kLetters[] = {{"A", "95"}, {"B", "85"}, {"C", "75"}, {"D", "65"},
-                  {"F", "55"}, {"I", "I"},  {"", ""}};
-  for (const auto& entry : kLetters) {
-    if (typed == entry.letter) {
-      cell = entry.stored;
+  for (const LetterGrade& grade : kLetterGrades) {
+    if (typed == grade.letter) {
+      cell = grade.stored;
       return;
     }
   }

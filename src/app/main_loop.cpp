@@ -75,6 +75,50 @@ RedrawCode MoveDown(Console&, GridPosition& g) {
   return result;
 }
 
+namespace {
+
+void MoveCursor(Program& program, RedrawCode (*move)(Console&, GridPosition&)) {
+  UnhighlightCursorCell(program);
+  program.redrawCode = move(program.console, program.grid);
+  HighlightCursorCell(program);
+}
+
+// Left and Right may enter another grade column: its settings show below.
+void MoveAcross(Program& program, RedrawCode (*move)(Console&, GridPosition&)) {
+  MoveCursor(program, move);
+  ShowColumnInfo(program, program.grid.page, program.grid.gradeColumn);
+}
+
+void ShowRows(Program& program, int cursorRow, int topRow) {
+  program.grid.cursorRow = cursorRow;
+  program.grid.topRow = topRow;
+  program.redrawCode = kRedrawGrid;
+}
+
+// The keys of character 0 the main screen acts on; every other one beeps.
+struct KeyAction {
+  char scanCode;
+  void (*action)(Program& program);
+};
+constexpr KeyAction kMainScreenKeys[] = {
+    {scan::kF1, FileMenu},
+    {scan::kF2, PrintMenu},
+    {scan::kF3, OptionsMenu},
+    {scan::kF4, CalendarKey},
+    {scan::kF5, QuitKey},
+    {scan::kF6, GradeDistributionKey},
+    {scan::kUp, [](Program& program) { MoveCursor(program, MoveUp); }},
+    {scan::kDown, [](Program& program) { MoveCursor(program, MoveDown); }},
+    {scan::kLeft, [](Program& program) { MoveAcross(program, MoveLeft); }},
+    {scan::kRight, [](Program& program) { MoveAcross(program, MoveRight); }},
+    {scan::kHome, [](Program& program) { ShowRows(program, kFirstGridRow, 0); }},
+    {scan::kEnd, [](Program& program) { ShowRows(program, kLastGridRow, kLastTopRow); }},
+    {scan::kPgUp, [](Program&) {}},  // taken, silently
+    {scan::kPgDn, [](Program&) {}},
+};
+
+}  // namespace
+
 void DispatchKey(Program& program, const std::string& key) {
   // A character the code page cannot hold still opens the field (and is
   // refused there), so the Enter after it closes that field.
@@ -83,68 +127,12 @@ void DispatchKey(Program& program, const std::string& key) {
     EnterCell(program, key);
     return;
   }
-  if (key[0] != '\0' || key.size() < 2) {
-    key::BeepUnused(program.console);
-    return;
+  if (key[0] == '\0' && key.size() >= 2) {
+    for (const KeyAction& entry : kMainScreenKeys) {
+      if (entry.scanCode == key[1]) return entry.action(program);
+    }
   }
-  GridPosition& grid = program.grid;
-  auto verticalMove = [&](auto move) {
-    UnhighlightCursorCell(program);
-    program.redrawCode = move(program.console, program.grid);
-    HighlightCursorCell(program);
-  };
-  auto horizontalMove = [&](auto move) {
-    verticalMove(move);
-    ShowColumnInfo(program, grid.page, grid.gradeColumn);
-  };
-  switch (key[1]) {
-    case scan::kF1:
-      FileMenu(program);
-      break;
-    case scan::kF2:
-      PrintMenu(program);
-      break;
-    case scan::kF3:
-      OptionsMenu(program);
-      break;
-    case scan::kF4:
-      CalendarKey(program);
-      break;
-    case scan::kF5:
-      QuitKey(program);
-      break;
-    case scan::kF6:
-      GradeDistributionKey(program);
-      break;
-    case scan::kUp:
-      verticalMove(MoveUp);
-      break;
-    case scan::kDown:
-      verticalMove(MoveDown);
-      break;
-    case scan::kLeft:
-      horizontalMove(MoveLeft);
-      break;
-    case scan::kRight:
-      horizontalMove(MoveRight);
-      break;
-    case scan::kHome:
-      grid.cursorRow = kFirstGridRow;
-      grid.topRow = 0;
-      program.redrawCode = kRedrawGrid;
-      break;
-    case scan::kEnd:
-      grid.cursorRow = kLastGridRow;
-      grid.topRow = kLastTopRow;
-      program.redrawCode = kRedrawGrid;
-      break;
-    case scan::kPgUp:
-    case scan::kPgDn:
-      break;
-    default:
-      key::BeepUnused(program.console);
-      break;
-  }
+  key::BeepUnused(program.console);
 }
 
 void MainLoop(Program& program) {

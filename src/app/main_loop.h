@@ -17,7 +17,6 @@ void DispatchKey(Program& program, const std::string& key);
 // Keys typed ahead stay queued, in order, after every move: a pasted or
 // batched burst moves as many rows as it holds (a key is handled far faster
 // than any key repeat, so a held arrow still stops when it is let go).
-using GridMove = RedrawCode (*)(Console&, GridPosition&);
 RedrawCode MoveLeft(Console& console, GridPosition& grid);
 RedrawCode MoveRight(Console& console, GridPosition& grid);
 RedrawCode MoveUp(Console& console, GridPosition& grid);

@@ -6,6 +6,7 @@
 
 #include "model/grade_computation.h"
 #include "model/number_text.h"
+#include "model/score_types.h"
 #include "ui/problem_box.h"
 #include "ui/screen.h"
 
@@ -166,11 +167,7 @@ void ShowColumnInfo(Program& program, int page, int gradeColumn) {
   Write(program, 25, 40, text, kReverse);
   Write(program, 25, 77, std::string(1, kBoxVertical), kReverse);
   Write(program, 25, 78, "  ", kReverse);
-  const char* tag = column.scoreType == kPercentageCorrect ? "%"
-                    : column.scoreType == kPointsCorrect   ? "P+"
-                    : column.scoreType == kLetterGrade     ? "L"
-                                                           : "";
-  Write(program, 25, 78, tag, kReverse);
+  Write(program, 25, 78, std::string(ScoreTypeOf(column.scoreType).screenTag), kReverse);
   SelectNormal(program);
 }
 

@@ -1,5 +1,9 @@
 #include "app/menus.h"
 
+#include <span>
+#include <string_view>
+#include <vector>
+
 #include "app/main_screen.h"
 #include "app/start_up.h"
 #include "calendar/calendar.h"
@@ -18,9 +22,11 @@
 namespace mkt {
 namespace {
 
-int Choose(Program& program, const std::string* items, const char* title) {
-  return PopupMenu(program.console, 30, 8, 4, items, title, program.settings.displayType);
-}
+// A line of a menu and what choosing it does.
+struct MenuItem {
+  std::string_view label;
+  void (*action)(Program& program);
+};
 
 std::string Ask(Program& program, const char* prompt, const char* title) {
   return AskQuery(program.console, prompt, 1, "12", title, program.settings.displayType);
@@ -46,91 +52,107 @@ void ChooseDisplayType(Program& program) {
   program.redrawCode = kRedrawGrid;
 }
 
+void NewFileItem(Program& program) {
+  if (SaveChangesFirst(program)) {
+    program.redrawCode = NewFile(program);
+    if (program.redrawCode != kRedrawNothing) RecomputeStdDeviations(program.book);
+  }
+}
+
+void LoadFileItem(Program& program) {
+  LoadFile(program);
+  // The statistics line must not show a figure of the class before.
+  RecomputeStdDeviations(program.book);
+  program.redrawCode = kRedrawGrid;
+}
+
+void SaveFileItem(Program& program) {
+  SaveFile(program);
+}
+
+void SaveAsItem(Program& program) {
+  SaveAs(program);
+}
+
+void ClassListItem(Program& program) {
+  Print(program, PrintClassList);
+}
+
+void PrintGradesItem(Program& program) {
+  Print(program, PrintGrades);
+}
+
+void GradeOptionsItem(Program& program) {
+  SaveScreen(program.console, program.mainScreenSave);
+  GradeOptionsEditor(program);
+  RestoreScreen(program.console, program.mainScreenSave);
+  // Student averages follow new weights at once; class averages have none.
+  for (int row = 1; row <= kRows; ++row) UpdateStudentAverage(program.book, row);
+  program.redrawCode = kRedrawPage;
+  // The statistics line of the column under the cursor, with the deviation
+  // the editor left.
+  if (program.grid.gradeColumn != 0) {
+    Redraw(program);
+    program.redrawCode = kRedrawStatistics;
+  }
+}
+
+void GradeDisplayItem(Program& program) {
+  const std::string answer =
+      Ask(program, "1. Percentage  -or-  2. Letter (1/2)? ", "Select Grade Display");
+  if (answer.empty()) return;
+  const auto display = static_cast<std::int16_t>(answer[0] - '1');
+  // The display is saved with the class.
+  if (display != program.book.GradeDisplay()) program.notSaved = true;
+  program.book.SetGradeDisplay(display);
+  program.redrawCode = kRedrawPage;
+}
+
+void AlphabetizeItem(Program& program) {
+  AlphabetizeRoster(program);
+  program.redrawCode = kRedrawGrid;
+}
+
+constexpr MenuItem kFileItems[] = {
+    {"    New File      ", NewFileItem},
+    {"    Load File     ", LoadFileItem},
+    {"    Save File     ", SaveFileItem},
+    {"    Save As       ", SaveAsItem},
+};
+constexpr MenuItem kPrintItems[] = {
+    {"   Class List     ", ClassListItem},
+    {"   Print Grades   ", PrintGradesItem},
+    {"   Printer Port   ", ChoosePrinterPort},
+    {"   Printer Type   ", ChoosePrinterType},
+};
+constexpr MenuItem kOptionsItems[] = {
+    {"   Grade Options  ", GradeOptionsItem},
+    {"   Grade Display  ", GradeDisplayItem},
+    {"   Alphabetize    ", AlphabetizeItem},
+    {"   Display Type   ", ChooseDisplayType},
+};
+
+// The menu at column 30, row 8; the chosen item's action runs, Esc runs none.
+void Choose(Program& program, std::span<const MenuItem> items, const char* title) {
+  std::vector<std::string_view> labels;
+  for (const MenuItem& item : items) labels.push_back(item.label);
+  const int chosen = PopupMenu(program.console, 30, 8, labels, title, program.settings.displayType);
+  if (chosen > 0) items[static_cast<std::size_t>(chosen - 1)].action(program);
+}
+
 }  // namespace
 
 void FileMenu(Program& program) {
-  switch (Choose(program, program.settings.menus.file.data(), "File Menu")) {
-    case 1:
-      if (SaveChangesFirst(program)) {
-        program.redrawCode = NewFile(program);
-        if (program.redrawCode != kRedrawNothing) RecomputeStdDeviations(program.book);
-      }
-      break;
-    case 2:
-      LoadFile(program);
-      // The statistics line must not show a figure of the class before.
-      RecomputeStdDeviations(program.book);
-      program.redrawCode = kRedrawGrid;
-      break;
-    case 3:
-      SaveFile(program);
-      break;
-    case 4:
-      SaveAs(program);
-      break;
-    default:
-      break;
-  }
+  Choose(program, kFileItems, "File Menu");
   SelectNormal(program);
 }
 
 void PrintMenu(Program& program) {
-  switch (Choose(program, program.settings.menus.print.data(), "Print Menu")) {
-    case 1:
-      Print(program, PrintClassList);
-      break;
-    case 2:
-      Print(program, PrintGrades);
-      break;
-    case 3:
-      ChoosePrinterPort(program);
-      break;
-    case 4:
-      ChoosePrinterType(program);
-      break;
-    default:
-      break;
-  }
+  Choose(program, kPrintItems, "Print Menu");
 }
 
 void OptionsMenu(Program& program) {
-  switch (Choose(program, program.settings.menus.options.data(), "Options Menu")) {
-    case 1:
-      SaveScreen(program.console, program.mainScreenSave);
-      GradeOptionsEditor(program);
-      RestoreScreen(program.console, program.mainScreenSave);
-      // Student averages follow new weights at once; class averages have none.
-      for (int row = 1; row <= kRows; ++row) UpdateStudentAverage(program.book, row);
-      program.redrawCode = kRedrawPage;
-      // The statistics line of the column under the cursor, with the
-      // deviation the editor left.
-      if (program.grid.gradeColumn != 0) {
-        Redraw(program);
-        program.redrawCode = kRedrawStatistics;
-      }
-      break;
-    case 2: {
-      const std::string answer =
-          Ask(program, "1. Percentage  -or-  2. Letter (1/2)? ", "Select Grade Display");
-      if (!answer.empty()) {
-        const auto display = static_cast<std::int16_t>(answer[0] - '1');
-        // The display is saved with the class.
-        if (display != program.book.GradeDisplay()) program.notSaved = true;
-        program.book.SetGradeDisplay(display);
-        program.redrawCode = kRedrawPage;
-      }
-      break;
-    }
-    case 3:
-      AlphabetizeRoster(program);
-      program.redrawCode = kRedrawGrid;
-      break;
-    case 4:
-      ChooseDisplayType(program);
-      break;
-    default:
-      break;
-  }
+  Choose(program, kOptionsItems, "Options Menu");
   SelectNormal(program);
 }
 

@@ -46,16 +46,6 @@ void Place(std::string& row, int column, const std::string& text) {
   row.replace(static_cast<std::size_t>(column - kTitleLeft), text.size(), text);
 }
 
-// A failure that ends a step of start-up leaves the defaults in memory, and
-// start-up goes on with the next step.
-template <typename Step>
-void RunStep(Step&& step) {
-  try {
-    step();
-  } catch (const ActionEnded&) {
-  }
-}
-
 // Every table from scratch.
 void ResetProgram(Program& program, const std::string& startFolder) {
   program.book = Gradebook();
@@ -114,7 +104,6 @@ void ReadPrinterSettings(Program& program) {
     SetPrinterType(program,
                    PrinterTypeForSetting(ReadConfigField(program, ConfigField::kPrinterType)));
   });
-  program.settings.reportMarginWidth = 8;
   program.settings.reportMargin = std::string(8, ' ');
 }
 
@@ -126,7 +115,6 @@ void SetSessionDefaults(Program& program, const std::string& startFolder) {
   program.grid.page = 1;
   SetGradeColumnDefaults(program.book);
   for (int page = 1; page <= kPages; ++page) program.book.SetPageFlag(page, 0);
-  program.settings.startDrive.clear();
   program.settings.startFolder = startFolder;
 }
 
@@ -176,7 +164,6 @@ void StartUp(Program& program, const std::string& startFolder) {
   // reached costs one box.
   ErrorTrapAction startUpAction(program);
   ReadSettingsAndShowTitle(program);
-  program.settings.menus = MenuTables();
   ReadPrinterSettings(program);
   SetSessionDefaults(program, startFolder);
 

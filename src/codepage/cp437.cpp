@@ -88,35 +88,4 @@ std::string Cp437ToUtf8(const std::string& text) {
   return out;
 }
 
-std::string Utf8ToCp437(const std::string& text) {
-  std::string out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    auto lead = static_cast<std::uint8_t>(text[i]);
-    char32_t cp = lead;
-    int extra = 0;
-    if (lead >= 0xF0) {
-      cp = lead & 0x07;
-      extra = 3;
-    } else if (lead >= 0xE0) {
-      cp = lead & 0x0F;
-      extra = 2;
-    } else if (lead >= 0xC0) {
-      cp = lead & 0x1F;
-      extra = 1;
-    }
-    ++i;
-    for (int k = 0; k < extra && i < text.size(); ++k, ++i) {
-      cp = (cp << 6) | (static_cast<std::uint8_t>(text[i]) & 0x3F);
-    }
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else {
-      auto byte = UnicodeToCp437(cp);
-      out += byte ? static_cast<char>(*byte) : '?';
-    }
-  }
-  return out;
-}
-
 }  // namespace mkt

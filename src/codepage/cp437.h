@@ -12,8 +12,7 @@ namespace mkt {
 char32_t Cp437ToUnicode(std::uint8_t byte);
 // The code page 437 byte for a code point, if the code page has one.
 std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint);
-// A code page 437 text as UTF-8, and back (characters without a byte become '?').
+// A code page 437 text as UTF-8.
 std::string Cp437ToUtf8(const std::string& text);
-std::string Utf8ToCp437(const std::string& text);
 
 }  // namespace mkt

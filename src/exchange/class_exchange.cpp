@@ -7,6 +7,7 @@
 #include "exchange/roster_csv.h"
 #include "fileaccess/file_lock.h"
 #include "fileaccess/files.h"
+#include "model/field_lengths.h"
 #include "model/gradebook.h"
 #include "storage/class_files.h"
 #include "storage/class_format.h"
@@ -16,11 +17,9 @@
 namespace mkt {
 namespace {
 
-constexpr std::size_t kChoiceLength = 8;
-
 // What the subject and class prompts of Load File and Save As let a teacher type.
-bool QueryText(const std::string& text) {
-  if (text.empty() || text.size() > kChoiceLength) return false;
+bool QueryText(const std::string& text, int maxLength) {
+  if (text.empty() || text.size() > static_cast<std::size_t>(maxLength)) return false;
   for (char c : text) {
     if (c < '!' || c > 'z') return false;
   }
@@ -35,8 +34,9 @@ std::string FailureText(const std::string& path, int code) {
 }
 
 std::string ClassChoiceProblem(const ClassChoice& choice) {
-  for (const std::string* name : {&choice.subject, &choice.className}) {
-    if (!QueryText(*name) || !IsPlainName(*name)) return "Invalid name: " + *name;
+  for (const auto& [name, maxLength] : {std::pair{&choice.subject, kSubjectLength},
+                                        std::pair{&choice.className, kClassNameLength}}) {
+    if (!QueryText(*name, maxLength) || !IsPlainName(*name)) return "Invalid name: " + *name;
   }
   if (choice.period.size() != 1 || choice.period[0] < '1' || choice.period[0] > '8') {
     return "Invalid grading period: " + choice.period + " (1-8)";

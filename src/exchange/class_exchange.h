@@ -6,13 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace mkt {
+#include "model/class_choice.h"
 
-struct ClassChoice {
-  std::string subject;
-  std::string period;  // "1" to "8"
-  std::string className;
-};
+namespace mkt {
 
 // "path: message (code)" for a failure of the file layer, in the trap's words.
 std::string FailureText(const std::string& path, int code);

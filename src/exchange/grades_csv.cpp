@@ -5,6 +5,7 @@
 #include "codepage/cp437.h"
 #include "exchange/csv.h"
 #include "model/grade_computation.h"
+#include "model/score_types.h"
 
 namespace mkt {
 namespace {
@@ -32,16 +33,7 @@ bool ColumnInUse(const Gradebook& book, int gradeNumber) {
 }  // namespace
 
 std::string ScoreTypeName(int scoreType) {
-  switch (scoreType) {
-    case kPercentageCorrect:
-      return "Percent";
-    case kPointsCorrect:
-      return "Points";
-    case kLetterGrade:
-      return "Letter";
-    default:
-      return "";
-  }
+  return std::string(ScoreTypeOf(scoreType).csvName);
 }
 
 std::string GradeHeading(const Gradebook& book, int gradeNumber) {

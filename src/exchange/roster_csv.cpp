@@ -2,13 +2,15 @@
 
 #include <optional>
 
-#include "exchange/csv.h"
 #include "codepage/cp437.h"
+#include "codepage/letters.h"
+#include "codepage/utf8.h"
+#include "exchange/csv.h"
+#include "model/field_lengths.h"
 
 namespace mkt {
 namespace {
 
-constexpr std::size_t kNameLength = 15;
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 enum class Column { kNone, kLast, kFirst };
@@ -17,10 +19,10 @@ Column HeadingColumn(const std::string& field) {
   std::string key;
   for (char c : field) {
     if (c == ' ' || c == '-' || c == '_') continue;
-    key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    key += UpperAscii(c);
   }
-  if (key == "lastname" || key == "surname" || key == "familyname") return Column::kLast;
-  if (key == "firstname" || key == "givenname" || key == "forename") return Column::kFirst;
+  if (key == "LASTNAME" || key == "SURNAME" || key == "FAMILYNAME") return Column::kLast;
+  if (key == "FIRSTNAME" || key == "GIVENNAME" || key == "FORENAME") return Column::kFirst;
   return Column::kNone;
 }
 
@@ -30,36 +32,13 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// The next code point of UTF-8 text, or nothing for a byte that does not
-// start a well-formed character (overlong forms and surrogates included).
+// The next code point of UTF-8 text, or nothing for bytes that are no
+// well-formed character.
 std::optional<char32_t> NextCodePoint(const std::string& text, std::size_t& i) {
-  const auto lead = static_cast<unsigned char>(text[i]);
-  int length = 0;
-  char32_t value = 0;
-  char32_t lowest = 0;
-  if (lead < 0x80) {
-    ++i;
-    return lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2, value = lead & 0x1F, lowest = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, value = lead & 0x0F, lowest = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, value = lead & 0x07, lowest = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (i + static_cast<std::size_t>(length) > text.size()) return std::nullopt;
-  for (int k = 1; k < length; ++k) {
-    const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    value = (value << 6) | (next & 0x3F);
-  }
-  if (value < lowest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-    return std::nullopt;
-  }
-  i += static_cast<std::size_t>(length);
-  return value;
+  const Utf8Character character = DecodeUtf8(std::string_view(text).substr(i));
+  if (character.kind != Utf8Character::kWhole) return std::nullopt;
+  i += character.length;
+  return character.codePoint;
 }
 
 // The name as code page 437 bytes, or (in why) what is wrong with it, after
@@ -87,7 +66,7 @@ std::optional<std::string> NameBytes(const std::string& label, const std::string
     bytes += static_cast<char>(*byte);
   }
   if (bytes.size() > kNameLength) {
-    why = label + " \"" + utf8 + "\" is longer than 15 characters";
+    why = label + " \"" + utf8 + "\" is longer than " + std::to_string(kNameLength) + " characters";
     return std::nullopt;
   }
   return bytes;

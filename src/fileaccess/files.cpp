@@ -10,6 +10,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "codepage/letters.h"
+
 namespace mkt {
 
 std::string FolderOf(const std::string& path) {
@@ -25,10 +27,6 @@ std::string BaseNameOf(const std::string& path) {
 }
 
 namespace {
-
-char Lower(char ch) {
-  return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
-}
 
 bool FolderExists(const std::string& path) {
   struct stat info {};
@@ -104,7 +102,7 @@ mode_t CreationMode() {
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
   }
   return true;
 }

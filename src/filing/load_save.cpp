@@ -21,14 +21,8 @@ std::string Ask(Program& program, const std::string& prompt, std::string& answer
                   program.settings.displayType);
 }
 
-std::string AskYesNo(Program& program, const std::string& prompt, const std::string& allowed,
-                     const std::string& title) {
-  std::string answer;
-  return Ask(program, prompt, answer, 1, allowed, title);
-}
-
-bool IsYes(const std::string& answer) {
-  return answer == "y" || answer == "Y";
+Answer AskYesNo(Program& program, const std::string& prompt, const std::string& title) {
+  return mkt::AskYesNo(program.console, program.settings.colors, prompt, title);
 }
 
 // A subject or class that could reach outside its folder is refused before
@@ -110,19 +104,15 @@ bool Allowed(Program& program, const ClassLock& lock, const std::string& path) {
   return false;
 }
 
-// The subject, period and class prompts shared by Load File and Save As.
-// Empty when abandoned or refused.
-struct ClassChoice {
-  std::string subject, period, className;
-};
-
+// The period and class prompts shared by Load File and Save As. False when
+// abandoned or refused.
 bool AskPeriodAndClass(Program& program, const std::string& title, ClassChoice& choice) {
-  FileAnswers& remembered = program.remembered;
+  ClassChoice& remembered = program.remembered;
   choice.period =
       Ask(program, "Enter Grading Period (1-8): ", remembered.period, 1, "12345678", title);
   if (choice.period.empty()) return false;
-  choice.className =
-      Ask(program, "Enter Class (8 chars max): ", remembered.className, 8, "", title);
+  choice.className = Ask(program, "Enter Class (8 chars max): ", remembered.className,
+                         kClassNameLength, "", title);
   if (choice.className.empty()) return false;
   return AcceptName(program, choice.className);
 }
@@ -187,9 +177,10 @@ bool Save(Program& program, const std::string& path) {
 }
 
 bool SaveAs(Program& program) {
-  FileAnswers& remembered = program.remembered;
+  ClassChoice& remembered = program.remembered;
   ClassChoice choice;
-  choice.subject = Ask(program, "Enter Subject: ", remembered.subject, 8, "", "Save File");
+  choice.subject =
+      Ask(program, "Enter Subject: ", remembered.subject, kSubjectLength, "", "Save File");
   if (choice.subject.empty() || !AcceptName(program, choice.subject)) return false;
   if (SubjectIsLink(program, choice.subject)) return false;
   if (!SubjectPresent(program, choice.subject)) {
@@ -205,7 +196,7 @@ bool SaveAs(Program& program) {
   // A save of this class that was killed may still have to be finished.
   if (!RunAction(program, [&] { FinishSaveOrEnd(program, path, path.back()); })) return false;
   if (FileSizeOf(path) > 0) {
-    if (!IsYes(AskYesNo(program, "File Exists, Overwrite? (y/n) ", "YyNn", "Save File"))) {
+    if (AskYesNo(program, "File Exists, Overwrite? (y/n) ", "Save File") != Answer::kYes) {
       return false;
     }
   }
@@ -219,18 +210,19 @@ bool SaveFile(Program& program) {
 
 bool SaveChangesFirst(Program& program) {
   if (!program.notSaved) return true;
-  const std::string answer = AskYesNo(program, "Changes Not Saved, Save (y/n)? ", "YNyn", "Query");
-  if (answer.empty()) return false;
+  const Answer answer = AskYesNo(program, "Changes Not Saved, Save (y/n)? ", "Query");
+  if (answer == Answer::kCancelled) return false;
   // Unsaved work is never replaced: a save that fails or is abandoned
   // abandons what was to replace it too.
-  return !IsYes(answer) || SaveFile(program);
+  return answer == Answer::kNo || SaveFile(program);
 }
 
 void LoadFile(Program& program) {
   if (!SaveChangesFirst(program)) return;
-  FileAnswers& remembered = program.remembered;
+  ClassChoice& remembered = program.remembered;
   ClassChoice choice;
-  choice.subject = Ask(program, "Enter Subject: ", remembered.subject, 8, "", "Load File");
+  choice.subject =
+      Ask(program, "Enter Subject: ", remembered.subject, kSubjectLength, "", "Load File");
   if (choice.subject.empty() || !AcceptName(program, choice.subject)) return;
   if (SubjectIsLink(program, choice.subject)) return;
   if (!SubjectPresent(program, choice.subject)) {
@@ -262,11 +254,10 @@ void LoadFile(Program& program) {
 
 void Quit(Program& program) {
   if (program.notSaved) {
-    const std::string answer =
-        AskYesNo(program, "Changes Not Saved, Save? (y/n) ", "YNyn", "Quit MKT");
-    if (answer.empty()) return;
+    const Answer answer = AskYesNo(program, "Changes Not Saved, Save? (y/n) ", "Quit MKT");
+    if (answer == Answer::kCancelled) return;
     // A save that fails or is abandoned keeps the program, and the class, open.
-    if (IsYes(answer) && !SaveFile(program)) return;
+    if (answer == Answer::kYes && !SaveFile(program)) return;
   }
   DropRecoveryCopy(program);
   program.console.SetColors(kPlainText.foreground, kPlainText.background);

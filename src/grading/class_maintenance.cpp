@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "codepage/letters.h"
 #include "model/grade_computation.h"
-#include "ui/letters.h"
 #include "ui/line_editor.h"
 #include "ui/problem_box.h"
 
@@ -20,29 +20,10 @@ RedrawCode ShowAsNewFile(Program& program) {
   return kRedrawGrid;
 }
 
-// Only a to z change case, so names compare the same whatever the code page.
-std::string UpperCased(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 // Each character as the plain capital it sorts under (accents dropped).
 std::string SortLetters(std::string text) {
   for (char& c : text) c = SortLetter(c);
   return text;
-}
-
-// By character code, character by character; a prefix sorts first.
-bool CodeOrderBefore(const std::string& a, const std::string& b) {
-  const std::size_t common = std::min(a.size(), b.size());
-  for (std::size_t k = 0; k < common; ++k) {
-    const auto x = static_cast<unsigned char>(a[k]);
-    const auto y = static_cast<unsigned char>(b[k]);
-    if (x != y) return x < y;
-  }
-  return a.size() < b.size();
 }
 
 // An accented letter sorts beside its plain letter; names that differ only
@@ -51,7 +32,7 @@ bool SortsBefore(const std::string& a, const std::string& b) {
   const std::string plainA = SortLetters(a);
   const std::string plainB = SortLetters(b);
   if (plainA != plainB) return CodeOrderBefore(plainA, plainB);
-  return CodeOrderBefore(UpperCased(a), UpperCased(b));
+  return CodeOrderBefore(UpperAscii(a), UpperAscii(b));
 }
 
 // Every pair of rows in use, exchanged whenever the row at i sorts before the
@@ -75,11 +56,10 @@ void SortRows(Gradebook& book) {
 
 RedrawCode NewFile(Program& program) {
   if (program.currentFileName.empty() && !program.rosterChanged) return ClearEntries(program);
-  const std::string answer =
-      AskQuery(program.console, program.settings.colors,
-               {"Keep the Current Class List (y/n)? ", 1, "YyNn", "New File "});
-  if (answer == "N" || answer == "n") return ClearEntries(program);
-  if (answer == "Y" || answer == "y") {
+  const Answer answer = AskYesNo(program.console, program.settings.colors,
+                                 "Keep the Current Class List (y/n)? ", "New File ");
+  if (answer == Answer::kNo) return ClearEntries(program);
+  if (answer == Answer::kYes) {
     program.notSaved = true;
     return ClearGrades(program);
   }
@@ -110,19 +90,17 @@ RedrawCode ClearGrades(Program& program) {
   }
   for (int n = 1; n <= kGradeNumbers; ++n) {
     GradeColumn column = book.Column(n);
-    column.weight = 1;
-    column.statisticsOn = 0;
-    column.scoreType = kPercentageCorrect;
-    column.description.clear();
+    ResetGradeColumn(column);
     book.SetColumn(n, column);
   }
   return ShowAsNewFile(program);
 }
 
 void AlphabetizeRoster(Program& program) {
-  const std::string answer = AskQuery(program.console, program.settings.colors,
-                                      {"Alphabetize the class list? (y/n)", 1, "YNyn", "Query"});
-  if (answer != "y" && answer != "Y") return;
+  if (AskYesNo(program.console, program.settings.colors, "Alphabetize the class list? (y/n)",
+               "Query") != Answer::kYes) {
+    return;
+  }
   SortRows(program.book);
   program.notSaved = true;
 }

@@ -3,8 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "codepage/letters.h"
+#include "model/field_lengths.h"
 #include "model/grade_computation.h"
 #include "model/number_text.h"
+#include "model/score_types.h"
 #include "ui/keys.h"
 #include "ui/line_editor.h"
 #include "ui/screen.h"
@@ -22,11 +25,6 @@ constexpr int kPointsRow = 14;
 
 constexpr char kDoneLine[] = "      Press Esc when done - Changes are recorded automatically      ";
 
-bool SameSettings(const GradeColumn& a, const GradeColumn& b) {
-  return a.weight == b.weight && a.description == b.description && a.scoreType == b.scoreType &&
-         a.statisticsOn == b.statisticsOn && a.pointsPossible == b.pointsPossible;
-}
-
 const char* HelpText(int row, int column) {
   switch (row) {
     case kGradeNumberRow:
@@ -42,13 +40,6 @@ const char* HelpText(int row, int column) {
     default:
       return " Enter total number of problems - Use the number keys ";
   }
-}
-
-// Compares texts by character code, as the points possible rule needs.
-bool TextBefore(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-  });
 }
 
 class Editor {
@@ -118,7 +109,7 @@ class Editor {
     Write(10, 12, "Statistical Analysis:     ", editor_);
     Write(10, 34, column.statisticsOn == 1 ? "On" : "Off", editor_);
     Write(12, 12, "Score Type:                     ", editor_);
-    Write(12, 24, ScoreTypeText(column.scoreType), editor_);
+    Write(12, 24, std::string(ScoreTypeOf(column.scoreType).editorText), editor_);
     Write(14, 12, "Points Possible (1-999) :                    ", editor_);
     Write(14, 38, column.scoreType == kPointsCorrect ? column.pointsPossible : "Not Applicable",
           editor_);
@@ -145,7 +136,7 @@ class Editor {
       case kDescriptionRow:
         if (typed) {
           StartFieldEdit(console_, program_.settings.colors,
-                         {.column = 25, .row = 8, .maxLength = 20, .rules = kTextRules},
+                         {.column = 25, .row = 8, .maxLength = kDescriptionLength, .rules = kTextRules},
                          column.description, key);
         }
         break;
@@ -154,9 +145,7 @@ class Editor {
         break;
       case kScoreTypeRow:
         if (space) {
-          column.scoreType = column.scoreType == kPercentageCorrect ? kPointsCorrect
-                             : column.scoreType == kPointsCorrect   ? kLetterGrade
-                                                                    : kPercentageCorrect;
+          column.scoreType = NextScoreType(column.scoreType);
         }
         break;
       case kPointsRow:
@@ -164,13 +153,14 @@ class Editor {
           StartFieldEdit(console_, program_.settings.colors,
                          {.column = 38,
                           .row = 14,
-                          .maxLength = 3,
+                          .maxLength = kPointsPossibleLength,
                           .range = kDigitRange,
                           .rules = kWholeNumberRules},
                          column.pointsPossible, key);
           // Only 1 to 999 are kept, leading zeros and all; 0, 000 and I go.
-          if (!TextBefore("000", column.pointsPossible) ||
-              TextBefore("999", column.pointsPossible)) {
+          // The points possible rule compares the texts by character code.
+          if (!CodeOrderBefore("000", column.pointsPossible) ||
+              CodeOrderBefore("999", column.pointsPossible)) {
             column.pointsPossible.clear();
           }
         }
@@ -179,7 +169,7 @@ class Editor {
         break;
     }
     program_.book.SetColumn(gradeNumber_, column);
-    if (!SameSettings(before, column)) program_.notSaved = true;
+    if (before != column) program_.notSaved = true;
   }
 
   // A Points Correct column needs its points possible; without them it is

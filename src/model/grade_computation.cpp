@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "model/letter_grades.h"
+
 namespace mkt {
 namespace {
 
@@ -47,12 +49,13 @@ std::optional<std::int64_t> PercentFromFraction(const std::string& points, std::
   return static_cast<std::int64_t>(FloorDivide<Wide>(100 * digits, scale * possible));
 }
 
+// The letter of a percentage by the letter scale; the literals of the table
+// end in a NUL, so each letter can be handed out as it stands.
 const char* LetterBand(double n) {
-  if (n < 60) return "F";
-  if (n < 70) return "D";
-  if (n < 80) return "C";
-  if (n < 90) return "B";
-  return "A";
+  for (const LetterGrade& grade : kLetterGrades) {
+    if (n < grade.below) return grade.letter.data();
+  }
+  return kLetterGrades.back().letter.data();
 }
 
 }  // namespace
@@ -142,7 +145,7 @@ std::string PercentFromPoints(const std::string& points, const std::string& poin
 
 std::string LetterForGrade(const std::string& text) {
   if (text.empty()) return "";
-  if (text == "I") return "I";
+  if (text == kIncomplete) return std::string(kIncomplete);
   return LetterForValue(CellValue(text));
 }
 

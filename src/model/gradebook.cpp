@@ -99,12 +99,17 @@ void Gradebook::ClearCells(int row) {
   }
 }
 
+void ResetGradeColumn(GradeColumn& column) {
+  column.weight = 1;
+  column.description.clear();
+  column.statisticsOn = 0;
+  column.scoreType = kPercentageCorrect;
+}
+
 void SetGradeColumnDefaults(Gradebook& book) {
   for (int n = 1; n <= kGradeNumbers; ++n) {
     GradeColumn column = book.Column(n);
-    column.weight = 1;
-    column.statisticsOn = 0;
-    column.scoreType = kPercentageCorrect;
+    ResetGradeColumn(column);
     book.SetColumn(n, column);
   }
 }

@@ -31,13 +31,13 @@ enum GradeDisplay : std::int16_t {
 };
 
 struct GradeColumn {
-  bool operator==(const GradeColumn&) const = default;
-
   double weight = 0;
   std::string description;  // at most 20 characters
   std::int16_t scoreType = 0;
   std::int16_t statisticsOn = 0;
   std::string pointsPossible;  // empty or "1" to "999"
+
+  bool operator==(const GradeColumn&) const = default;
 };
 
 // [page][row][column]
@@ -119,7 +119,11 @@ class Gradebook {
   std::uint64_t settingsRevision_ = 0;
 };
 
-// Settings every new class starts with: weight 1, statistics off, Percentage Correct.
+// A grade column back to the settings every new class starts with: weight 1,
+// no description, statistics off, Percentage Correct. The points possible
+// stay: a column switched back to Points Correct shows them again.
+void ResetGradeColumn(GradeColumn& column);
+// Every grade column of the class so.
 void SetGradeColumnDefaults(Gradebook& book);
 
 }  // namespace mkt

@@ -9,7 +9,9 @@
 #include "devices/printer_device.h"
 #include "fileaccess/file_lock.h"
 #include "model/calendar_tables.h"
+#include "model/class_choice.h"
 #include "model/color_scheme.h"
+#include "model/field_lengths.h"
 #include "model/gradebook.h"
 #include "model/recovery_state.h"
 #include "platform/console.h"
@@ -33,8 +35,9 @@ inline constexpr int kLastTopRow = kRows - kGridRows;
 inline constexpr int kLastNameColumn = 5;
 inline constexpr int kFirstNameColumn = 20;
 inline constexpr int kAverageColumn = 35;
-inline constexpr int kNameWidth = 15;
-inline constexpr int kCellWidth = 4;
+// The name and grade cells are as wide as their texts may be long.
+inline constexpr int kNameWidth = kNameLength;
+inline constexpr int kCellWidth = kGradeLength;
 inline constexpr int GradeScreenColumn(int gradeColumn) {
   return 35 + 5 * gradeColumn;
 }
@@ -55,32 +58,6 @@ struct GridPosition {
   }
 };
 
-struct MenuTables {
-  std::array<std::string, 5> file{"", "    New File      ", "    Load File     ",
-                                  "    Save File     ", "    Save As       "};
-  std::array<std::string, 5> print{"", "   Class List     ", "   Print Grades   ",
-                                   "   Printer Port   ", "   Printer Type   "};
-  std::array<std::string, 5> options{"", "   Grade Options  ", "   Grade Display  ",
-                                     "   Alphabetize    ", "   Display Type   "};
-  std::array<std::string, 8> portLabels{"",
-                                        "     LPT1:     ",
-                                        "     LPT2:     ",
-                                        "     LPT3:     ",
-                                        "     COM2:     ",
-                                        "     COM3:     ",
-                                        " System printer",
-                                        "     File      "};
-  std::array<std::string, 9> printerNames{"",
-                                          " IBM Compatible      ",
-                                          " EPSON FX Compatible ",
-                                          " HP LaserJet/DeskJet ",
-                                          " C. Itoh 8510        ",
-                                          " Canon BJ-10E        ",
-                                          " Okidata ML192       ",
-                                          " Toshiba 321         ",
-                                          " Plain text          "};
-};
-
 struct Settings {
   DisplayType displayType = kMonochrome;
   ColorScheme colors;
@@ -92,11 +69,8 @@ struct Settings {
   std::string cr = "\r";
   std::string lf = "\n";
   std::string ff = "\f";
-  int reportMarginWidth = 8;
   std::string reportMargin = "        ";
-  std::string startDrive;   // empty on this system: there are no drive letters
   std::string startFolder;  // absolute path of the folder the program started in
-  MenuTables menus;
   CalendarTables calendar;
 };
 
@@ -104,14 +78,6 @@ struct Settings {
 struct ErrorTrapState {
   int actionDepth = 0;       // open ErrorTrapAction scopes
   int lastReportedCode = 0;  // failure last shown in the running action, 0 for none
-};
-
-// The answers last given at the subject, period and class prompts, shared by
-// Load File and Save As.
-struct FileAnswers {
-  std::string subject;
-  std::string period;
-  std::string className;
 };
 
 struct Program {
@@ -133,8 +99,8 @@ struct Program {
 
   PrinterDeviceTable printerDevices = DefaultPrinterDevices();  // where each port's bytes go
 
-  FileAnswers remembered;
-  FileLock classLock;  // held on the class last loaded or saved (storage/class_lock.h)
+  ClassChoice remembered;  // the answers last given at the prompts of Load File and Save As
+  FileLock classLock;      // held on the class last loaded or saved (storage/class_lock.h)
 
   ScreenSave mainScreenSave{};  // the main screen while a full-screen window covers it
 

@@ -8,8 +8,6 @@ namespace mkt {
 
 // The menus, the device table and the control table count the same entries.
 static_assert(std::tuple_size_v<decltype(PrinterDeviceTable::port)> == kPorts + 1);
-static_assert(std::tuple_size_v<decltype(MenuTables::portLabels)> == kPorts + 1);
-static_assert(std::tuple_size_v<decltype(MenuTables::printerNames)> == kPrinterTypes + 1);
 
 const std::array<std::string, kPorts + 1>& PortDeviceNames() {
   static const std::array<std::string, kPorts + 1> names = [] {
@@ -67,15 +65,14 @@ void SetPrinterType(Program& program, int entry) {
 }
 
 void ChoosePrinterPort(Program& program) {
-  int entry = PopupMenu(program.console, 30, 8, kPorts, program.settings.menus.portLabels.data(),
-                        "Select Port", program.settings.displayType);
+  int entry =
+      PopupMenu(program.console, 30, 8, kPortLabels, "Select Port", program.settings.displayType);
   SetPrinterPort(program, entry);
 }
 
 void ChoosePrinterType(Program& program) {
-  int entry =
-      PopupMenu(program.console, 30, 8, kPrinterTypes, program.settings.menus.printerNames.data(),
-                "Select Printer", program.settings.displayType);
+  int entry = PopupMenu(program.console, 30, 8, kPrinterTypeLabels, "Select Printer",
+                        program.settings.displayType);
   SetPrinterType(program, entry);
 }
 

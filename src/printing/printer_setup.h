@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "model/program.h"
 
@@ -13,6 +14,16 @@ namespace mkt {
 inline constexpr int kPorts = 7;         // LPT1 to LPT3, COM2, COM3, system printer, file
 inline constexpr int kPrinterTypes = 8;  // seven printer families, then plain text
 inline constexpr int kPlainTextType = 8;
+
+// The lines of the Select Port and Select Printer menus, port entry 1 and
+// printer entry 1 first.
+inline constexpr std::array<std::string_view, kPorts> kPortLabels{
+    "     LPT1:     ", "     LPT2:     ", "     LPT3:     ", "     COM2:     ",
+    "     COM3:     ", "  Print queue  ", "     File      "};
+inline constexpr std::array<std::string_view, kPrinterTypes> kPrinterTypeLabels{
+    " IBM Compatible      ", " EPSON FX Compatible ", " HP LaserJet/DeskJet ",
+    " C. Itoh 8510        ", " Canon BJ-10E        ", " Okidata ML192       ",
+    " Toshiba 321         ", " Plain text          "};
 
 // Device names of port entries 1 to 7 (slot 0 empty), as the device table
 // names them.

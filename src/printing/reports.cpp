@@ -1,13 +1,16 @@
 #include "printing/reports.h"
 
 #include "codepage/cp437.h"
+#include "fileaccess/files.h"
+#include "model/field_lengths.h"
 #include "model/grade_computation.h"
 #include "model/number_text.h"
 
 namespace mkt {
 namespace {
 
-constexpr int kNameWidth = 16;
+// A name in the reports: its longest, then a blank.
+constexpr int kReportNameWidth = kNameLength + 1;
 constexpr int kAverageWidth = 5;
 constexpr int kGradeWidth = 4;
 constexpr int kClassListWidth = 43;
@@ -64,7 +67,8 @@ std::string EmptyLine(const Settings& settings) {
 }
 
 std::string NameFields(const Gradebook& book, int row) {
-  return Field(book.LastName(row), kNameWidth) + ", " + Field(book.FirstName(row), kNameWidth);
+  return Field(book.LastName(row), kReportNameWidth) + ", " +
+         Field(book.FirstName(row), kReportNameWidth);
 }
 
 std::string ReportHead(const Program& program, const std::string& title) {
@@ -105,7 +109,7 @@ std::string ReportFileStem(const Program& program, const std::string& report) {
   std::string name = "new-class";
   const std::string& path = program.currentFileName;
   if (!path.empty()) {
-    name = path.substr(path.find_last_of('/') + 1);
+    name = BaseNameOf(path);
     // "ALG1.GP1" is class ALG1 of period 1.
     const std::size_t dot = name.find_last_of('.');
     if (dot != std::string::npos) {

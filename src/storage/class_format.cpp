@@ -1,12 +1,16 @@
 #include "storage/class_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
+#include "fileaccess/files.h"
+#include "model/field_lengths.h"
 #include "model/grade_computation.h"
 #include "model/number_text.h"
+#include "model/score_types.h"
 
 namespace mkt {
 namespace {
@@ -126,18 +130,9 @@ class ValueReader {
   bool pastEnd_ = false;
 };
 
-std::int16_t ScoreTypeFromName(const std::string& name) {
-  if (name == "Percentage Correct") return kPercentageCorrect;
-  if (name == "Points Correct") return kPointsCorrect;
-  if (name == "Letter Grade") return kLetterGrade;
-  return 99;
-}
-
 // The longest text each field can hold. A longer one in a file (which the
 // program never writes) is cut, so it cannot run over the screen or grow the
 // class. No cell the program writes comes near its bound.
-constexpr std::size_t kNameLength = 15;
-constexpr std::size_t kDescriptionLength = 20;
 constexpr std::size_t kPointsPossibleLength = 3;
 constexpr std::size_t kCellLength = 24;
 constexpr std::size_t kDeviceLength = 8;
@@ -183,7 +178,7 @@ void ReadGradeColumns(ValueReader& reader, Gradebook& book, const LayoutShape& s
       reader.ReadInteger(column.scoreType);
     } else {
       std::string name;
-      if (reader.ReadText(name)) column.scoreType = ScoreTypeFromName(name);
+      if (reader.ReadText(name)) column.scoreType = ScoreTypeFromColumnFileText(name);
     }
     reader.ReadText(column.pointsPossible);
     Cut(column.pointsPossible, kPointsPossibleLength);
@@ -274,11 +269,9 @@ std::string ColumnFileText(const Gradebook& book, const std::string& printerDevi
 std::string CompanionName(const std::string& classFilePath, char period,
                           const std::string& extension) {
   // Only a "." in the file name itself counts, never one in a folder name.
-  const std::size_t slash = classFilePath.rfind('/');
-  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  const std::size_t dot = classFilePath.rfind('.');
-  const std::size_t stemEnd =
-      dot == std::string::npos || dot < nameStart ? classFilePath.size() : dot;
+  const std::string name = BaseNameOf(classFilePath);
+  const std::size_t dot = name.rfind('.');
+  const std::size_t stemEnd = classFilePath.size() - name.size() + std::min(dot, name.size());
   return classFilePath.substr(0, stemEnd) + extension + period;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fileaccess/file_lock.h"
+#include "model/program.h"
 
 namespace mkt {
 
@@ -15,11 +16,6 @@ namespace mkt {
 // in capitals (names differing only in case are one class). The "+" keeps it
 // apart from any class or teacher's file; it is left in place, empty.
 std::string ClassLockPath(const std::string& classPath);
-
-// True when another running program holds the class at classPath (or another
-// lock of this process: tests run two programs). The class held (the lock a
-// program keeps on the class it last loaded or saved) is never held by another.
-bool HeldByAnotherProgram(const FileLock& held, const std::string& classPath);
 
 // The lock of one class, taken for a load or save that may still fail.
 // Destroyed without Keep, it lets the class go again (unless the program

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "codepage/letters.h"
 #include "fileaccess/files.h"
 #include "storage/class_format.h"
 
@@ -10,10 +11,6 @@ namespace mkt {
 namespace {
 
 constexpr char kFirstLine[] = "marktally save 1\n";
-
-char Capital(char ch) {
-  return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
-}
 
 // FNV-1a: enough to tell a whole journal from a torn or altered one.
 std::string CheckSum(const std::string& text) {
@@ -57,7 +54,7 @@ void RemoveStaleFiles(const std::string& classFilePath, char period) {
 
 std::string JournalPath(const std::string& classFilePath) {
   std::string name = BaseNameOf(classFilePath);
-  for (char& ch : name) ch = Capital(ch);
+  name = UpperAscii(name);
   return JoinPath(FolderOf(classFilePath), ".mkt+save+" + name);
 }
 

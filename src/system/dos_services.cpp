@@ -12,8 +12,7 @@ void CurrentDriveAndFolder(std::string& drive, std::string& folder) {
 
 std::int64_t FileSizeOf(const std::string& fileName) {
   std::string path = ResolvePathIgnoringCase(fileName);
-  std::string::size_type slash = path.find_last_of('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string name = BaseNameOf(path);
   if (name.empty() || name[0] == '.') return 0;
   FileStatus status = StatusOf(path);
   return status.isFile ? status.size : 0;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "codepage/cp437.h"
+#include "codepage/letters.h"
 
 namespace mkt {
 namespace {
@@ -18,21 +19,19 @@ constexpr char kBoxLetters[] =
     "vwwmmllnnjl"       // D0..DA
     "00000";            // DB..DF blocks
 
-// Accented letters 0x80..0xA5 by their base letter.
-constexpr char kLatin[] = "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounN";
-
 struct Symbol {
   std::uint8_t byte;
   NarrowGlyph glyph;
 };
-constexpr std::array<Symbol, 28> kSymbols = {{
+constexpr std::array<Symbol, 31> kSymbols = {{
     {0x04, {true, '`'}},  {0x07, {false, '*'}}, {0x09, {false, 'o'}}, {0x10, {false, '>'}},
     {0x11, {false, '<'}}, {0x12, {false, '|'}}, {0x18, {true, '-'}},  {0x19, {true, '.'}},
     {0x1A, {true, '+'}},  {0x1B, {true, ','}},  {0x1D, {false, '-'}}, {0x1E, {false, '^'}},
-    {0x1F, {false, 'v'}}, {0x9C, {true, '}'}},  {0xA6, {false, 'a'}}, {0xA7, {false, 'o'}},
-    {0xAB, {false, '2'}}, {0xAC, {false, '4'}}, {0xAE, {false, '<'}}, {0xAF, {false, '>'}},
-    {0xE1, {false, 'B'}}, {0xE3, {true, '{'}},  {0xF1, {true, 'g'}},  {0xF2, {true, 'z'}},
-    {0xF3, {true, 'y'}},  {0xF8, {true, 'f'}},  {0xF9, {true, '~'}},  {0xFA, {true, '~'}},
+    {0x1F, {false, 'v'}}, {0x9B, {false, 'c'}}, {0x9C, {true, '}'}},  {0x9D, {false, 'Y'}},
+    {0x9E, {false, 'P'}}, {0xA6, {false, 'a'}}, {0xA7, {false, 'o'}}, {0xAB, {false, '2'}},
+    {0xAC, {false, '4'}}, {0xAE, {false, '<'}}, {0xAF, {false, '>'}}, {0xE1, {false, 'B'}},
+    {0xE3, {true, '{'}},  {0xF1, {true, 'g'}},  {0xF2, {true, 'z'}},  {0xF3, {true, 'y'}},
+    {0xF8, {true, 'f'}},  {0xF9, {true, '~'}},  {0xFA, {true, '~'}},
 }};
 
 // ASCII stand-ins for line-drawing letters a terminal does not map.
@@ -119,7 +118,11 @@ NarrowGlyph NarrowGlyphFor(std::uint8_t byte) {
   for (const Symbol& symbol : kSymbols) {
     if (symbol.byte == byte) return symbol.glyph;
   }
-  if (byte >= 0x80 && byte <= 0xA5) return {false, kLatin[byte - 0x80]};
+  // Accented letters by their base letter.
+  if (const char plain = BaseLetter(static_cast<char>(byte));
+      byte >= 0x80 && byte <= 0xA5 && plain) {
+    return {false, plain};
+  }
   if (byte == 0xFE) return {true, '0'};
   return {false, '?'};
 }

@@ -1,6 +1,7 @@
 #include "terminal/terminal_key_decoder.h"
 
 #include "codepage/cp437.h"
+#include "codepage/utf8.h"
 #include "platform/console.h"
 
 namespace mkt {
@@ -132,39 +133,17 @@ std::size_t KeyDecoder::SequenceStep(std::string_view bytes, bool moreMayCome,
 
 std::size_t KeyDecoder::Utf8Step(std::string_view bytes, bool moreMayCome,
                                  std::vector<std::string>& keys) {
-  const auto lead = static_cast<unsigned char>(bytes[0]);
-  std::size_t length = 0;
-  char32_t codePoint = 0;
-  if (Between(lead, 0xC2, 0xDF)) {
-    length = 2, codePoint = lead & 0x1F;
-  } else if (Between(lead, 0xE0, 0xEF)) {
-    length = 3, codePoint = lead & 0x0F;
-  } else if (Between(lead, 0xF0, 0xF4)) {
-    length = 4, codePoint = lead & 0x07;
-  } else {
-    return 1;  // a stray continuation byte, or no UTF-8 at all
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i == bytes.size()) return moreMayCome ? 0 : i;
-    const auto next = static_cast<unsigned char>(bytes[i]);
-    // The second byte also rules out overlong forms, surrogates and code
-    // points beyond Unicode.
-    unsigned char low = 0x80, high = 0xBF;
-    if (i == 1 && lead == 0xE0) low = 0xA0;
-    if (i == 1 && lead == 0xED) high = 0x9F;
-    if (i == 1 && lead == 0xF0) low = 0x90;
-    if (i == 1 && lead == 0xF4) high = 0x8F;
-    if (!Between(next, low, high)) return i;
-    codePoint = (codePoint << 6) | (next & 0x3F);
-  }
+  const Utf8Character character = DecodeUtf8(bytes);
+  if (character.kind == Utf8Character::kUnfinished) return moreMayCome ? 0 : character.length;
+  if (character.kind == Utf8Character::kBroken) return character.length;
   // Bytes below 32 and 127 are control keys here, whatever their glyph.
-  const std::optional<std::uint8_t> byte = UnicodeToCp437(codePoint);
+  const std::optional<std::uint8_t> byte = UnicodeToCp437(character.codePoint);
   if (byte && *byte >= 0x80) {
     keys.emplace_back(1, static_cast<char>(*byte));
   } else {
-    keys.push_back(UnmappableKey(codePoint));
+    keys.push_back(UnmappableKey(character.codePoint));
   }
-  return length;
+  return character.length;
 }
 
 }  // namespace mkt

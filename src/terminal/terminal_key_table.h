@@ -26,7 +26,6 @@ class KeyTable {
   // True when `bytes` is the start of a longer sequence.
   bool StartsLonger(std::string_view bytes) const;
   std::size_t LongestSequence() const { return longest_; }
-  std::size_t Size() const { return entries_.size(); }
 
  private:
   std::vector<std::pair<std::string, std::string>> entries_;  // by sequence

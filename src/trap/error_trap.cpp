@@ -52,10 +52,6 @@ void EndAction(Program& program, int code, Afterwards kind) {
   throw ActionEnded(code, kind);
 }
 
-void ReportClosingFailure(Program& program, int code) {
-  if (code != 0) ShowOnce(program, code);
-}
-
 ErrorTrapAction::ErrorTrapAction(Program& program)
     : program_(program), outerCode_(program.errorTrap.lastReportedCode) {
   ++program_.errorTrap.actionDepth;

@@ -5,6 +5,7 @@
 // closes what the action opened) or returns so the action goes on as if the
 // failed step had read or written nothing.
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -40,10 +41,6 @@ void RaiseError(Program& program, int code);
 // ActionEnded.
 [[noreturn]] void EndAction(Program& program, int code, Afterwards kind);
 
-// For destructors and other closing steps that must not throw: shows the box
-// (with the same once-per-action rule) and nothing more.
-void ReportClosingFailure(Program& program, int code);
-
 // One action as the trap sees it: while it lives, repeated identical failures
 // are reported once. Scopes nest; an inner one (a save started by Load File or
 // Quit) is an action of its own and the outer one's memory comes back after it.
@@ -59,16 +56,34 @@ class ErrorTrapAction {
   int outerCode_;
 };
 
+// The one place an ended action is caught. Runs step as a part of the action
+// that is running (start-up's steps): a failure that ends the action ends only
+// this step, and the once-per-action rule goes on across the steps. The code
+// that ended it, or nothing when it ran to its end.
+template <typename Step>
+std::optional<int> RunStep(Step&& step) {
+  try {
+    step();
+    return std::nullopt;
+  } catch (const ActionEnded& ended) {
+    return ended.code;
+  }
+}
+
 // Runs action inside its own ErrorTrapAction. False when the trap ended it.
 template <typename Action>
 bool RunAction(Program& program, Action&& action) {
   ErrorTrapAction scope(program);
-  try {
-    action();
-    return true;
-  } catch (const ActionEnded&) {
-    return false;
-  }
+  return !RunStep(action).has_value();
+}
+
+// Runs action as RunAction does: the failure that ended it, else the last one
+// it reported and went on after, else 0.
+template <typename Action>
+int FailureOf(Program& program, Action&& action) {
+  ErrorTrapAction scope(program);
+  if (const std::optional<int> code = RunStep(action)) return *code;
+  return program.errorTrap.lastReportedCode;
 }
 
 }  // namespace mkt

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "codepage/letters.h"
 #include "ui/keys.h"
-#include "ui/letters.h"
+#include "codepage/letters.h"
 #include "ui/problem_box.h"
 #include "ui/screen.h"
 
@@ -25,13 +26,8 @@ void ShowField(Console& console, const Field& field, const std::string& text, Co
 
 // Compares the typed key with the range as texts, by character code.
 bool InRange(const std::string& key, char lowest, char highest) {
-  auto compare = [](const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-      return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-    });
-  };
-  return !key.empty() && !compare(key, std::string(1, lowest)) &&
-         !compare(std::string(1, highest), key);
+  return !key.empty() && !CodeOrderBefore(key, std::string(1, lowest)) &&
+         !CodeOrderBefore(std::string(1, highest), key);
 }
 
 // A character outside the range that the field's rules still take.
@@ -175,9 +171,10 @@ bool StartFieldEdit(Console& console, const ColorScheme& colors, const Field& fi
                         RulesTake(static_cast<unsigned char>(typedKey[0]), rules, {})) &&
                        !Refused(static_cast<unsigned char>(typedKey[0]), rules);
   if (!text.empty()) {
-    std::string answer =
-        AskQuery(console, colors, {"Field Not Empty, OK to Change? (y/n) ", 1, "YNyn", "Query"});
-    if (answer != "Y" && answer != "y") return false;
+    if (AskYesNo(console, colors, "Field Not Empty, OK to Change? (y/n) ", "Query") !=
+        Answer::kYes) {
+      return false;
+    }
     text = keyFits ? typedKey : std::string{};
   } else {
     text = (keyFits || typedKey == "I") ? typedKey : std::string{};
@@ -232,6 +229,13 @@ std::string AskQuery(Console& console, const std::string& prompt, std::string& a
 std::string AskQuery(Console& console, const std::string& prompt, int maxLength,
                      const std::string& allowed, const std::string& title, int displayType) {
   return AskQuery(console, ColorSchemeFor(displayType), {prompt, maxLength, allowed, title});
+}
+
+Answer AskYesNo(Console& console, const ColorScheme& colors, const std::string& prompt,
+                const std::string& title) {
+  const std::string answer = AskQuery(console, colors, {prompt, 1, "YNyn", title});
+  if (answer.empty()) return Answer::kCancelled;
+  return answer == "Y" || answer == "y" ? Answer::kYes : Answer::kNo;
 }
 
 }  // namespace mkt

@@ -83,4 +83,9 @@ std::string AskQuery(Console& console, const std::string& prompt, std::string& a
 std::string AskQuery(Console& console, const std::string& prompt, int maxLength,
                      const std::string& allowed, const std::string& title, int displayType);
 
+enum class Answer { kYes, kNo, kCancelled };
+// A question dialog that takes only y or n, in either case; Esc cancels.
+Answer AskYesNo(Console& console, const ColorScheme& colors, const std::string& prompt,
+                const std::string& title);
+
 }  // namespace mkt

@@ -5,12 +5,15 @@
 #include "ui/screen.h"
 
 namespace mkt {
-int PopupMenu(Console& console, int left, int top, int count, const std::string* items,
+int PopupMenu(Console& console, int left, int top, std::span<const std::string_view> labels,
               const std::string& title, int displayType) {
   const ColorPair body = ColorSchemeFor(displayType).menu;
   const ColorPair bar = ColorSchemeFor(displayType).menuBar;
+  const int count = static_cast<int>(labels.size());
   int width = 0;
-  for (int i = 1; i <= count; ++i) width = std::max(width, static_cast<int>(items[i].size()));
+  for (std::string_view label : labels) width = std::max(width, static_cast<int>(label.size()));
+  // Item n (1 for the first) on its line, highlighted or not.
+  auto item = [&](int n) { return std::string(labels[static_cast<std::size_t>(n - 1)]); };
 
   ScreenSave save;
   SaveScreen(console, save);
@@ -30,20 +33,20 @@ int PopupMenu(Console& console, int left, int top, int count, const std::string*
       std::string(" ") + kArrowUp + kArrowDown + (width % 2 == 1 ? "  <Enter> " : " <Enter> ");
   console.MoveCursor(top + count + 3, left + 1 + (width - static_cast<int>(hint.size())) / 2, 0);
   console.PrintText(hint);
-  for (int i = 1; i <= count; ++i) print(top + 1 + i, items[i], false);
+  for (int i = 1; i <= count; ++i) print(top + 1 + i, item(i), false);
 
   int current = 1;
-  if (count > 0) print(top + 2, items[1], true);
+  if (count > 0) print(top + 2, item(1), true);
   MenuKey key = ReadMenuKey(console);
   for (; key != MenuKey::kEnter && key != MenuKey::kEscape; key = ReadMenuKey(console)) {
     if (count == 0 || (key != MenuKey::kDown && key != MenuKey::kUp)) continue;
-    print(top + 1 + current, items[current], false);
+    print(top + 1 + current, item(current), false);
     if (key == MenuKey::kDown) {
       current = current == count ? 1 : current + 1;
     } else {
       current = current == 1 ? count : current - 1;
     }
-    print(top + 1 + current, items[current], true);
+    print(top + 1 + current, item(current), true);
   }
   RestoreScreen(console, save);
   return key == MenuKey::kEscape ? 0 : current;

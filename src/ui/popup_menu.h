@@ -1,16 +1,18 @@
 #pragma once
 // The pop-up menu of the File, Print and Options menus and the printer choices.
 
+#include <span>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "platform/console.h"
 
 namespace mkt {
 
-// Shows items[1..count] (items[0] is unused) in a framed window at (top, left)
-// and returns the chosen item, or 0 for Esc. The screen is restored on return.
-int PopupMenu(Console& console, int left, int top, int count, const std::string* items,
+// Shows the labels, one a line, in a framed window at (top, left) as wide as
+// the longest, and returns the number of the chosen one (1 for the first), or
+// 0 for Esc. The screen is restored on return.
+int PopupMenu(Console& console, int left, int top, std::span<const std::string_view> labels,
               const std::string& title, int displayType);
 
 enum class MenuKey { kUp, kDown, kLeft, kRight, kEnter, kEscape };

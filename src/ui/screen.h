@@ -42,10 +42,6 @@ enum FrameStyle : int {
   kFrameBlock = 5,
 };
 
-inline constexpr std::uint8_t ColorAttr(int foreground, int background) {
-  return static_cast<std::uint8_t>(((background & 0x7) << 4) | (foreground & 0xF));
-}
-
 // Writes the text into consecutive cells from (row, column), each with the
 // attribute's low byte; a text running past column 80 continues on the next
 // row, and what would fall past row 25, column 80 is dropped.

@@ -21,7 +21,7 @@ std::ostream& operator<<(std::ostream& out, const Position& p) {
 TEST(MoveTest, GridMoves) {
   struct Case {
     const char* name;
-    GridMove move;
+    RedrawCode (*move)(Console&, GridPosition&);
     Position before, after;
     int result;
   } cases[] = {

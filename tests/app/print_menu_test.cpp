@@ -108,7 +108,7 @@ TEST_F(PrintMenuTest, SelectPortShowsSevenPortsAndChoosesTheLast) {
   RunMainLoop();
   EXPECT_NE(Text(8, 30, 46).find("Select Port"), std::string::npos);
   const char* ports[] = {"     LPT1:     ", "     LPT2:     ", "     LPT3:     ", "     COM2:     ",
-                         "     COM3:     ", " System printer", "     File      "};
+                         "     COM3:     ", "  Print queue  ", "     File      "};
   for (int line = 0; line < 7; ++line) EXPECT_EQ(Text(10 + line, 31, 45), ports[line]) << line;
   EXPECT_NE(Text(18, 31, 45).find("<Enter>"), std::string::npos);
 
@@ -120,6 +120,38 @@ TEST_F(PrintMenuTest, SelectPortShowsSevenPortsAndChoosesTheLast) {
   Type("\r");
   RunMainLoop();
   EXPECT_EQ(program.settings.printerDevice, "FILE");
+}
+
+// Every line of every menu keeps a blank at each side inside the frame.
+TEST(MenuLines, ABlankAtEachSide) {
+  struct Case {
+    const char* title;
+    std::vector<char> scans;  // the keys that open the menu, Enter after the last Down
+    int lines;
+  } cases[] = {
+      {"File Menu", {scan::kF1}, 4},
+      {"Print Menu", {scan::kF2}, 4},
+      {"Options Menu", {scan::kF3}, 4},
+      {"Select Port", {scan::kF2, scan::kDown, scan::kDown}, 7},
+      {"Select Printer", {scan::kF2, scan::kDown, scan::kDown, scan::kDown}, 8},
+  };
+  for (const Case& c : cases) {
+    HeadlessConsole console;
+    Program program(console);
+    for (char scanCode : c.scans) console.PressScan(scanCode);
+    if (c.scans.size() > 1) console.Type("\r");
+    EXPECT_THROW(MainLoop(program), ScriptExhausted);
+    ASSERT_NE(console.Text(8, 30, 50).find(c.title), std::string::npos) << c.title;
+    // The right frame (a double line), found from the left frame at column 30.
+    const std::size_t right = console.RowBytes(10).find('\xBA', 30);
+    ASSERT_NE(right, std::string::npos) << c.title;
+    const int last = static_cast<int>(right);  // the column before the right frame
+    for (int line = 10; line < 10 + c.lines; ++line) {
+      const std::string text = console.Text(line, 31, last);
+      EXPECT_EQ(text.front(), ' ') << c.title << " line " << line << ": " << text;
+      EXPECT_EQ(text.back(), ' ') << c.title << " line " << line << ": " << text;
+    }
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "config/settings_file.h"
 #include "platform/headless_console.h"
+#include "printing/printer_setup.h"
 #include "support/temp_folder.h"
 #include "ui/screen.h"
 
@@ -74,9 +75,8 @@ TEST_F(StartUpTest, FirstStartWritesTheDefaultsAndComesUpInMonochrome) {
   EXPECT_EQ(settings.condensedOff, "\x12");
   EXPECT_EQ(settings.cr + settings.lf + settings.ff, "\r\n\f");
   EXPECT_EQ(settings.reportMargin, "        ");
-  EXPECT_EQ(settings.startDrive, "");
   EXPECT_EQ(settings.startFolder, folder.Path());
-  EXPECT_EQ(settings.menus.printerNames[7], " Toshiba 321         ");
+  EXPECT_EQ(kPrinterTypeLabels[6], " Toshiba 321         ");
   EXPECT_EQ(settings.calendar.todayYear, 1992);
   EXPECT_EQ(settings.calendar.month[9].name, "September");
 

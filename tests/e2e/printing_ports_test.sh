@@ -21,8 +21,8 @@ type_text "Smith"; send_keys Enter
 send_keys F2; wait_for "Print Menu"
 send_keys Down Down Enter
 wait_for "Select Port"
-wait_for "System printer"
-row 16 | grep -qF "     File      " || fail "no File line under System printer"
+wait_for "Print queue"
+row 16 | grep -qF "     File      " || fail "no File line under Print queue"
 send_keys Up Enter
 wait_gone "Select Port"
 

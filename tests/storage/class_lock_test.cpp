@@ -15,6 +15,15 @@ namespace {
 
 using testing::TempFolder;
 
+// True when another running program holds the class at classPath (or another
+// Program of this process). The class program itself holds is never held by
+// another.
+bool HeldByAnotherProgram(const FileLock& held, const std::string& classPath) {
+  const std::string lockPath = ClassLockPath(classPath);
+  if (held.Held() && held.Path() == lockPath) return false;
+  return FileLockedByOther(lockPath);
+}
+
 TEST(ClassLock, OneProgramPerClassWhateverTheLetterCase) {
   TempFolder folder;
   HeadlessConsole consoleA, consoleB;

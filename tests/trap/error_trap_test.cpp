@@ -190,7 +190,6 @@ TEST_F(ErrorTrapTest, AFailureWhileClosingIsShownButDoesNotCloseAgain) {
 
 TEST_F(ErrorTrapTest, NoFailureDoesNothing) {
   RaiseError(program, 0);
-  ReportClosingFailure(program, 0);
   EXPECT_EQ(Boxes(), 0);
 }
 

@@ -194,13 +194,14 @@ TEST(StartFieldEditTest, QuestionAndTypedKey) {
   }
 }
 
+// The File menu's lines.
+constexpr std::string_view kFileLabels[] = {"    New File      ", "    Load File     ",
+                                            "    Save File     ", "    Save As       "};
+
 TEST(PopupMenuTest, FileMenuLayout) {
-  HeadlessConsole console;
-  Program program(console);
-  const auto& items = program.settings.menus.file;
   // The script runs out while the menu is open, leaving it on the screen.
   HeadlessConsole open;
-  EXPECT_THROW(PopupMenu(open, 30, 8, 4, items.data(), "File Menu", 1), ScriptExhausted);
+  EXPECT_THROW(PopupMenu(open, 30, 8, kFileLabels, "File Menu", 1), ScriptExhausted);
   EXPECT_EQ(open.Text(8, 30, 30), "╓");
   EXPECT_EQ(open.Text(8, 49, 49), "╖");
   EXPECT_EQ(open.Text(8, 34, 44), " File Menu ");
@@ -233,12 +234,10 @@ TEST(PopupMenuTest, MovesWrapAndResults) {
   };
   for (const Case& c : cases) {
     HeadlessConsole console;
-    Program program(console);
     for (const auto& key : c.keys) console.Press(key);
     ScreenSave before;
     SaveScreen(console, before);
-    EXPECT_EQ(PopupMenu(console, 30, 8, 4, program.settings.menus.file.data(), "File Menu", 0),
-              c.result);
+    EXPECT_EQ(PopupMenu(console, 30, 8, kFileLabels, "File Menu", 0), c.result);
     ScreenSave after;
     SaveScreen(console, after);
     EXPECT_EQ(before, after);
@@ -247,9 +246,10 @@ TEST(PopupMenuTest, MovesWrapAndResults) {
 
 TEST(PopupMenuTest, OddWidthHint) {
   HeadlessConsole console;
-  Program program(console);
-  EXPECT_THROW(PopupMenu(console, 30, 8, 5, program.settings.menus.portLabels.data(), "Port", 1),
-               ScriptExhausted);
+  constexpr std::string_view kFivePorts[] = {
+      "     LPT1:     ", "     LPT2:     ", "     LPT3:     ", "     COM2:     ",
+      "     COM3:     "};
+  EXPECT_THROW(PopupMenu(console, 30, 8, kFivePorts, "Port", 1), ScriptExhausted);
   EXPECT_EQ(console.Text(16, 32, 44), " ↑↓  <Enter> ");
 }
 
