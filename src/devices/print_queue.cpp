@@ -125,8 +125,7 @@ int StartTool(const char* name, const std::vector<std::string>& arguments, bool 
   job = PrintQueueJob{};
   int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
   // Only our ends are non-blocking; the tool reads and writes the ordinary way.
-  const bool made =
-      (!input || MakePipe(in, true)) && MakePipe(out, false) && MakePipe(err, false);
+  const bool made = (!input || MakePipe(in, true)) && MakePipe(out, false) && MakePipe(err, false);
   if (!made) {
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
       if (fd >= 0) ::close(fd);
@@ -252,8 +251,8 @@ int CodeForPrintQueueAnswer(int status, const std::string& errors) {
   if (!WIFEXITED(status)) return kPrinterFailure;
   // lp's words in the C locale. No scheduler reads as one of the first two.
   const std::string line = FirstLine(errors);
-  for (const char* noQueue : {"does not exist", "No default destination", "Unable to connect",
-                              "not responding"}) {
+  for (const char* noQueue :
+       {"does not exist", "No default destination", "Unable to connect", "not responding"}) {
     if (Says(line, noQueue)) return kDeviceUnavailable;
   }
   return kPrinterFailure;

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/failure_codes.h"
 #include "devices/print_queue.h"
+#include "platform/failure_codes.h"
 
 namespace mkt {
 

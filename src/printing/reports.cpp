@@ -1,8 +1,8 @@
 #include "printing/reports.h"
 
+#include "codepage/cp437.h"
 #include "grading/grade_computation.h"
 #include "model/number_text.h"
-#include "codepage/cp437.h"
 
 namespace mkt {
 namespace {
@@ -212,7 +212,8 @@ std::string GradesReport(const Program& program) {
 std::string GradesReportEnd(const Program& program) {
   const Settings& settings = program.settings;
   bool pageEnded = false;
-  for (int page = 1; page <= kPages; ++page) pageEnded = pageEnded || program.book.pageFlag[page] == 1;
+  for (int page = 1; page <= kPages; ++page)
+    pageEnded = pageEnded || program.book.pageFlag[page] == 1;
   // The text filter starts a sheet for anything after a form feed.
   if (settings.plainText && pageEnded) return settings.condensedOff;
   return settings.condensedOff + settings.cr + settings.lf;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "model/program.h"
 #include "devices/printer_device.h"
+#include "model/program.h"
 
 namespace mkt {
 

@@ -104,9 +104,16 @@ TEST_F(ReportPortsTest, PrintQueueGetsTheReportsBytesRawOrAsText) {
       // LPDEST comes first; a name that looks like an option stays a name.
       {PrintGrades, 2, "-x", "office", "-o\nraw\n-d\n-x\n", "Sent to printer -x"},
       // Text says so, and the grades report asks for condensed type.
-      {PrintClassList, kPlainTextType, {}, {}, "-o\ndocument-format=text/plain\n-o\nlpi=10\n",
+      {PrintClassList,
+       kPlainTextType,
+       {},
+       {},
+       "-o\ndocument-format=text/plain\n-o\nlpi=10\n",
        "Sent to the default printer"},
-      {PrintGrades, kPlainTextType, "hall", {},
+      {PrintGrades,
+       kPlainTextType,
+       "hall",
+       {},
        "-o\ndocument-format=text/plain\n-o\ncpi=17\n-o\nlpi=10\n-d\nhall\n",
        "Sent to printer hall"},
   };
