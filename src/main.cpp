@@ -7,10 +7,10 @@
 #include "app/main_loop.h"
 #include "app/start_up.h"
 #include "exchange/class_exchange.h"
-#include "model/program.h"
 #include "fileaccess/files.h"
-#include "terminal/terminal_console.h"
+#include "model/program.h"
 #include "system/dos_services.h"
+#include "terminal/terminal_console.h"
 
 namespace {
 
