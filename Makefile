@@ -1,6 +1,11 @@
-# Thin front for the CMake build: `make run`, `make test`, `make bench`.
+# Thin front for the CMake build: `make run`, `make test`, `make bench`, `make deb`.
 PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux \
   man-db groff-base
+# The print system the print queue tests run against (skipped without it);
+# CI installs it with `make test-deps`.
+TEST_PACKAGES := cups-daemon cups-client cups-filters poppler-utils
+# `make deb`: the shared-library scan and the package check.
+DEB_PACKAGES := dpkg-dev lintian
 # The layout check of `make format-check` (run by CI).
 FORMAT_PACKAGES := clang-format
 # The checks of `make tidy` (run by CI).
@@ -11,22 +16,26 @@ BENCH_PACKAGES := python3 sc nano
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 BUILD := build
 ASAN_BUILD := build-asan
+DEB_BUILD := build-deb
 # `make install` puts the program and its manual page under $(DESTDIR)$(PREFIX).
 PREFIX ?= /usr/local
 DESTDIR ?=
-BINDIR := $(DESTDIR)$(PREFIX)/bin
-MAN1DIR := $(DESTDIR)$(PREFIX)/share/man/man1
+# `make run` starts the program here, a folder of its own for the settings and the classes.
+RUN_FOLDER ?= $(HOME)/marktally-classes
 
-.PHONY: all run test bench bench-deps fuzz fuzz-deps format-check tidy tidy-deps sizes deps build build-asan install uninstall clean
+.PHONY: all run test test-deps bench bench-deps fuzz fuzz-deps format-check tidy tidy-deps sizes \
+  deps build build-asan install uninstall deb deb-deps clean
 
 all: build
 
+# Installs what is missing as root; fakeroot (as `make deb` or a packaging
+# tool runs it) is no root to install with.
 deps:
 	@missing=""; for p in $(PACKAGES) $(EXTRA_PACKAGES); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
-	  if [ "$$(id -u)" = 0 ]; then \
+	  if [ "$$(id -u)" = 0 ] && [ -z "$$FAKEROOTKEY" ]; then \
 	    echo "Installing:$$missing"; \
 	    DEBIAN_FRONTEND=noninteractive apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q $$missing || exit 1; \
 	  else \
@@ -43,7 +52,11 @@ build-asan: deps
 	@cmake --build $(ASAN_BUILD)
 
 run: build
-	@$(BUILD)/marktally
+	@mkdir -p "$(RUN_FOLDER)"
+	@cd "$(RUN_FOLDER)" && "$(CURDIR)/$(BUILD)/marktally"
+
+test-deps:
+	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(TEST_PACKAGES)"
 
 test: build build-asan
 	@cd $(BUILD) && ctest --output-on-failure -j2
@@ -88,13 +101,35 @@ fuzz-deps:
 fuzz: fuzz-deps
 	@fuzz/run.sh
 
-install: build
-	install -d "$(BINDIR)" "$(MAN1DIR)"
-	install -m 755 $(BUILD)/marktally "$(BINDIR)/marktally"
-	install -m 644 doc/marktally.1 "$(MAN1DIR)/marktally.1"
+# Builds if need be (never installing packages: it may run as root or under
+# fakeroot for a package) and installs the stripped program with
+# `cmake --install`; the files it put in place are listed in
+# $(BUILD)/install_manifest.txt (without DESTDIR), for `make uninstall`.
+install:
+	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) --target marktally manual_page
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 
 uninstall:
-	rm -f "$(BINDIR)/marktally" "$(MAN1DIR)/marktally.1"
+	@[ -f $(BUILD)/install_manifest.txt ] || { echo "Nothing installed from $(BUILD)."; exit 1; }
+	@while IFS= read -r file || [ -n "$$file" ]; do rm -f -- "$(DESTDIR)$$file"; done < $(BUILD)/install_manifest.txt
+
+deb-deps:
+	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(DEB_PACKAGES)"
+
+# The Debian package: a release build linked with the system's shared
+# libraries and Debian's hardening flags, packed by CPack, checked by lintian
+# (no error may stand). It lands here as marktally_VERSION_ARCH.deb.
+deb: deb-deps
+	@cmake -S . -B $(DEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARKTALLY_STATIC_BINARY=OFF \
+	  -DMARKTALLY_TESTS=OFF -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+	@cmake --build $(DEB_BUILD)
+	@rm -f $(DEB_BUILD)/marktally_*.deb
+	@cd $(DEB_BUILD) && cpack -G DEB >/dev/null
+	@rm -f marktally_*.deb && cp $(DEB_BUILD)/marktally_*.deb .
+	@ls marktally_*.deb
+	@lintian --fail-on error marktally_*.deb
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(DEB_BUILD) marktally_*.deb

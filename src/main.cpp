@@ -131,19 +131,25 @@ int RunGradebook() {
   return 0;
 }
 
+// Writes the text on standard output; a write that fails (a full disk, a
+// closed pipe) is a failure, not a success.
+int Show(const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    return Fail("cannot write to standard output");
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return RunGradebook();
   const std::string option = argv[1];
   const std::vector<std::string> rest(argv + 2, argv + argc);
-  if (option == "--help" || option == "-h") {
-    std::printf("%s%s", kUsage, kHelp);
-    return 0;
-  }
-  if (option == "--version") {
-    std::printf("marktally %s\n", mkt::kVersion);
-    return 0;
+  if (option == "--help" || option == "-h" || option == "--version") {
+    if (!rest.empty()) return UsageError(option + " takes no operand: " + rest[0]);
+    if (option == "--version") return Show(std::string("marktally ") + mkt::kVersion + "\n");
+    return Show(std::string(kUsage) + kHelp);
   }
   if (option == "--export-csv") return ExportCsv(rest);
   if (option == "--import-roster") return ImportRoster(rest);

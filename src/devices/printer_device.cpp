@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 
 #include "fileaccess/files.h"
@@ -129,6 +130,8 @@ int PrinterDevice::Open(const PrinterDeviceTable& table, const std::string& devi
                         const PrintJob& job) {
   Abandon();
   destination_.clear();
+  queueState_ = {};
+  answer_.clear();
   const PrinterPort* port = FindPort(table, deviceName);
   if (port == nullptr) return kDeviceUnavailable;
   kind_ = port->kind;
@@ -136,7 +139,9 @@ int PrinterDevice::Open(const PrinterDeviceTable& table, const std::string& devi
   if (kind_ == kPortNewFile) return OpenReportFile(job);
   if (kind_ == kPortPrintQueue) {
     destination_ = PrintQueueDestination();
-    const int code = StartPrintQueue(PrintQueueArguments(job.raw, destination_), queue_);
+    const int code =
+        StartPrintQueue(PrintQueueArguments(job.raw, job.queueOptions, destination_), queue_);
+    if (code != 0) answer_ = "No print system here: lp not found";
     fd_ = queue_.input;
     return code;
   }
@@ -218,12 +223,63 @@ int PrinterDevice::OpenReportFile(const PrintJob& job) {
     if (fd >= 0) {
       fd_ = fd;
       reportPath_ = path;
-      destination_ = name;
+      destination_ = path;
       return 0;
     }
-    if (errno != EEXIST) return CodeForErrno(errno, FileOperation::kCreate, path);
+    if (errno != EEXIST) {
+      const int error = errno;
+      destination_ = name;
+      NoteFileFailure("Cannot create ", error);
+      return CodeForErrno(error, FileOperation::kCreate, path);
+    }
   }
   return failure::kFileExists;
+}
+
+// The reason in a teacher's words where one is common, the system's otherwise.
+void PrinterDevice::NoteFileFailure(const char* step, int error) {
+  std::string reason;
+  switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      reason = "read-only folder";
+      break;
+    case ENOSPC:
+    case EDQUOT:
+      reason = "disk full";
+      break;
+    case ENOENT:
+    case ENOTDIR:
+      reason = "no such folder";
+      break;
+    default:
+      reason = std::strerror(error);
+  }
+  const std::string& path = destination_;
+  answer_ = step + path.substr(path.find_last_of('/') + 1) + ": " + reason;
+}
+
+// lp's answer once it has ended: its code, and its first line for the user.
+// A queue that is not there because no scheduler runs says so.
+int PrinterDevice::FinishQueueJob() {
+  const int code = FinishPrintQueue(queue_, timeoutMs_);
+  if (code == 0) {
+    if (const std::string queue = QueueOfRequest(queue_.said); !queue.empty()) {
+      destination_ = queue;
+    }
+    queueState_ = AskPrintQueueState(destination_, timeoutMs_);
+    return 0;
+  }
+  answer_ = FirstLine(queue_.saidErrors);
+  if (code == kPrinterNotConnected) {
+    answer_ = "lp did not finish in time";
+  } else if (code == kDeviceUnavailable && SchedulerNotRunning(timeoutMs_)) {
+    answer_ = "lpstat: scheduler is not running";
+  } else if (answer_.empty()) {
+    answer_ = FirstLine(queue_.said);
+  }
+  return code;
 }
 
 // A device that has bytes queued still loses them when it is closed (the USB
@@ -269,7 +325,7 @@ int PrinterDevice::Close() {
   if (fd_ < 0) return 0;
   if (kind_ == kPortPrintQueue) {
     fd_ = -1;
-    return FinishPrintQueue(queue_, timeoutMs_);
+    return FinishQueueJob();
   }
   if (const int code = WaitUntilTaken(); code != 0) {
     Abandon();
@@ -302,13 +358,22 @@ void PrinterDevice::Abandon() {
   reportPath_.clear();
 }
 
-int PrinterDevice::WriteFailure(int error) const {
+int PrinterDevice::WriteFailure(int error) {
   if (kind_ == kPortNewFile) {
-    return error == ETIMEDOUT ? kDeviceIoError : CodeForErrno(error, FileOperation::kWrite);
+    if (error == ETIMEDOUT) return kDeviceIoError;
+    NoteFileFailure("Cannot write ", error);
+    return CodeForErrno(error, FileOperation::kWrite);
   }
   if (kind_ == kPortPrintQueue) {
-    // lp stopped reading before the end (it went away, or it refused the job).
-    return error == ETIMEDOUT ? kPrinterNotConnected : kPrinterFailure;
+    if (error == ETIMEDOUT) {
+      answer_ = "lp took nothing in time";
+      return kPrinterNotConnected;
+    }
+    // lp stopped reading before the end: it went away, or refused the job
+    // before it read it all, and says why.
+    fd_ = -1;
+    const int code = FinishQueueJob();
+    return code != 0 ? code : kPrinterFailure;
   }
   return FailureCode(error);
 }

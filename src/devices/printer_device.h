@@ -9,9 +9,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "platform/failure_codes.h"
 #include "devices/print_queue.h"
+#include "platform/failure_codes.h"
 
 namespace mkt {
 
@@ -60,6 +61,7 @@ struct PrintJob {
   std::string fileStem;   // its name, before a "-2" that keeps an older one and the extension
   std::string extension;  // ".txt", ".prn"
   bool raw = true;        // the print queue passes the bytes unchanged (else prints them as text)
+  std::vector<std::string> queueOptions;  // for text, the print queue's "-o" options ("cpi=17")
 };
 
 // The code for a failed write to a parallel printer from the lp driver's
@@ -82,30 +84,39 @@ class PrinterDevice {
   [[nodiscard]] int Open(const PrinterDeviceTable& table, const std::string& deviceName,
                          const PrintJob& job = {});
   // Sends every byte unchanged. 0 when all went out; otherwise the code of the
-  // first failure (24, 25, 27 or 57, a file code for a report file), and the
-  // bytes before it stay sent.
+  // first failure (24, 25, 27 or 57, a file code for a report file, lp's
+  // answer when it stopped reading), and the bytes before it stay sent.
   [[nodiscard]] int Write(std::string_view bytes);
   // Waits, within the time-out, until the device has taken every byte (a
   // serial line gets its settings back only then), then closes. 0; the code
   // of a device that never takes the rest (24 or the printer's own state), of
-  // a print queue that fails (25), or 57 when closing fails. Closed either way.
+  // a print queue that fails (25, or 68 when there is no queue to take it),
+  // or 57 when closing fails. Closed either way.
   [[nodiscard]] int Close();
   // Closes at once after a failure: what the device has not taken is dropped,
   // a print queue job is stopped and a report file left unfinished is removed.
   void Abandon();
   bool IsOpen() const { return fd_ >= 0; }
   PortKind Kind() const { return kind_; }
-  // Where the bytes went: the report file's name, or the print queue's
-  // destination (empty for its default).
+  // Where the bytes went: the report file's path, or the print queue that
+  // took the job (the destination named, empty for the default, where lp did
+  // not say).
   const std::string& Destination() const { return destination_; }
+  // The print queue's state after it took the job.
+  const PrintQueueState& QueueState() const { return queueState_; }
+  // After a failure, what the device or the system said about it in one line
+  // (lp's first line, "Cannot create NAME: read-only folder"); may be empty.
+  const std::string& Answer() const { return answer_; }
 
  private:
   struct SavedLine;  // a serial line's settings, put back on closing
 
   int OpenReportFile(const PrintJob& job);
   int WaitUntilTaken();
-  int WriteFailure(int error) const;
+  int WriteFailure(int error);
   int FailureCode(int error) const;
+  int FinishQueueJob();
+  void NoteFileFailure(const char* step, int error);
 
   int fd_ = -1;
   std::unique_ptr<SavedLine> savedLine_;
@@ -113,6 +124,8 @@ class PrinterDevice {
   int timeoutMs_ = 10000;
   PrintQueueJob queue_;
   std::string destination_;
+  PrintQueueState queueState_;
+  std::string answer_;
   std::string reportPath_;  // the report file while it is being written
 };
 

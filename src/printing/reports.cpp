@@ -58,6 +58,31 @@ std::string PlainTextForm(const std::string& report) {
   return text;
 }
 
+// What the status line can show of a name the system gave: its printable
+// ASCII, anything else as "?".
+std::string ScreenSafe(const std::string& text) {
+  std::string shown = text;
+  for (char& c : shown) {
+    if (c < ' ' || c > '~') c = '?';
+  }
+  return shown;
+}
+
+// The label and the path where both fit the status line; else the path
+// alone, its start given up for "..." where it must be, so the file's name
+// and the end of its folder stay.
+std::string FromTheLeft(const std::string& label, const std::string& path) {
+  if (label.size() + path.size() <= kStatusTextWidth) return label + path;
+  if (path.size() <= kStatusTextWidth) return path;
+  return "..." + path.substr(path.size() - (kStatusTextWidth - 3));
+}
+
+// The name cut to width with "..." at its end.
+std::string FromTheRight(const std::string& name, std::size_t width) {
+  if (name.size() <= width) return name;
+  return name.substr(0, width - 3) + "...";
+}
+
 std::string Finished(const Settings& settings, const std::string& report) {
   return settings.plainText ? PlainTextForm(report) : report;
 }
@@ -128,12 +153,25 @@ std::string ReportFileExtension(const Program& program) {
   return program.settings.plainText ? ".txt" : ".prn";
 }
 
-std::string SentStatusText(PortKind port, const std::string& destination) {
-  if (port == kPortPrintQueue) {
-    return destination.empty() ? "Sent to the default printer" : "Sent to printer " + destination;
+std::string SentStatusText(PortKind port, const std::string& destination,
+                           const PrintQueueState& state, bool raw) {
+  const std::string name = ScreenSafe(destination);
+  if (port != kPortPrintQueue) return FromTheLeft("Saved in ", name);
+  if (state.stopped) {
+    const std::string queued = "Queued on " + name + " (the printer is stopped)";
+    if (queued.size() <= kStatusTextWidth) return queued;
+    const std::string end = " (stopped)";
+    return "Queued on " + FromTheRight(name, kStatusTextWidth - 10 - end.size()) + end;
   }
-  const std::string saved = "Saved in " + destination;
-  return saved.size() <= kStatusTextWidth ? saved : destination;
+  if (raw && state.hasDriver) return "Queue may not read codes: Plain text";
+  return destination.empty() ? "Sent to the default printer" : "Sent to printer " + name;
+}
+
+std::vector<std::string> PlainTextQueueOptions(const std::string& report) {
+  // 88 lines make a full class's first page; at 10 lines an inch they fit a
+  // Letter or A4 sheet within any printer's margins.
+  if (report == "grades") return {"cpi=17", "lpi=10"};
+  return {"lpi=10"};
 }
 
 std::string ClassListReport(const Program& program) {
@@ -176,6 +214,12 @@ std::string GradesReport(const Program& program) {
 
 std::string GradesReportEnd(const Program& program) {
   const Settings& settings = program.settings;
+  bool pageEnded = false;
+  for (int page = 1; page <= kPages; ++page) {
+    pageEnded = pageEnded || program.book.PageFlag(page) == 1;
+  }
+  // The text filter starts a sheet for anything after a form feed.
+  if (settings.plainText && pageEnded) return settings.condensedOff;
   return settings.condensedOff + settings.cr + settings.lf;
 }
 

@@ -4,9 +4,10 @@
 // device, so every byte can be checked in memory.
 
 #include <string>
+#include <vector>
 
-#include "model/program.h"
 #include "devices/printer_device.h"
+#include "model/program.h"
 
 namespace mkt {
 
@@ -26,8 +27,16 @@ std::string ReportFileStem(const Program& program, const std::string& report);
 std::string ReportFileExtension(const Program& program);
 
 // The status line after a report went to the print queue or into a file: the
-// destination, or the file's name.
-std::string SentStatusText(PortKind port, const std::string& destination);
+// queue that took it, with its state (stopped, or a driver that may not read
+// the printer type's codes when they went raw), or the file's path, shortened
+// from the left to the status line's 38 characters.
+std::string SentStatusText(PortKind port, const std::string& destination,
+                           const PrintQueueState& state = {}, bool raw = false);
+
+// The print queue's options for a plain-text report: the grades report's
+// 116 characters on one line (condensed, as the printers print it) and a full
+// class's page of either report on one sheet.
+std::vector<std::string> PlainTextQueueOptions(const std::string& report);
 
 // The class list: one underlined line per named row, dated with today's date.
 std::string ClassListReport(const Program& program);
@@ -38,7 +47,9 @@ std::string ClassListReport(const Program& program);
 // The grades report in condensed type: one printer page per grade page whose
 // page flag is set. Ends with GradesReportEnd.
 std::string GradesReport(const Program& program);
-// The last bytes of the grades report: back to normal type, then CR LF.
+// The last bytes of the grades report: back to normal type, then CR LF. In
+// plain text the CR LF goes only where no page ended just before, so no blank
+// sheet follows the last page.
 std::string GradesReportEnd(const Program& program);
 
 }  // namespace mkt

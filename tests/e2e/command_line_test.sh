@@ -27,8 +27,18 @@ run --version
 [ "$status" = 0 ] || fail "--version exit status $status"
 [ "$(cat "$out")" = "marktally 1.3" ] || fail "--version shows: $(cat "$out")"
 
+# A full disk on standard output is a failure, said so.
+for option in --help --version; do
+  set +e
+  env -u TERM "$binary" "$option" >/dev/full 2>"$err"
+  status=$?
+  set -e
+  [ "$status" = 1 ] || fail "$option >/dev/full: exit status $status"
+  [ "$(cat "$err")" = "marktally: cannot write to standard output" ] || fail "$option >/dev/full: $(cat "$err")"
+done
+
 for bad in "--bogus" "-x" "stray" "--export-csv MATH 3" "--export-csv MATH 3 ALG1 -o" \
-  "--import-roster names.csv MATH 3"; do
+  "--import-roster names.csv MATH 3" "--version extra" "--help me"; do
   # shellcheck disable=SC2086
   run $bad
   [ "$status" = 2 ] || fail "'$bad' exit status $status"
@@ -104,10 +114,17 @@ if command -v man >/dev/null; then
   done
 fi
 
-# make install of the program under test (-o build: nothing is rebuilt).
+# make install of the program under test through cmake --install: stripped,
+# with its manual page and copyright; make uninstall takes them away again.
 dest="$E2E_TMP/dest"
-make -s -C "$root" -o build install DESTDIR="$dest" PREFIX=/opt/mt BUILD="$(dirname "$binary")" >/dev/null
-cmp -s "$dest/opt/mt/bin/marktally" "$binary" || fail "make install did not install the program"
-[ -x "$dest/opt/mt/bin/marktally" ] || fail "the installed program is not executable"
-cmp -s "$dest/opt/mt/share/man/man1/marktally.1" "$root/doc/marktally.1" ||
+build=$(dirname "$binary")
+make -s -C "$root" install DESTDIR="$dest" PREFIX=/opt/mt BUILD="$build" >/dev/null
+installed="$dest/opt/mt/bin/marktally"
+[ -x "$installed" ] || fail "make install did not install the program"
+[ "$("$installed" --version)" = "marktally 1.3" ] || fail "the installed program does not run"
+! readelf -S "$installed" | grep -q '\.symtab' || fail "the installed program is not stripped"
+cmp -s <(gzip -dc "$dest/opt/mt/share/man/man1/marktally.1.gz") "$root/doc/marktally.1" ||
   fail "make install did not install the manual page"
+[ -s "$dest/opt/mt/share/doc/marktally/copyright" ] || fail "make install did not install the copyright"
+make -s -C "$root" uninstall DESTDIR="$dest" BUILD="$build" >/dev/null
+[ -z "$(find "$dest" -type f)" ] || fail "make uninstall left: $(find "$dest" -type f)"

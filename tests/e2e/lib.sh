@@ -31,8 +31,18 @@ E2E_PANE_ENV=(-e LANG=C.UTF-8 -e LC_ALL=C.UTF-8
               -e ASAN_OPTIONS="log_path=$E2E_SANITIZER_LOG:detect_leaks=1"
               -e UBSAN_OPTIONS="log_path=$E2E_SANITIZER_LOG:print_stacktrace=1")
 
+# Commands run at the end, the last one given first, before the folder goes
+# (on_exit CMD ARG...).
+E2E_ON_EXIT=()
+on_exit() { E2E_ON_EXIT+=("$(printf '%q ' "$@")"); }
+
 e2e_cleanup() {
   local status=$?
+  local command
+  local i
+  for ((i = ${#E2E_ON_EXIT[@]} - 1; i >= 0; i--)); do  # the last one first
+    eval "${E2E_ON_EXIT[i]}" >/dev/null 2>&1 || true
+  done
   tmx kill-server >/dev/null 2>&1 || true
   local report
   for report in "$E2E_SANITIZER_LOG".*; do
@@ -60,7 +70,10 @@ e2e_term() {
 
 # Starts the program in a new 80 x 25 pane, run by a small shell that notes
 # the terminal settings before and after it and its exit status, then stays,
-# so the pane can be checked in the state the program left it.
+# so the pane can be checked in the state the program left it. The program
+# alone gets the E2E_APP_ENV array as env(1) arguments ("-u" "PRINTER" "PATH=/x"),
+# so a test can choose the programs it finds whatever the machine has.
+E2E_APP_ENV=()
 start_app() {
   local binary
   binary=$(realpath "$1")
@@ -68,7 +81,10 @@ start_app() {
   rm -f "$E2E_TMP/status" "$E2E_TMP/stty.before" "$E2E_TMP/stty.after"
   local q
   q=$(printf '%q' "$E2E_TMP")
-  local command="stty -g >$q/stty.before; $(printf '%q' "$binary"); s=\$?;"
+  local run
+  run=$(printf '%q' "$binary")
+  if [ "${#E2E_APP_ENV[@]}" -gt 0 ]; then run="env $(printf '%q ' "${E2E_APP_ENV[@]}")$run"; fi
+  local command="stty -g >$q/stty.before; $run; s=\$?;"
   command+=" stty -g >$q/stty.after; echo \$s >$q/status.new; mv $q/status.new $q/status;"
   command+=" echo 'marktally ended'; exec sleep 100000"
   tmx start-server \; \
@@ -103,6 +119,12 @@ screen_colors() { tmx capture-pane -p -e -t "$E2E_SESSION" -S 0 -E 24; }
 
 # Row N (1 to 25) as text.
 row() { screen | sed -n "${1}p"; }
+
+# Ends the test as skipped (ctest's SKIP_RETURN_CODE), saying why.
+skip() {
+  echo "SKIP: $*"
+  exit 77
+}
 
 fail() {
   {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The two newer ports: a report file in the start folder, and the system
-# print queue through a stand-in lp that records its arguments and input.
+# print queue through a stand-in lp that records its arguments and input. The
+# program finds only the stand-in, whatever print system the machine has.
 source "$(dirname "$0")/lib.sh"
 
 bin="$E2E_TMP/bin"
@@ -9,9 +10,8 @@ stand_in_lp() {  # $1: what the stand-in does after noting its arguments
   printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/lp.argv"\n%s\n' "$E2E_TMP" "$1" >"$bin/lp"
   chmod +x "$bin/lp"
 }
-stand_in_lp "cat > '$E2E_TMP/lp.stdin'"
-export PATH="$bin:$PATH"
-unset LPDEST PRINTER
+stand_in_lp "/bin/cat > '$E2E_TMP/lp.stdin'"
+E2E_APP_ENV=(-u LPDEST -u PRINTER PATH="$bin")
 
 start_app "$1"
 wait_for "File Menu-F1"
@@ -29,12 +29,12 @@ wait_gone "Select Port"
 today=$(date +%Y-%m-%d)
 send_keys F2; wait_for "Print Menu"
 send_keys Enter
-wait_for "new-class-classlist-$today.prn"
+wait_for "/new-class-classlist-$today.prn"
 [ -s "$E2E_WORK/new-class-classlist-$today.prn" ] || fail "no report file"
 grep -qa "Smith" "$E2E_WORK/new-class-classlist-$today.prn" || fail "the report file lacks the name"
 send_keys F2; wait_for "Print Menu"
 send_keys Enter
-wait_for "new-class-classlist-$today-2.prn"
+wait_for "classlist-$today-2.prn"
 
 # The system printer, sixth in the menu.
 send_keys F2; wait_for "Print Menu"
@@ -48,14 +48,20 @@ wait_for "Sent to the default printer"
 [ "$(cat "$E2E_TMP/lp.argv")" = "$(printf -- '-o\nraw')" ] || fail "lp got: $(cat "$E2E_TMP/lp.argv")"
 grep -qa "Class Grades" "$E2E_TMP/lp.stdin" || fail "lp did not get the grades report"
 
-# lp that fails, then no lp at all: each its box, then the status line again.
-for case in "exit 1:PROBLEM  25" "none:PROBLEM  68"; do
-  if [ "${case%%:*}" = none ]; then rm "$bin/lp"; else stand_in_lp "${case%%:*}"; fi
+# lp that refuses the job, then no lp at all: each its box over what was
+# said, then the status line again.
+refused="echo 'lp: Destination \"hall\" is not accepting jobs.' >&2; exit 1"
+for case in "$refused|PROBLEM  25|lp: Destination \"hall\" is not accepting jobs." \
+  "none|PROBLEM  68|No print system here: lp not found"; do
+  IFS='|' read -r lp box said <<<"$case"
+  if [ "$lp" = none ]; then rm "$bin/lp"; else stand_in_lp "$lp"; fi
   send_keys F2; wait_for "Print Menu"
   send_keys Enter
-  wait_for "${case#*:}"
+  wait_for "$box"
+  row 25 | grep -qF " $said" || fail "the bottom row does not say: $said"
   send_keys Space
-  wait_gone "${case#*:}"
+  wait_gone "$box"
   row 25 | grep -qF "File: <New File>" || fail "the status line does not show the file again"
+  row 25 | grep -qF "Test/Assignmt:" || fail "the right half of the bottom row did not come back"
   row 5 | grep -qF "Smith" || fail "the main screen did not come back"
 done

@@ -58,13 +58,24 @@ class ReportPortsTest : public ::testing::Test {
     fs::permissions(path, fs::perms::owner_all);
   }
   void StandInLpThatPrints() { StandInLp("/bin/cat > '" + (folder / "lp.stdin") + "'"); }
+  // Another of the print system's tools, answering with a fixed script.
+  void StandInTool(const std::string& name, const std::string& body) {
+    const std::string path = folder / ("bin/" + name);
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    fs::permissions(path, fs::perms::owner_all);
+  }
   std::string Status() const { return console.Text(25, 2, 39); }
   static std::string Padded(std::string text) {
     text.resize(38, ' ');
     return text;
   }
+  // Notes the code and the bottom row under the problem box.
   DeviceErrorHandler Record() {
-    return [this](int code) { codes.push_back(code); };
+    return [this](int code) {
+      codes.push_back(code);
+      std::string row = console.Text(25, 2, 80);
+      answers.push_back(row.substr(0, row.find_last_not_of(' ') + 1));
+    };
   }
   std::string Report(Action action) {
     return action == PrintClassList ? ClassListReport(program) : GradesReport(program);
@@ -75,6 +86,7 @@ class ReportPortsTest : public ::testing::Test {
   Program program{console};
   Environment environment;
   std::vector<int> codes;
+  std::vector<std::string> answers;
 };
 
 TEST_F(ReportPortsTest, PrintQueueGetsTheReportsBytesRawOrAsText) {
@@ -91,8 +103,19 @@ TEST_F(ReportPortsTest, PrintQueueGetsTheReportsBytesRawOrAsText) {
       {PrintGrades, 3, {}, "office", "-o\nraw\n-d\noffice\n", "Sent to printer office"},
       // LPDEST comes first; a name that looks like an option stays a name.
       {PrintGrades, 2, "-x", "office", "-o\nraw\n-d\n-x\n", "Sent to printer -x"},
-      {PrintClassList, kPlainTextType, {}, {}, "", "Sent to the default printer"},
-      {PrintGrades, kPlainTextType, "hall", {}, "-d\nhall\n", "Sent to printer hall"},
+      // Text says so, and the grades report asks for condensed type.
+      {PrintClassList,
+       kPlainTextType,
+       {},
+       {},
+       "-o\ndocument-format=text/plain\n-o\nlpi=10\n",
+       "Sent to the default printer"},
+      {PrintGrades,
+       kPlainTextType,
+       "hall",
+       {},
+       "-o\ndocument-format=text/plain\n-o\ncpi=17\n-o\nlpi=10\n-d\nhall\n",
+       "Sent to printer hall"},
   };
   for (const Case& c : cases) {
     Environment destination;
@@ -110,30 +133,83 @@ TEST_F(ReportPortsTest, PrintQueueGetsTheReportsBytesRawOrAsText) {
   EXPECT_NE(ReadBytes(folder / "lp.stdin").find("\xC3\xA9mile"), std::string::npos);
 }
 
-TEST_F(ReportPortsTest, PrintQueueFailuresHaveTheirCodes) {
+TEST_F(ReportPortsTest, TheQueueThatTookTheJobAndItsState) {
+  program.settings.printerDevice = "LP";
+  StandInLp("/bin/cat >/dev/null; echo 'request id is lab-12 (1 file(s))'");
+  struct Case {
+    int printerType;
+    std::string lpoptions;  // what the stand-in lpoptions says about "lab"
+    std::string status;
+  };
+  const Case cases[] = {
+      {1, "", "Sent to printer lab"},
+      {1, "printer-make-and-model='Local Raw Printer' printer-state=3", "Sent to printer lab"},
+      {1, "printer-make-and-model='Local Raw Printer' printer-state=5",
+       "Queued on lab (the printer is stopped)"},
+      {1, "printer-make-and-model='Generic PDF Printer' printer-state=3",
+       "Queue may not read codes: Plain text"},
+      {kPlainTextType, "printer-make-and-model='Generic PDF Printer' printer-state=4",
+       "Sent to printer lab"},
+  };
+  for (const Case& c : cases) {
+    SetPrinterType(program, c.printerType);
+    StandInTool("lpoptions", "[ \"$*\" = '-p lab' ] || exit 1\necho \"$ANSWER\"");
+    Environment answer;
+    answer.Set("ANSWER", c.lpoptions);
+    PrintGrades(program, Record());
+    EXPECT_TRUE(codes.empty()) << c.lpoptions;
+    EXPECT_EQ(Status(), Padded(c.status)) << c.lpoptions;
+  }
+}
+
+TEST_F(ReportPortsTest, PrintQueueFailuresHaveTheirCodesAndTheQueuesWords) {
   program.settings.printerDevice = "LP";
   struct Case {
     const char* name;
     std::optional<std::string> lp;  // the stand-in's body; none for no lp at all
     int code;
+    std::string answer;  // on the bottom row under the box
   };
   const Case cases[] = {
-      {"no print system", std::nullopt, kDeviceUnavailable},
-      {"lp refuses the job", "exit 1", kPrinterFailure},
-      {"lp reads the job, then fails", "/bin/cat >/dev/null; exit 2", kPrinterFailure},
-      {"lp killed", "kill -9 $$", kPrinterFailure},
-      {"lp never ends", "exec /bin/sleep 30", kPrinterNotConnected},
+      {"no print system", std::nullopt, kDeviceUnavailable, "No print system here: lp not found"},
+      {"no queue", "echo 'lp: Error - No default destination.' >&2; exit 1", kDeviceUnavailable,
+       "lp: Error - No default destination."},
+      {"no such queue",
+       "echo 'lp: Error - PRINTER environment variable names default destination that does not "
+       "exist.' >&2; echo more >&2; exit 1",
+       kDeviceUnavailable,
+       "lp: Error - PRINTER environment variable names default destination that does n"},
+      {"lp refuses the job",
+       "/bin/cat >/dev/null; echo 'lp: Destination \"lab\" is not accepting jobs.' >&2; exit 1",
+       kPrinterFailure, "lp: Destination \"lab\" is not accepting jobs."},
+      {"lp reads the job, then fails", "/bin/cat >/dev/null; exit 2", kPrinterFailure, ""},
+      {"lp killed", "kill -9 $$", kPrinterFailure, ""},
+      {"lp never ends", "exec /bin/sleep 30", kPrinterNotConnected, "lp did not finish in time"},
   };
   for (Action action : {PrintClassList, PrintGrades}) {
     for (const Case& c : cases) {
       fs::remove(folder / "bin/lp");
       if (c.lp) StandInLp(*c.lp);
       codes.clear();
+      answers.clear();
       action(program, Record());
       EXPECT_EQ(codes, std::vector<int>{c.code}) << c.name;
+      ASSERT_EQ(answers.size(), 1u) << c.name;
+      EXPECT_EQ(answers[0].substr(0, c.answer.size()), c.answer) << c.name;
+      // After the box: the file again, and the right half of the row as it was.
       EXPECT_EQ(Status(), Padded("File: /home/teacher/MATH/ALGEBRA.GP1")) << c.name;
+      EXPECT_EQ(console.Text(25, 40, 80), std::string(41, ' ')) << c.name;
     }
   }
+}
+
+TEST_F(ReportPortsTest, NoSchedulerIsSaidSo) {
+  program.settings.printerDevice = "LP";
+  StandInLp("echo 'lp: Error - No default destination.' >&2; exit 1");
+  StandInTool("lpstat", "[ \"$*\" = -r ] && echo 'scheduler is not running'");
+  PrintClassList(program, Record());
+  EXPECT_EQ(codes, std::vector<int>{kDeviceUnavailable});
+  EXPECT_EQ(answers, std::vector<std::string>{"lpstat: scheduler is not running"});
 }
 
 TEST_F(ReportPortsTest, ReportFilesAreNewFilesNamedForClassReportAndDay) {
@@ -155,7 +231,7 @@ TEST_F(ReportPortsTest, ReportFilesAreNewFilesNamedForClassReportAndDay) {
     SetPrinterType(program, c.printerType);
     c.action(program, Record());
     EXPECT_EQ(ReadBytes(folder / c.name), Report(c.action)) << c.name;
-    EXPECT_EQ(Status(), Padded(c.name));
+    EXPECT_EQ(Status(), Padded(SentStatusText(kPortNewFile, folder / c.name))) << c.name;
   }
   EXPECT_TRUE(codes.empty());
   EXPECT_EQ(ReadBytes(folder / "ALGEBRA-P1-grades-1992-05-20.prn"), "an older report");
@@ -166,10 +242,7 @@ TEST_F(ReportPortsTest, ReportFilesAreNewFilesNamedForClassReportAndDay) {
   console.SetToday("12-01-2026");
   PrintClassList(program, Record());
   EXPECT_TRUE(fs::exists(folder / "new-class-classlist-2026-12-01.txt"));
-  EXPECT_EQ(Status(), Padded("new-class-classlist-2026-12-01.txt"));
-  program.currentFileName = "/t/SCI/BIO.GP3";
-  PrintGrades(program, Record());
-  EXPECT_EQ(Status(), Padded("Saved in BIO-P3-grades-2026-12-01.txt"));
+  EXPECT_EQ(Status(), ".../new-class-classlist-2026-12-01.txt");
 }
 
 TEST_F(ReportPortsTest, AReportFileThatCannotBeWrittenLeavesNothing) {
@@ -183,6 +256,9 @@ TEST_F(ReportPortsTest, AReportFileThatCannotBeWrittenLeavesNothing) {
   program.settings.startFolder = folder / "GONE";
   PrintClassList(program, Record());
   EXPECT_EQ(codes, (std::vector<int>{61, 76}));  // path not found
+  EXPECT_EQ(answers, (std::vector<std::string>{
+                         "Cannot write ALGEBRA-P1-grades-1992-05-20.prn: File too large",
+                         "Cannot create ALGEBRA-P1-classlist-1992-05-20.prn: no such folder"}));
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1)
       << "only bin/ is left";
 }

@@ -151,13 +151,55 @@ TEST_F(ReportTest, PlainTextReportsReadRightWithoutOverprinting) {
   UsePrinter({plain.init, plain.condensedOn, plain.condensedOff});
   program.settings.plainText = plain.plainText;
   EXPECT_EQ(ClassListReport(program), PlainFromIbm(Fixture("class_list_ibm.bin")));
+  // Nothing after the last page's form feed, which would make a blank sheet.
   const std::string grades = GradesReport(program);
-  EXPECT_EQ(grades, PlainFromIbm(Fixture("grades_ibm_letter.bin")));
+  const std::string ibm = PlainFromIbm(Fixture("grades_ibm_letter.bin"));
+  EXPECT_EQ(grades, ibm.substr(0, ibm.size() - 2));
+  EXPECT_EQ(GradesReportEnd(program), "");
+  EXPECT_EQ(grades.back(), '\f');
+  // Without a page it ends its last line as the printers' reports do.
+  for (int page = 1; page <= kPages; ++page) program.book.SetPageFlag(page, 0);
   EXPECT_EQ(GradesReportEnd(program), "\r\n");
-  EXPECT_EQ(grades.substr(grades.size() - 2), "\r\n");
+  program.book.SetPageFlag(1, 1);
   // Names in code page 437 come out as UTF-8.
   Name(1, "M\x81ller", "Ann");
   EXPECT_NE(ClassListReport(program).find("M\xC3\xBCller"), std::string::npos);
+}
+
+TEST(SentStatusTextTest, NamesTheQueueAndItsStateOrTheFileAndItsFolder) {
+  const PrintQueueState unknown, idleRaw{true, false, false}, stopped{true, true, false},
+      driver{true, false, true};
+  struct Case {
+    PortKind port;
+    std::string destination;
+    PrintQueueState state;
+    bool raw;
+    std::string text;
+  };
+  const Case cases[] = {
+      {kPortPrintQueue, "", unknown, true, "Sent to the default printer"},
+      {kPortPrintQueue, "office", idleRaw, true, "Sent to printer office"},
+      {kPortPrintQueue, "lab", stopped, true, "Queued on lab (the printer is stopped)"},
+      {kPortPrintQueue, "raw1", stopped, false, "Queued on raw1 (stopped)"},
+      {kPortPrintQueue, "HP_LaserJet_Pro_M404dn_2", stopped, true,
+       "Queued on HP_LaserJet_Pro... (stopped)"},
+      // The printer's codes to a queue whose driver expects something else.
+      {kPortPrintQueue, "pdf", driver, true, "Queue may not read codes: Plain text"},
+      {kPortPrintQueue, "pdf", driver, false, "Sent to printer pdf"},
+      {kPortPrintQueue, "caf\xC3\xA9\n", idleRaw, true, "Sent to printer caf???"},
+      {kPortNewFile, "/a/B-P3-grades-2026-12-01.txt", unknown, true,
+       "Saved in /a/B-P3-grades-2026-12-01.txt"},
+      {kPortNewFile, "/t/BIO-P3-grades-2026-12-01.txt", unknown, true,
+       "/t/BIO-P3-grades-2026-12-01.txt"},
+      {kPortNewFile, "/home/an/ALG1-P3-grades-2026-12-21.txt", unknown, true,
+       "/home/an/ALG1-P3-grades-2026-12-21.txt"},
+      {kPortNewFile, "/home/teacher/classes/ALG1-P3-grades-2026-12-21.txt", unknown, true,
+       "...asses/ALG1-P3-grades-2026-12-21.txt"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SentStatusText(c.port, c.destination, c.state, c.raw), c.text) << c.destination;
+    EXPECT_LE(SentStatusText(c.port, c.destination, c.state, c.raw).size(), 38u);
+  }
 }
 
 TEST_F(ReportTest, StatusTexts) {
