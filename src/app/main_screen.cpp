@@ -185,8 +185,9 @@ template <typename Paint>
 void PaintCursorCell(Program& program, Paint paint) {
   const GridPosition& grid = program.grid;
   const int row = grid.StudentRow();
-  paint(program, {grid.cursorColumn, grid.cursorRow, grid.gradeColumn, program.book.LastName(row),
-                  program.book.FirstName(row), program.book.Grade(grid.page, row, grid.gradeColumn)});
+  paint(program,
+        {grid.cursorColumn, grid.cursorRow, grid.gradeColumn, program.book.LastName(row),
+         program.book.FirstName(row), program.book.Grade(grid.page, row, grid.gradeColumn)});
 }
 
 }  // namespace

@@ -135,9 +135,10 @@ class Editor {
         break;
       case kDescriptionRow:
         if (typed) {
-          StartFieldEdit(console_, program_.settings.colors,
-                         {.column = 25, .row = 8, .maxLength = kDescriptionLength, .rules = kTextRules},
-                         column.description, key);
+          StartFieldEdit(
+              console_, program_.settings.colors,
+              {.column = 25, .row = 8, .maxLength = kDescriptionLength, .rules = kTextRules},
+              column.description, key);
         }
         break;
       case kStatisticsRow:

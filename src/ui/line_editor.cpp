@@ -5,7 +5,6 @@
 
 #include "codepage/letters.h"
 #include "ui/keys.h"
-#include "codepage/letters.h"
 #include "ui/problem_box.h"
 #include "ui/screen.h"
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "grading/distribution_window.h"
-#include "model/grade_computation.h"
-#include "support/book_edit.h"
 #include "model/color_scheme.h"
+#include "model/grade_computation.h"
 #include "model/number_text.h"
 #include "platform/headless_console.h"
+#include "support/book_edit.h"
 
 namespace mkt {
 namespace {
@@ -162,7 +162,8 @@ TEST(GradeDistributionTest, ColumnsShowTheirCountsFiguresAndBars) {
     SetGradeColumnDefaults(book);
     const int page = 2, column = 3, number = GradeNumber(page, column);
     EditColumn(book, number, [&](GradeColumn& edited) { edited.scoreType = c.scoreType; });
-    EditColumn(book, number, [&](GradeColumn& edited) { edited.pointsPossible = c.pointsPossible; });
+    EditColumn(book, number,
+               [&](GradeColumn& edited) { edited.pointsPossible = c.pointsPossible; });
     EditColumn(book, number, [&](GradeColumn& edited) { edited.statisticsOn = 1; });
     std::vector<std::string> cells;
     for (std::size_t i = 0; i < c.typed.size(); ++i) {
