@@ -9,7 +9,7 @@ wait_for "File Menu-F1"
 type_text "Smith"
 send_keys Enter
 wait_for "Smith"
-row 25 | grep -qF "│ Test/Assignmt: <None>" || fail "the status bar does not name the column"
+wait_for "│ Test/Assignmt: <None>"  # the status bar names the column
 send_keys Escape  # back on the first name; Esc has no use there and only beeps
 for _ in $(seq 11); do send_keys Right; done  # from the first name to g11: page 2, column 3
 wait_for "g9   g10  g11"
