@@ -30,9 +30,9 @@ bool OfferCopy(Program& program, FoundCopy& found) {
     if (!classLock->Allowed()) return false;
   }
   const std::string className = relative.empty() ? std::string("new class") : BaseNameOf(relative);
-  const std::string answer =
-      AskQuery(program.console, "Recover " + className + " from " + found.modified + "? (y/n) ", 1,
-               "YNyn", "Recover", program.settings.displayType);
+  const std::string answer = AskQuery(
+      program.console, program.settings.colors,
+      {"Recover " + className + " from " + found.modified + "? (y/n) ", 1, "YNyn", "Recover"});
   if (answer.empty()) return false;  // Esc: asked again at the next start
   if (answer == "n" || answer == "N") {
     SetFoundCopyAside(start, found);

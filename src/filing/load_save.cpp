@@ -15,10 +15,9 @@
 namespace mkt {
 namespace {
 
-std::string Ask(Program& program, const std::string& prompt, std::string& answer, int maxLength,
-                const std::string& allowed, const std::string& title) {
-  return AskQuery(program.console, prompt, answer, maxLength, allowed, title,
-                  program.settings.displayType);
+// The question, with the answer given last time (left in answer) offered.
+std::string Ask(Program& program, const Query& query, std::string& answer) {
+  return AskQuery(program.console, program.settings.colors, query, answer);
 }
 
 Answer AskYesNo(Program& program, const std::string& prompt, const std::string& title) {
@@ -47,7 +46,7 @@ class MessageWindow {
     DrawWindow(console_, {10, 20, 4, static_cast<int>(shown.size()) + 12},
                {kAlertFrame, kFrameDouble, kShadowSampledRight}, "Message");
     const ColorPair& message = program.settings.colors.message;
-    WriteAt(console_, 12, 22, verb + shown, message.foreground, message.background);
+    WriteAt(console_, 12, 22, verb + shown, message);
     // The work that follows may take a while: the window must be seen now.
     console_.Flush();
   }
@@ -109,10 +108,10 @@ bool Allowed(Program& program, const ClassLock& lock, const std::string& path) {
 bool AskPeriodAndClass(Program& program, const std::string& title, ClassChoice& choice) {
   ClassChoice& remembered = program.remembered;
   choice.period =
-      Ask(program, "Enter Grading Period (1-8): ", remembered.period, 1, "12345678", title);
+      Ask(program, {"Enter Grading Period (1-8): ", 1, "12345678", title}, remembered.period);
   if (choice.period.empty()) return false;
-  choice.className = Ask(program, "Enter Class (8 chars max): ", remembered.className,
-                         kClassNameLength, "", title);
+  choice.className = Ask(program, {"Enter Class (8 chars max): ", kClassNameLength, "", title},
+                         remembered.className);
   if (choice.className.empty()) return false;
   return AcceptName(program, choice.className);
 }
@@ -180,7 +179,7 @@ bool SaveAs(Program& program) {
   ClassChoice& remembered = program.remembered;
   ClassChoice choice;
   choice.subject =
-      Ask(program, "Enter Subject: ", remembered.subject, kSubjectLength, "", "Save File");
+      Ask(program, {"Enter Subject: ", kSubjectLength, "", "Save File"}, remembered.subject);
   if (choice.subject.empty() || !AcceptName(program, choice.subject)) return false;
   if (SubjectIsLink(program, choice.subject)) return false;
   if (!SubjectPresent(program, choice.subject)) {
@@ -222,7 +221,7 @@ void LoadFile(Program& program) {
   ClassChoice& remembered = program.remembered;
   ClassChoice choice;
   choice.subject =
-      Ask(program, "Enter Subject: ", remembered.subject, kSubjectLength, "", "Load File");
+      Ask(program, {"Enter Subject: ", kSubjectLength, "", "Load File"}, remembered.subject);
   if (choice.subject.empty() || !AcceptName(program, choice.subject)) return;
   if (SubjectIsLink(program, choice.subject)) return;
   if (!SubjectPresent(program, choice.subject)) {
