@@ -216,7 +216,7 @@ void ShowGradeDistribution(Console& console, const ColorScheme& colors, const Gr
       continue;
     }
     if (key.size() == 1 && key[0] == key::kEsc) break;
-    const char scanCode = key.size() == 2 && key[0] == '\0' ? key[1] : 0;
+    const char scanCode = key.size() == 2 && key[0] == '\0' ? key[1] : '\0';
     if (scanCode == scan::kF6) break;
     int next = gradeNumber;
     if (scanCode == scan::kLeft && gradeNumber > 0) {

@@ -158,7 +158,7 @@ std::string SentStatusText(PortKind port, const std::string& destination,
   const std::string name = ScreenSafe(destination);
   if (port != kPortPrintQueue) return FromTheLeft("Saved in ", name);
   if (state.stopped) {
-    const std::string queued = "Queued on " + name + " (the printer is stopped)";
+    std::string queued = "Queued on " + name + " (the printer is stopped)";
     if (queued.size() <= kStatusTextWidth) return queued;
     const std::string end = " (stopped)";
     return "Queued on " + FromTheRight(name, kStatusTextWidth - 10 - end.size()) + end;
