@@ -16,7 +16,7 @@ inline constexpr int kFileOk = 0;
 
 // What was being done when a call failed; the same errno means different
 // things for a file opened for reading and a file being created. Printer
-// devices have a mapping of their own (platform/printer_device.h).
+// devices have a mapping of their own (devices/printer_device.h).
 enum class FileOperation {
   kOpenForReading,
   kCreate,  // opening for writing, creating or replacing
