@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "devices/printer_device.h"
 #include "storage/class_format.h"
 #include "support/book_edit.h"
 #include "support/file_size_limit.h"
@@ -191,6 +192,47 @@ TEST_F(LoadSaveTest, NamesThatLeaveTheFolderAreRefused) {
   EXPECT_EQ(made, std::vector<std::string>{"MATH"});
   EXPECT_TRUE(std::filesystem::is_empty(Path("MATH")));
   EXPECT_FALSE(testing::Exists(folder.Path() + "/../x"));
+}
+
+// Line 3 of the ColumnFile names only the ports its layout has; the print
+// queue and the report file are written empty, and such a class loads with
+// the port of the settings file left as it is.
+TEST_F(LoadSaveTest, ColumnFileNamesOnlyThePortsOfItsLayout) {
+  const struct {
+    const char* device;
+    const char* line3;
+  } cases[] = {{"LPT1:BIN", "\"LPT1:BIN\""},
+               {"LPT2:BIN", "\"LPT2:BIN\""},
+               {"LPT3:BIN", "\"LPT3:BIN\""},
+               {"COM2", "\"COM2\""},
+               {"COM3", "\"COM3\""},
+               {"LP", "\"\""},
+               {"FILE", "\"\""}};
+  const PrinterDeviceTable ports = DefaultPrinterDevices();
+  ASSERT_EQ(std::size(cases), ports.port.size() - 1);
+  TypeClass();
+  const std::string emptyLine3 = ColumnFileText(program.book, "");
+  const std::size_t line3 = emptyLine3.find("\r\n", emptyLine3.find("\r\n") + 2) + 2;
+  ASSERT_EQ(emptyLine3.substr(line3, 4), "\"\"\r\n");
+  for (std::size_t entry = 1; entry < ports.port.size(); ++entry) {
+    const auto& c = cases[entry - 1];
+    ASSERT_EQ(ports.port[entry].deviceName, c.device);
+    const std::string name = "MATH/P" + std::to_string(entry) + ".GP1";
+    std::filesystem::create_directories(Path("MATH"));
+    program.settings.printerDevice = c.device;
+    ASSERT_TRUE(Save(program, Path(name))) << c.device;
+    const std::string expected =
+        emptyLine3.substr(0, line3) + c.line3 + emptyLine3.substr(line3 + 2);
+    EXPECT_EQ(testing::ReadBytes(Path("MATH/P" + std::to_string(entry) + ".CF1")), expected)
+        << c.device;
+
+    program.book = Gradebook();
+    program.settings.printerDevice = "FILE";
+    ReadClassFilesFrom(program, Path(name), '1');
+    EXPECT_EQ(program.settings.printerDevice, "FILE") << c.device;
+    EXPECT_EQ(program.book.LastName(1), "Smith") << c.device;
+    EXPECT_EQ(program.book.Grade(1, 1, 1), "85") << c.device;
+  }
 }
 
 TEST_F(LoadSaveTest, OverwriteQuestion) {
