@@ -137,19 +137,36 @@ void FinishSaveOrEnd(Program& program, const std::string& classFilePath, char pe
 }
 
 void WriteClassFiles(Program& program, const std::string& classFilePath, char period) {
-  const int code =
-      WriteClassFiles(program.book, program.settings.printerDevice, classFilePath, period);
+  ClassFileStamps written;
+  const int code = WriteClassFiles(program.book, program.settings.printerDevice, classFilePath,
+                                   period, &written);
   if (code != kFileOk) EndWithFailure(program, code);
+  program.classFilesKnown = written;
 }
 
 void ReadClassFilesFrom(Program& program, const std::string& classFilePath, char period) {
   const ClassFilesRead read =
       ReadClassFilesFrom(program.book, program.settings.printerDevice, classFilePath, period);
   if (read.code != kFileOk) EndWithFailure(program, read.code);
+  program.classFilesKnown = read.stamps;
   if (read.readPastEnd) RaiseError(program, failure::kReadPastEnd);
 }
 
 namespace {
+
+// The class in memory is this one, and another program has changed its
+// files since this one loaded or saved them.
+bool ChangedByAnother(const Program& program, const std::string& path) {
+  return path == program.currentFileName &&
+         ChangedOnDisk(program.classFilesKnown, path, path.back());
+}
+
+// Such files are overwritten only when the teacher says so.
+bool OverwriteChangedFiles(Program& program, const std::string& path) {
+  if (!ChangedByAnother(program, path)) return true;
+  const std::string prompt = ClassNameOf(path) + " changed on disk, Overwrite (y/n)? ";
+  return AskYesNo(program, prompt, "Save File") == Answer::kYes;
+}
 
 bool SaveHolding(Program& program, const std::string& path, ClassLock& lock) {
   return RunAction(program, [&] {
@@ -172,6 +189,7 @@ bool Save(Program& program, const std::string& path) {
   if (!ClassFilesPlain(program, path)) return false;
   ClassLock lock(program.classLock, path);
   if (!Allowed(program, lock, path)) return false;
+  if (!OverwriteChangedFiles(program, path)) return false;
   return SaveHolding(program, path, lock);
 }
 
@@ -194,7 +212,10 @@ bool SaveAs(Program& program) {
   if (!Allowed(program, lock, path)) return false;
   // A save of this class that was killed may still have to be finished.
   if (!RunAction(program, [&] { FinishSaveOrEnd(program, path, path.back()); })) return false;
-  if (FileSizeOf(path) > 0) {
+  // Files changed by another program take that question instead of this one.
+  if (ChangedByAnother(program, path)) {
+    if (!OverwriteChangedFiles(program, path)) return false;
+  } else if (FileSizeOf(path) > 0) {
     if (AskYesNo(program, "File Exists, Overwrite? (y/n) ", "Save File") != Answer::kYes) {
       return false;
     }
