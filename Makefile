@@ -78,8 +78,9 @@ format-check:
 # The root .clang-tidy's checks on every source file of src/, through the
 # compile database of the normal build; any finding fails. GCC's own warning
 # options in the database are passed over.
+# The sizes of `make sizes` are checked with them.
 tidy-deps:
-	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(TIDY_PACKAGES)"
+	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(TIDY_PACKAGES) python3"
 
 tidy: build tidy-deps
 	@out=$$(find src -name '*.cpp' -print0 | sort -z | \
@@ -87,11 +88,11 @@ tidy: build tidy-deps
 	    --extra-arg=-Wno-unknown-warning-option 2>&1); rc=$$?; \
 	  printf '%s\n' "$$out" | grep -v -e ' warnings\? generated\.$$' -e '^$$'; \
 	  if [ $$rc = 0 ]; then echo "clang-tidy: no findings in src/"; else exit 1; fi
+	@python3 tools/sizes.py -p $(BUILD)
 
 # The functions of src/ over 60 lines or 5 parameters (at most 3 of those) and
 # the folders over 16 files.
-sizes: build
-	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(TIDY_PACKAGES) python3"
+sizes: build tidy-deps
 	@python3 tools/sizes.py -p $(BUILD)
 
 # libFuzzer targets under clang, FUZZ_SECONDS (60) each; not part of `make test`.

@@ -29,7 +29,7 @@ struct MenuItem {
 };
 
 std::string Ask(Program& program, const char* prompt, const char* title) {
-  return AskQuery(program.console, prompt, 1, "12", title, program.settings.displayType);
+  return AskQuery(program.console, program.settings.colors, {prompt, 1, "12", title});
 }
 
 // A report runs as one action: a printer failure shows its box and ends it.
@@ -136,7 +136,7 @@ constexpr MenuItem kOptionsItems[] = {
 void Choose(Program& program, std::span<const MenuItem> items, const char* title) {
   std::vector<std::string_view> labels;
   for (const MenuItem& item : items) labels.push_back(item.label);
-  const int chosen = PopupMenu(program.console, 30, 8, labels, title, program.settings.displayType);
+  const int chosen = PopupMenu(program.console, 30, 8, labels, title, program.settings.colors);
   if (chosen > 0) items[static_cast<std::size_t>(chosen - 1)].action(program);
 }
 

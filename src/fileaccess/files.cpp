@@ -149,6 +149,25 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
   return folder + "/" + name;
 }
 
+namespace {
+
+FileStamp StampFrom(const struct stat& info) {
+  return {.exists = true,
+          .device = static_cast<std::uint64_t>(info.st_dev),
+          .inode = static_cast<std::uint64_t>(info.st_ino),
+          .size = static_cast<std::int64_t>(info.st_size),
+          .modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 +
+                        static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+}
+
+}  // namespace
+
+FileStamp StampOf(const std::string& path) {
+  struct stat info {};
+  if (path.empty() || ::lstat(path.c_str(), &info) != 0) return {};
+  return StampFrom(info);
+}
+
 FileStatus StatusOf(const std::string& path) {
   FileStatus status;
   struct stat info {};
@@ -192,10 +211,18 @@ int ReadBytesAt(const std::string& path, std::int64_t offset, std::size_t count,
 }
 
 int ReadWholeFile(const std::string& path, std::string& bytes) {
+  FileStamp ignored;
+  return ReadWholeFile(path, bytes, ignored);
+}
+
+int ReadWholeFile(const std::string& path, std::string& bytes, FileStamp& stamp) {
   bytes.clear();
   int fd = -1;
   if (int code = OpenPlainFile(path, fd); code != kFileOk) return code;
   Descriptor file(fd);
+  struct stat info {};
+  if (::fstat(file.Get(), &info) != 0) return CodeForErrno(errno, FileOperation::kRead, path);
+  stamp = StampFrom(info);
   std::string content;
   char buffer[65536];
   for (;;) {

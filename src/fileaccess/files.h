@@ -16,7 +16,7 @@ inline constexpr int kFileOk = 0;
 
 // What was being done when a call failed; the same errno means different
 // things for a file opened for reading and a file being created. Printer
-// devices have a mapping of their own (platform/printer_device.h).
+// devices have a mapping of their own (devices/printer_device.h).
 enum class FileOperation {
   kOpenForReading,
   kCreate,  // opening for writing, creating or replacing
@@ -56,6 +56,21 @@ struct FileStatus {
 // a path that cannot be looked at does not exist.
 FileStatus StatusOf(const std::string& path);
 
+// What tells one version of a file from another: which file it is (device
+// and inode) and its size and modification time. Replacing a file (a rename
+// over it) or writing to it changes its stamp.
+struct FileStamp {
+  bool exists = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modifiedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the path itself (a link is not followed); exists is false
+// for a path that cannot be looked at.
+FileStamp StampOf(const std::string& path);
+
 // The absolute path of the current folder. False (path untouched) when the
 // system cannot tell.
 bool CurrentFolder(std::string& path);
@@ -71,6 +86,9 @@ inline constexpr std::int64_t kReadBound = 1 << 20;
 // The whole file into bytes (emptied first). A file above kReadBound is 62
 // (kReadPastEnd), with nothing read.
 [[nodiscard]] int ReadWholeFile(const std::string& path, std::string& bytes);
+// The same, with the stamp of the file that was opened, taken before its
+// first byte is read (so a change during the read shows as a change).
+[[nodiscard]] int ReadWholeFile(const std::string& path, std::string& bytes, FileStamp& stamp);
 // Up to count bytes from offset; a file that ends early gives fewer bytes and
 // no failure. A missing file is 53 (or 76 when its folder is missing).
 [[nodiscard]] int ReadBytesAt(const std::string& path, std::int64_t offset, std::size_t count,

@@ -30,11 +30,11 @@ bool OfferCopy(Program& program, FoundCopy& found) {
     if (!classLock->Allowed()) return false;
   }
   const std::string className = relative.empty() ? std::string("new class") : BaseNameOf(relative);
-  const std::string answer =
-      AskQuery(program.console, "Recover " + className + " from " + found.modified + "? (y/n) ", 1,
-               "YNyn", "Recover", program.settings.displayType);
-  if (answer.empty()) return false;  // Esc: asked again at the next start
-  if (answer == "n" || answer == "N") {
+  const Answer answer =
+      AskYesNo(program.console, program.settings.colors,
+               "Recover " + className + " from " + found.modified + "? (y/n) ", "Recover");
+  if (answer == Answer::kCancelled) return false;  // Esc: asked again at the next start
+  if (answer == Answer::kNo) {
     SetFoundCopyAside(start, found);
     return false;
   }

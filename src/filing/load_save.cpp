@@ -15,10 +15,9 @@
 namespace mkt {
 namespace {
 
-std::string Ask(Program& program, const std::string& prompt, std::string& answer, int maxLength,
-                const std::string& allowed, const std::string& title) {
-  return AskQuery(program.console, prompt, answer, maxLength, allowed, title,
-                  program.settings.displayType);
+// The question, with the answer given last time (left in answer) offered.
+std::string Ask(Program& program, const Query& query, std::string& answer) {
+  return AskQuery(program.console, program.settings.colors, query, answer);
 }
 
 Answer AskYesNo(Program& program, const std::string& prompt, const std::string& title) {
@@ -47,7 +46,7 @@ class MessageWindow {
     DrawWindow(console_, {10, 20, 4, static_cast<int>(shown.size()) + 12},
                {kAlertFrame, kFrameDouble, kShadowSampledRight}, "Message");
     const ColorPair& message = program.settings.colors.message;
-    WriteAt(console_, 12, 22, verb + shown, message.foreground, message.background);
+    WriteAt(console_, 12, 22, verb + shown, message);
     // The work that follows may take a while: the window must be seen now.
     console_.Flush();
   }
@@ -109,10 +108,10 @@ bool Allowed(Program& program, const ClassLock& lock, const std::string& path) {
 bool AskPeriodAndClass(Program& program, const std::string& title, ClassChoice& choice) {
   ClassChoice& remembered = program.remembered;
   choice.period =
-      Ask(program, "Enter Grading Period (1-8): ", remembered.period, 1, "12345678", title);
+      Ask(program, {"Enter Grading Period (1-8): ", 1, "12345678", title}, remembered.period);
   if (choice.period.empty()) return false;
-  choice.className = Ask(program, "Enter Class (8 chars max): ", remembered.className,
-                         kClassNameLength, "", title);
+  choice.className = Ask(program, {"Enter Class (8 chars max): ", kClassNameLength, "", title},
+                         remembered.className);
   if (choice.className.empty()) return false;
   return AcceptName(program, choice.className);
 }
@@ -138,19 +137,36 @@ void FinishSaveOrEnd(Program& program, const std::string& classFilePath, char pe
 }
 
 void WriteClassFiles(Program& program, const std::string& classFilePath, char period) {
-  const int code =
-      WriteClassFiles(program.book, program.settings.printerDevice, classFilePath, period);
+  ClassFileStamps written;
+  const int code = WriteClassFiles(program.book, program.settings.printerDevice, classFilePath,
+                                   period, &written);
   if (code != kFileOk) EndWithFailure(program, code);
+  program.classFilesKnown = written;
 }
 
 void ReadClassFilesFrom(Program& program, const std::string& classFilePath, char period) {
   const ClassFilesRead read =
       ReadClassFilesFrom(program.book, program.settings.printerDevice, classFilePath, period);
   if (read.code != kFileOk) EndWithFailure(program, read.code);
+  program.classFilesKnown = read.stamps;
   if (read.readPastEnd) RaiseError(program, failure::kReadPastEnd);
 }
 
 namespace {
+
+// The class in memory is this one, and another program has changed its
+// files since this one loaded or saved them.
+bool ChangedByAnother(const Program& program, const std::string& path) {
+  return path == program.currentFileName &&
+         ChangedOnDisk(program.classFilesKnown, path, path.back());
+}
+
+// Such files are overwritten only when the teacher says so.
+bool OverwriteChangedFiles(Program& program, const std::string& path) {
+  if (!ChangedByAnother(program, path)) return true;
+  const std::string prompt = ClassNameOf(path) + " changed on disk, Overwrite (y/n)? ";
+  return AskYesNo(program, prompt, "Save File") == Answer::kYes;
+}
 
 bool SaveHolding(Program& program, const std::string& path, ClassLock& lock) {
   return RunAction(program, [&] {
@@ -173,6 +189,7 @@ bool Save(Program& program, const std::string& path) {
   if (!ClassFilesPlain(program, path)) return false;
   ClassLock lock(program.classLock, path);
   if (!Allowed(program, lock, path)) return false;
+  if (!OverwriteChangedFiles(program, path)) return false;
   return SaveHolding(program, path, lock);
 }
 
@@ -180,7 +197,7 @@ bool SaveAs(Program& program) {
   ClassChoice& remembered = program.remembered;
   ClassChoice choice;
   choice.subject =
-      Ask(program, "Enter Subject: ", remembered.subject, kSubjectLength, "", "Save File");
+      Ask(program, {"Enter Subject: ", kSubjectLength, "", "Save File"}, remembered.subject);
   if (choice.subject.empty() || !AcceptName(program, choice.subject)) return false;
   if (SubjectIsLink(program, choice.subject)) return false;
   if (!SubjectPresent(program, choice.subject)) {
@@ -195,7 +212,10 @@ bool SaveAs(Program& program) {
   if (!Allowed(program, lock, path)) return false;
   // A save of this class that was killed may still have to be finished.
   if (!RunAction(program, [&] { FinishSaveOrEnd(program, path, path.back()); })) return false;
-  if (FileSizeOf(path) > 0) {
+  // Files changed by another program take that question instead of this one.
+  if (ChangedByAnother(program, path)) {
+    if (!OverwriteChangedFiles(program, path)) return false;
+  } else if (FileSizeOf(path) > 0) {
     if (AskYesNo(program, "File Exists, Overwrite? (y/n) ", "Save File") != Answer::kYes) {
       return false;
     }
@@ -222,7 +242,7 @@ void LoadFile(Program& program) {
   ClassChoice& remembered = program.remembered;
   ClassChoice choice;
   choice.subject =
-      Ask(program, "Enter Subject: ", remembered.subject, kSubjectLength, "", "Load File");
+      Ask(program, {"Enter Subject: ", kSubjectLength, "", "Load File"}, remembered.subject);
   if (choice.subject.empty() || !AcceptName(program, choice.subject)) return;
   if (SubjectIsLink(program, choice.subject)) return;
   if (!SubjectPresent(program, choice.subject)) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "grading/grade_distribution.h"
-#include "grading/grade_options_editor.h"
 #include "model/number_text.h"
+#include "model/score_types.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
 
@@ -74,7 +74,7 @@ std::string TitleFor(const Gradebook& book, int gradeNumber) {
   const GradeColumn& column = book.Column(gradeNumber);
   std::string title = "g" + std::to_string(gradeNumber);
   if (!column.description.empty()) title += ": " + column.description;
-  const std::string type = ScoreTypeText(column.scoreType);
+  const std::string type(ScoreTypeOf(column.scoreType).editorText);
   if (!type.empty()) title += " (" + type + ")";
   return title;
 }

@@ -197,19 +197,6 @@ class Editor {
 
 }  // namespace
 
-const char* ScoreTypeText(int scoreType) {
-  switch (scoreType) {
-    case kPercentageCorrect:
-      return "Percentage Correct";
-    case kPointsCorrect:
-      return "Points Correct";
-    case kLetterGrade:
-      return "Letter Grade";
-    default:
-      return "";
-  }
-}
-
 void GradeOptionsEditor(Program& program) {
   Editor(program).Run();
   // A column whose statistics were just switched on shows its deviation at once.

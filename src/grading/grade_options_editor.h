@@ -15,9 +15,6 @@ namespace mkt {
 // the standard deviations computed for the columns whose statistics are on.
 void GradeOptionsEditor(Program& program);
 
-// "Percentage Correct", "Points Correct" or "Letter Grade"; "" for another type.
-const char* ScoreTypeText(int scoreType);
-
 // The arrows move between the editor's fields (row and column of the field
 // under the cursor); false for any other key.
 bool MoveOptionsField(char scanCode, int& cursorColumn, int& cursorRow);

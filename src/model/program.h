@@ -8,6 +8,7 @@
 
 #include "devices/printer_device.h"
 #include "fileaccess/file_lock.h"
+#include "fileaccess/files.h"
 #include "model/calendar_tables.h"
 #include "model/class_choice.h"
 #include "model/color_scheme.h"
@@ -96,6 +97,9 @@ struct Program {
   bool notSaved = false;
   bool rosterChanged = false;
   std::string currentFileName;  // full path of the class file last loaded or saved
+  // Its ClassFile and ColumnFile as this program last read or wrote them,
+  // to tell when another program has changed them (storage/class_files.h).
+  std::array<FileStamp, 2> classFilesKnown{};
 
   PrinterDeviceTable printerDevices = DefaultPrinterDevices();  // where each port's bytes go
 

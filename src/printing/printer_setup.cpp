@@ -66,13 +66,13 @@ void SetPrinterType(Program& program, int entry) {
 
 void ChoosePrinterPort(Program& program) {
   int entry =
-      PopupMenu(program.console, 30, 8, kPortLabels, "Select Port", program.settings.displayType);
+      PopupMenu(program.console, 30, 8, kPortLabels, "Select Port", program.settings.colors);
   SetPrinterPort(program, entry);
 }
 
 void ChoosePrinterType(Program& program) {
   int entry = PopupMenu(program.console, 30, 8, kPrinterTypeLabels, "Select Printer",
-                        program.settings.displayType);
+                        program.settings.colors);
   SetPrinterType(program, entry);
 }
 

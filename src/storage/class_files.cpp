@@ -36,6 +36,8 @@ class StagedFiles {
     entries_.pop_back();
   }
   const std::vector<JournalEntry>& Entries() const { return entries_; }
+  // The file staged last as it stands: a rename keeps its stamp.
+  FileStamp StampOfLast() const { return StampOf(paths_.back()); }
   // From the journal on, the staged files belong to the save being made.
   void HandOver() { paths_.clear(); }
 
@@ -68,7 +70,7 @@ int FinishSave(const std::string& classFilePath, char period) {
 }
 
 int WriteClassFiles(const Gradebook& book, const std::string& printerDevice,
-                    const std::string& classFilePath, char period) {
+                    const std::string& classFilePath, char period, ClassFileStamps* written) {
   const std::string classPath = ResolvePathIgnoringCase(classFilePath);
   const std::string columnPath = ResolvePathIgnoringCase(ColumnFileName(classPath, period));
   const std::string classBackup = ResolvePathIgnoringCase(ClassBackupName(classPath, period));
@@ -87,12 +89,16 @@ int WriteClassFiles(const Gradebook& book, const std::string& printerDevice,
       if (staged.Stage(columnBackup, columnBytes) != kFileOk) staged.DropLast();
     }
   }
+  ClassFileStamps stamps;
   if (int code = staged.Stage(classPath, ClassFileText(book)); code != kFileOk) return code;
+  stamps[0] = staged.StampOfLast();
   if (int code = staged.Stage(columnPath, ColumnFileText(book, printerDevice)); code != kFileOk) {
     return code;
   }
+  stamps[1] = staged.StampOfLast();
   const int code = CommitSave(classPath, staged.Entries());
   if (code == kFileOk || StatusOf(JournalPath(classPath)).exists) staged.HandOver();
+  if (code == kFileOk && written != nullptr) *written = stamps;
   return code;
 }
 
@@ -103,8 +109,8 @@ ClassFilesRead ReadClassFilesFrom(Gradebook& book, std::string& printerDevice,
   std::string columnBytes;
   std::string classBytes;
   ClassFilesRead read;
-  read.code = ReadWholeFile(columnPath, columnBytes);
-  if (read.code == kFileOk) read.code = ReadWholeFile(classPath, classBytes);
+  read.code = ReadWholeFile(columnPath, columnBytes, read.stamps[1]);
+  if (read.code == kFileOk) read.code = ReadWholeFile(classPath, classBytes, read.stamps[0]);
   if (read.code != kFileOk) return read;
   // Older layouts leave some pages and columns alone: they keep what the
   // class in memory held.
@@ -114,6 +120,17 @@ ClassFilesRead ReadClassFilesFrom(Gradebook& book, std::string& printerDevice,
   book = *staging;
   printerDevice = device;
   return read;
+}
+
+bool ChangedOnDisk(const ClassFileStamps& known, const std::string& classFilePath, char period) {
+  if (!known[0].exists && !known[1].exists) return false;
+  const std::string classPath = ResolvePathIgnoringCase(classFilePath);
+  const ClassFileStamps now{StampOf(classPath),
+                            StampOf(ResolvePathIgnoringCase(ColumnFileName(classPath, period)))};
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    if (now[i].exists && now[i] != known[i]) return true;
+  }
+  return false;
 }
 
 }  // namespace mkt

@@ -5,11 +5,16 @@
 // whole read has worked. Every failure comes back as its numbered code
 // (platform/failure_codes.h); nothing here draws or asks.
 
+#include <array>
 #include <string>
 
+#include "fileaccess/files.h"
 #include "model/gradebook.h"
 
 namespace mkt {
+
+// The stamps of a class's ClassFile and ColumnFile, in that order.
+using ClassFileStamps = std::array<FileStamp, 2>;
 
 // Subject and class names must be plain names inside the start folder.
 bool IsPlainName(const std::string& name);
@@ -32,13 +37,22 @@ std::string ClassPath(const std::string& startFolder, const std::string& subject
 // the old class and backups or the new ones. 0, or the code of the failure
 // writing them; the files on disk are then as they were before the save. A
 // failing backup copy is silent.
+// written, when given, gets the stamps of the files the save made.
 [[nodiscard]] int WriteClassFiles(const Gradebook& book, const std::string& printerDevice,
-                                  const std::string& classFilePath, char period);
+                                  const std::string& classFilePath, char period,
+                                  ClassFileStamps* written = nullptr);
 
 struct ClassFilesRead {
   int code = 0;              // a file that could not be read: book and device untouched
   bool readPastEnd = false;  // a file ended early: the values read before stay
+  ClassFileStamps stamps{};  // the two files as they were read
 };
+
+// True when the ClassFile or the ColumnFile on disk now is not the one known
+// (the version this program last read or wrote): another program replaced or
+// wrote it. A file gone since is no change (nothing of it would be lost), and
+// nothing known (a class never read or written here) is none either.
+bool ChangedOnDisk(const ClassFileStamps& known, const std::string& classFilePath, char period);
 
 // Reads the class at the path into book (and, for the older layout, the
 // printer device).

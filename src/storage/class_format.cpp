@@ -1,10 +1,12 @@
 #include "storage/class_format.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 #include "fileaccess/files.h"
 #include "model/field_lengths.h"
@@ -34,6 +36,17 @@ std::string Quoted(const std::string& text) {
   std::string out;
   AppendQuoted(out, text);
   return out;
+}
+
+// The printer devices line 3 of the ColumnFile may name. The other ports
+// (the print queue, a report file) live in the settings file only.
+constexpr std::array<std::string_view, 5> kColumnFileDevices{"LPT1:BIN", "LPT2:BIN", "LPT3:BIN",
+                                                             "COM2", "COM3"};
+
+std::string ColumnFileDevice(const std::string& printerDevice) {
+  const bool listed =
+      std::ranges::find(kColumnFileDevices, printerDevice) != kColumnFileDevices.end();
+  return listed ? printerDevice : std::string();
 }
 
 std::string IntegerText(std::int16_t value) {
@@ -255,7 +268,7 @@ std::string ClassFileText(const Gradebook& book) {
 std::string ColumnFileText(const Gradebook& book, const std::string& printerDevice) {
   std::string out = Quoted(kColumnFileTag) + kLineEnd;
   out += IntegerText(book.GradeDisplay()) + kLineEnd;
-  out += Quoted(printerDevice) + kLineEnd;
+  out += Quoted(ColumnFileDevice(printerDevice)) + kLineEnd;
   for (int page = 1; page <= kPages; ++page) out += IntegerText(book.PageFlag(page)) + kLineEnd;
   for (int number = 1; number <= kGradeNumbers; ++number) {
     const GradeColumn& column = book.Column(number);

@@ -18,7 +18,9 @@ std::string ClassFileText(const Gradebook& book);
 // The 97 of them that belong to one row (its names, then its grade and points
 // cells page by page), appended to out: the ClassFile is rows 1 to 40 in turn.
 void AppendClassFileRow(const Gradebook& book, int row, std::string& out);
-// The 57 lines of the ColumnFile in the current layout.
+// The 57 lines of the ColumnFile in the current layout. Line 3 names the
+// printer device only when it is "LPT1:BIN" to "LPT3:BIN", "COM2" or "COM3";
+// for any other it is empty.
 std::string ColumnFileText(const Gradebook& book, const std::string& printerDevice);
 
 // The ClassFile path cut before the last "." of its file name (the whole path

@@ -2,10 +2,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
+#include <string_view>
 
 #include "codepage/letters.h"
+#include "fileaccess/file_lock.h"
 #include "fileaccess/files.h"
 #include "storage/class_format.h"
+#include "storage/class_lock.h"
 
 namespace mkt {
 namespace {
@@ -50,7 +54,67 @@ void RemoveStaleFiles(const std::string& classFilePath, char period) {
   RemoveStaleStagedFiles(JournalPath(classFilePath));
 }
 
+// The ClassFile (in capitals) of the class a staged file's name belongs to:
+// ".mkt+" + one of its four files or its journal + "+" + six characters.
+// Empty for any other name.
+std::string ClassOfStagedName(const std::string& name) {
+  constexpr std::string_view kStaged = ".mkt+";
+  constexpr std::string_view kJournal = ".mkt+save+";
+  constexpr std::size_t kTail = 7;  // "+" and mkstemp's six characters
+  if (name.size() <= kStaged.size() + kTail || name.compare(0, kStaged.size(), kStaged) != 0 ||
+      name[name.size() - kTail] != '+') {
+    return {};
+  }
+  const std::string target =
+      UpperAscii(name.substr(kStaged.size(), name.size() - kStaged.size() - kTail));
+  if (target.compare(0, kJournal.size(), UpperAscii(std::string(kJournal))) == 0) {
+    return target.substr(kJournal.size());
+  }
+  const std::size_t dot = target.rfind('.');
+  if (dot == 0 || dot == std::string::npos || target.size() - dot != 4) return {};
+  const std::string kind = target.substr(dot + 1, 2);
+  if (kind != "GP" && kind != "CF" && kind != "BK" && kind != "CB") return {};
+  return target.substr(0, dot) + ".GP" + target.back();
+}
+
+// The staged files of one class that its journal names; false when the
+// journal is there but cannot be read (nothing of the class is touched then).
+bool NamedByJournal(const std::string& classPath, std::vector<std::string>& named) {
+  named.clear();
+  const std::string journal = JournalPath(classPath);
+  if (!StatusOf(journal).exists) return true;
+  std::string text;
+  if (ReadWholeFile(journal, text) != kFileOk) return false;
+  std::vector<JournalEntry> entries;
+  if (ReadJournal(text, classPath, classPath.back(), entries)) {
+    for (const JournalEntry& entry : entries) named.push_back(entry.staged);
+  }
+  return true;
+}
+
 }  // namespace
+
+void RemoveStrayStagedFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  if (ListFolder(folder, names) != kFileOk) return;
+  std::map<std::string, std::vector<std::string>> byClass;
+  for (const std::string& name : names) {
+    const std::string classFile = ClassOfStagedName(name);
+    if (!classFile.empty()) byClass[classFile].push_back(name);
+  }
+  for (const auto& [classFile, staged] : byClass) {
+    const std::string classPath = JoinPath(folder, classFile);
+    // A program saving the class holds it from before its first staged file
+    // to its journal's end; while this lock is held, none can.
+    FileLock lock;
+    if (TryLockFile(ClassLockPath(classPath), lock) != kLockTaken) continue;
+    std::vector<std::string> named;
+    if (!NamedByJournal(classPath, named)) continue;
+    for (const std::string& name : staged) {
+      if (!NamesOneOf(name, named)) (void)RemoveFile(JoinPath(folder, name));
+    }
+  }
+}
 
 std::string JournalPath(const std::string& classFilePath) {
   std::string name = BaseNameOf(classFilePath);
@@ -131,6 +195,7 @@ int FinishInterruptedSave(const std::string& classFilePath, char period) {
     if (StatusOf(journal).isFile) (void)RemoveFile(journal);  // done or foreign
   }
   RemoveStaleFiles(classFilePath, period);
+  RemoveStrayStagedFiles(folder);
   return kFileOk;
 }
 

@@ -41,8 +41,15 @@ bool ReadJournal(const std::string& text, const std::string& classFilePath, char
 
 // Finishes what a killed save of the class left (renames still to be made
 // from a whole journal), then removes the journal and every staged file of
-// the class that no journal names. 0, or the code of a rename that failed:
-// the class must then not be read.
+// the class that no journal names, and those of the folder's other classes
+// (RemoveStrayStagedFiles). 0, or the code of a rename that failed: the class
+// must then not be read.
 [[nodiscard]] int FinishInterruptedSave(const std::string& classFilePath, char period);
+
+// Removes the staged files in the folder that a killed save of any class
+// left: those of a class no program holds (its lock is taken for the while)
+// that its journal does not name. A journal is left for its class's own next
+// load or save to finish; a class another program holds is passed over.
+void RemoveStrayStagedFiles(const std::string& folder);
 
 }  // namespace mkt

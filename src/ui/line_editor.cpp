@@ -218,18 +218,6 @@ std::string AskQuery(Console& console, const ColorScheme& colors, const Query& q
   return AskQuery(console, colors, query, answer);
 }
 
-std::string AskQuery(Console& console, const std::string& prompt, std::string& answer,
-                     int maxLength, const std::string& allowed, const std::string& title,
-                     int displayType) {
-  return AskQuery(console, ColorSchemeFor(displayType), {prompt, maxLength, allowed, title},
-                  answer);
-}
-
-std::string AskQuery(Console& console, const std::string& prompt, int maxLength,
-                     const std::string& allowed, const std::string& title, int displayType) {
-  return AskQuery(console, ColorSchemeFor(displayType), {prompt, maxLength, allowed, title});
-}
-
 Answer AskYesNo(Console& console, const ColorScheme& colors, const std::string& prompt,
                 const std::string& title) {
   const std::string answer = AskQuery(console, colors, {prompt, 1, "YNyn", title});

@@ -76,13 +76,6 @@ std::string AskQuery(Console& console, const ColorScheme& colors, const Query& q
 // The same with an empty default answer.
 std::string AskQuery(Console& console, const ColorScheme& colors, const Query& query);
 
-// The two forms above for a caller that holds the display type, not its scheme.
-std::string AskQuery(Console& console, const std::string& prompt, std::string& answer,
-                     int maxLength, const std::string& allowed, const std::string& title,
-                     int displayType);
-std::string AskQuery(Console& console, const std::string& prompt, int maxLength,
-                     const std::string& allowed, const std::string& title, int displayType);
-
 enum class Answer { kYes, kNo, kCancelled };
 // A question dialog that takes only y or n, in either case; Esc cancels.
 Answer AskYesNo(Console& console, const ColorScheme& colors, const std::string& prompt,

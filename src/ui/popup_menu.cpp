@@ -6,9 +6,9 @@
 
 namespace mkt {
 int PopupMenu(Console& console, int left, int top, std::span<const std::string_view> labels,
-              const std::string& title, int displayType) {
-  const ColorPair body = ColorSchemeFor(displayType).menu;
-  const ColorPair bar = ColorSchemeFor(displayType).menuBar;
+              const std::string& title, const ColorScheme& colors) {
+  const ColorPair body = colors.menu;
+  const ColorPair bar = colors.menuBar;
   const int count = static_cast<int>(labels.size());
   int width = 0;
   for (std::string_view label : labels) width = std::max(width, static_cast<int>(label.size()));

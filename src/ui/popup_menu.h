@@ -5,15 +5,16 @@
 #include <string>
 #include <string_view>
 
+#include "model/color_scheme.h"
 #include "platform/console.h"
 
 namespace mkt {
 
 // Shows the labels, one a line, in a framed window at (top, left) as wide as
 // the longest, and returns the number of the chosen one (1 for the first), or
-// 0 for Esc. The screen is restored on return.
+// 0 for Esc, in the scheme's menu colours. The screen is restored on return.
 int PopupMenu(Console& console, int left, int top, std::span<const std::string_view> labels,
-              const std::string& title, int displayType);
+              const std::string& title, const ColorScheme& colors);
 
 enum class MenuKey { kUp, kDown, kLeft, kRight, kEnter, kEscape };
 

@@ -158,11 +158,6 @@ void WriteAt(Console& console, int row, int column, const std::string& text, Col
   PutText(console, row, column, text, colors.background * 16 + colors.foreground);
 }
 
-void WriteAt(Console& console, int row, int column, const std::string& text, int foreground,
-             int background) {
-  WriteAt(console, row, column, text, ColorPair{foreground, background});
-}
-
 void DrawWindow(Console& console, const Rect& area, const WindowStyle& style,
                 const std::string& title) {
   const ShadowPlace shadow = PlaceShadow(area, style.shadow);

@@ -47,9 +47,6 @@ enum FrameStyle : int {
 // row, and what would fall past row 25, column 80 is dropped.
 void PutText(Console& console, int row, int column, const std::string& text, int attribute);
 void WriteAt(Console& console, int row, int column, const std::string& text, ColorPair colors);
-// The same for a caller that holds the two colours apart.
-void WriteAt(Console& console, int row, int column, const std::string& text, int foreground,
-             int background);
 
 // A window's place on the screen; height and width count the frame.
 struct Rect {

@@ -1,7 +1,9 @@
 #include "filing/load_save.h"
 
+#include <cstdlib>
 #include <filesystem>
 
+#include "devices/printer_device.h"
 #include "storage/class_format.h"
 #include "support/book_edit.h"
 #include "support/file_size_limit.h"
@@ -30,6 +32,12 @@ class LoadSaveTest : public testing::ProgramTest {
   // The prompts start with the answers last given; these tests type them anew.
   void Forget() { program.remembered = {}; }
   std::string Path(const std::string& relative) const { return folder / relative; }
+  bool ScreenHas(const std::string& text) const {
+    for (int row = 1; row <= 25; ++row) {
+      if (console.Text(row, 1, 80).find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
   bool MessageWindowShown() const {
     return console.Text(10, 1, 80).find("Message") != std::string::npos;
   }
@@ -191,6 +199,113 @@ TEST_F(LoadSaveTest, NamesThatLeaveTheFolderAreRefused) {
   EXPECT_EQ(made, std::vector<std::string>{"MATH"});
   EXPECT_TRUE(std::filesystem::is_empty(Path("MATH")));
   EXPECT_FALSE(testing::Exists(folder.Path() + "/../x"));
+}
+
+// Line 3 of the ColumnFile names only the ports its layout has; the print
+// queue and the report file are written empty, and such a class loads with
+// the port of the settings file left as it is.
+TEST_F(LoadSaveTest, ColumnFileNamesOnlyThePortsOfItsLayout) {
+  const struct {
+    const char* device;
+    const char* line3;
+  } cases[] = {{"LPT1:BIN", "\"LPT1:BIN\""},
+               {"LPT2:BIN", "\"LPT2:BIN\""},
+               {"LPT3:BIN", "\"LPT3:BIN\""},
+               {"COM2", "\"COM2\""},
+               {"COM3", "\"COM3\""},
+               {"LP", "\"\""},
+               {"FILE", "\"\""}};
+  const PrinterDeviceTable ports = DefaultPrinterDevices();
+  ASSERT_EQ(std::size(cases), ports.port.size() - 1);
+  TypeClass();
+  const std::string emptyLine3 = ColumnFileText(program.book, "");
+  const std::size_t line3 = emptyLine3.find("\r\n", emptyLine3.find("\r\n") + 2) + 2;
+  ASSERT_EQ(emptyLine3.substr(line3, 4), "\"\"\r\n");
+  for (std::size_t entry = 1; entry < ports.port.size(); ++entry) {
+    const auto& c = cases[entry - 1];
+    ASSERT_EQ(ports.port[entry].deviceName, c.device);
+    const std::string name = "MATH/P" + std::to_string(entry) + ".GP1";
+    std::filesystem::create_directories(Path("MATH"));
+    program.settings.printerDevice = c.device;
+    ASSERT_TRUE(Save(program, Path(name))) << c.device;
+    const std::string expected =
+        emptyLine3.substr(0, line3) + c.line3 + emptyLine3.substr(line3 + 2);
+    EXPECT_EQ(testing::ReadBytes(Path("MATH/P" + std::to_string(entry) + ".CF1")), expected)
+        << c.device;
+
+    program.book = Gradebook();
+    program.settings.printerDevice = "FILE";
+    ReadClassFilesFrom(program, Path(name), '1');
+    EXPECT_EQ(program.settings.printerDevice, "FILE") << c.device;
+    EXPECT_EQ(program.book.LastName(1), "Smith") << c.device;
+    EXPECT_EQ(program.book.Grade(1, 1, 1), "85") << c.device;
+  }
+}
+
+// Another program replaces or rewrites the class files while the class is
+// open: Save asks before overwriting them, and No (or Esc) leaves both the
+// files and the class in memory as they are. Files this program last read or
+// wrote are saved over without a word.
+TEST_F(LoadSaveTest, SaveAsksBeforeOverwritingFilesChangedOnDisk) {
+  const std::string prompt = "ALG1 changed on disk, Overwrite (y/n)? ";
+  const struct {
+    const char* name;
+    const char* command;  // run by another process, from the start folder
+  } writers[] = {
+      {"replaced", "mv other/ALG1.GP1 MATH/ALG1.GP1 && mv other/ALG1.CF1 MATH/ALG1.CF1"},
+      {"rewritten in place", "cat other/ALG1.GP1 > MATH/ALG1.GP1"},
+  };
+  Gradebook otherBook;
+  otherBook.SetLastName(1, "Jones-Baker");
+  EditColumn(otherBook, 1, [](GradeColumn& column) { column.description = "Theirs"; });
+  const std::string otherClass = ClassFileText(otherBook);
+  const std::string otherColumns = ColumnFileText(otherBook, "LPT1:BIN");
+  for (const auto& writer : writers) {
+    SCOPED_TRACE(writer.name);
+    std::filesystem::remove_all(Path("MATH"));
+    Forget();
+    TypeClass();
+    Type("MATH\r1\rALG1\r");
+    ASSERT_TRUE(SaveAs(program));
+    std::filesystem::create_directories(Path("other"));
+    testing::WriteBytes(Path("other/ALG1.GP1"), otherClass);
+    testing::WriteBytes(Path("other/ALG1.CF1"), otherColumns);
+    const std::string command = "cd '" + folder.Path() + "' && " + writer.command;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string theirColumns = testing::ReadBytes(Path("MATH/ALG1.CF1"));
+
+    TypeClass("70");
+    EXPECT_THROW(SaveFile(program), ScriptExhausted);
+    EXPECT_TRUE(ScreenHas(prompt));
+    for (const char* declined : {"n\r", "\x1b"}) {
+      Type(declined);
+      EXPECT_FALSE(SaveFile(program));
+      EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.GP1")), otherClass);
+      EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.CF1")), theirColumns);
+      EXPECT_TRUE(program.notSaved);
+      EXPECT_EQ(program.book.Grade(1, 1, 1), "70");
+    }
+    // Save As to the same class asks the same, not "File Exists".
+    Type("\r\r\r");
+    EXPECT_THROW(SaveAs(program), ScriptExhausted);
+    EXPECT_TRUE(ScreenHas(prompt));
+
+    Type("y\r");
+    ASSERT_TRUE(SaveFile(program));
+    EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.GP1")), ClassFileText(program.book));
+    EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.BK1")), otherClass);
+    // Saved and loaded again by this program: no question.
+    TypeClass("60");
+    EXPECT_TRUE(SaveFile(program));
+    program.notSaved = false;
+    Forget();
+    Type("MATH\r1\rALG1\r");
+    LoadFile(program);
+    EXPECT_EQ(program.book.Grade(1, 1, 1), "60");
+    TypeClass("50");
+    EXPECT_TRUE(SaveFile(program));
+    EXPECT_EQ(console.KeysLeft(), 0u);
+  }
 }
 
 TEST_F(LoadSaveTest, OverwriteQuestion) {

@@ -14,14 +14,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 
 #include "exchange/class_exchange.h"
 #include "exchange/grades_csv.h"
+#include "fileaccess/file_lock.h"
 #include "filing/load_save.h"
 #include "platform/headless_console.h"
 #include "storage/class_format.h"
+#include "storage/class_lock.h"
 #include "support/book_edit.h"
 #include "support/temp_folder.h"
 
@@ -312,6 +315,146 @@ TEST_F(SaveKilledTest, ExportAfterASaveKilledBetweenItsRenamesIsTheClassLoadGive
   EXPECT_TRUE(csv == GradesCsv(loaded));
   EXPECT_TRUE(ClassFileText(loaded) == ClassFileText(newBook));
   EXPECT_TRUE(ColumnFileText(loaded, "LPT1:BIN") == ColumnFileText(newBook, "LPT1:BIN"));
+}
+
+}  // namespace
+}  // namespace mkt
+
+namespace mkt {
+namespace {
+
+// Runs the work in a child that strace kills at the system call the
+// injection names (strace's "-e inject=" form); true when that kill ended it.
+bool KilledUnderStrace(const std::function<void()>& work, const char* trace, const char* inject) {
+  int go[2];
+  if (::pipe(go) != 0) return false;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    char byte = 0;
+    ::close(go[1]);
+    if (::read(go[0], &byte, 1) != 1) ::_exit(3);
+    try {
+      work();
+    } catch (...) {
+    }
+    ::_exit(0);
+  }
+  ::close(go[0]);
+  const std::string pid = std::to_string(child);
+  const std::string traced = std::string("trace=") + trace;
+  const std::string injected = std::string("inject=") + inject;
+  const pid_t tracer = ::fork();
+  if (tracer == 0) {
+    ::execl("/usr/bin/strace", "strace", "-qq", "-o", "/dev/null", "-e", traced.c_str(), "-e",
+            injected.c_str(), "-p", pid.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  const auto attached = [&] {
+    FILE* status = std::fopen(("/proc/" + pid + "/status").c_str(), "r");
+    if (status == nullptr) return false;
+    char line[256];
+    bool found = false;
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+      if (std::strncmp(line, "TracerPid:", 10) == 0) found = std::atoi(line + 10) != 0;
+    }
+    std::fclose(status);
+    return found;
+  };
+  for (int i = 0; i < 1000 && !attached(); ++i) ::usleep(5000);
+  const bool started = attached() && ::write(go[1], "x", 1) == 1;
+  ::close(go[1]);
+  if (!started) ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::waitpid(tracer, nullptr, 0);
+  return started && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// A first Save As of ALG4 killed at its first rename after the journal, then
+// those of ALG3 and ALG2 killed at their second flush (the ColumnFile's
+// staged copy). The next save of ALG1, another class of the subject, clears
+// what ALG2's left; ALG3's stay while another program holds ALG3, and ALG4's
+// journal and the files it names stay for ALG4's own load to finish.
+TEST_F(SaveKilledTest, StagedFilesOfAKilledFirstSaveAsGoAtTheNextSaveOfTheSubject) {
+  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "no strace";
+  Prepare({ClassFileText(oldBook), ColumnFileText(oldBook, "LPT1:BIN"), "-", "-"});
+  const auto saveAs = [this](const std::string& className) {
+    return [this, className] {
+      HeadlessConsole console;
+      Program program(console);
+      program.settings.startFolder = start.Path();
+      program.settings.printerDevice = "LPT1:BIN";
+      program.book = newBook;
+      program.notSaved = true;
+      console.Type("MATH\r1\r" + className + "\r");
+      (void)SaveAs(program);
+    };
+  };
+  // The hidden files of a class: its staged files and its journal.
+  const auto hidden = [this](const std::string& className) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(start / "MATH")) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with(".mkt+" + className + ".") ||
+          name.starts_with(".mkt+save+" + className + ".")) {
+        names.push_back(name);
+      }
+    }
+    return names.size();
+  };
+  ASSERT_TRUE(KilledUnderStrace(saveAs("ALG4"), "rename", "rename:signal=KILL:when=2"));
+  ASSERT_TRUE(KilledUnderStrace(saveAs("ALG3"), "fsync", "fsync:signal=KILL:when=2"));
+  ASSERT_EQ(hidden("ALG4"), 3u);  // the journal and the two files it names
+  ASSERT_EQ(hidden("ALG3"), 2u);  // .mkt+ALG3.GP1+... and .mkt+ALG3.CF1+...
+
+  // Another program holds ALG3 from now on.
+  int ready[2];
+  int release[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    FileLock lock;
+    char byte = TryLockFile(ClassLockPath(At("ALG3.GP1")), lock) == kLockTaken ? 'y' : 'n';
+    if (::write(ready[1], &byte, 1) != 1 || ::read(release[0], &byte, 1) < 0) ::_exit(3);
+    ::_exit(0);
+  }
+  char held = 0;
+  ASSERT_EQ(::read(ready[0], &held, 1), 1);
+  ASSERT_EQ(held, 'y');
+
+  ASSERT_TRUE(KilledUnderStrace(saveAs("ALG2"), "fsync", "fsync:signal=KILL:when=2"));
+  ASSERT_EQ(hidden("ALG2"), 2u);
+  ASSERT_FALSE(Exists(At("ALG2.GP1")));
+  EXPECT_EQ(hidden("ALG3"), 2u);
+  EXPECT_EQ(hidden("ALG4"), 3u);
+
+  {
+    HeadlessConsole console;
+    Program program(console);
+    program.settings.startFolder = start.Path();
+    program.book = oldBook;
+    ASSERT_TRUE(Save(program, At("ALG1.GP1")));
+  }
+  EXPECT_EQ(hidden("ALG2"), 0u);
+  EXPECT_EQ(hidden("ALG3"), 2u);
+  EXPECT_EQ(hidden("ALG4"), 3u);
+  // Only names a save stages are touched.
+  EXPECT_TRUE(Exists(At(".mkt+lock+ALG2.GP1")));
+  EXPECT_TRUE(Exists(At("ALG1.GP1")) && Exists(At("ALG1.CF1")) && Exists(At("ALG1.BK1")));
+
+  ASSERT_EQ(::write(release[1], "x", 1), 1);
+  ::waitpid(holder, nullptr, 0);
+  // ALG4's own load finishes its save; with ALG3 free, its files go too.
+  HeadlessConsole console;
+  Program program(console);
+  program.settings.startFolder = start.Path();
+  console.Type("MATH\r1\rALG4\r");
+  LoadFile(program);
+  EXPECT_TRUE(ClassFileText(program.book) == ClassFileText(newBook));
+  EXPECT_EQ(hidden("ALG4"), 0u);
+  EXPECT_EQ(hidden("ALG3"), 0u);
+  for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
 }
 
 }  // namespace

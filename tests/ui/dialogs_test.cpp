@@ -201,7 +201,7 @@ constexpr std::string_view kFileLabels[] = {"    New File      ", "    Load File
 TEST(PopupMenuTest, FileMenuLayout) {
   // The script runs out while the menu is open, leaving it on the screen.
   HeadlessConsole open;
-  EXPECT_THROW(PopupMenu(open, 30, 8, kFileLabels, "File Menu", 1), ScriptExhausted);
+  EXPECT_THROW(PopupMenu(open, 30, 8, kFileLabels, "File Menu", kColorScheme), ScriptExhausted);
   EXPECT_EQ(open.Text(8, 30, 30), "╓");
   EXPECT_EQ(open.Text(8, 49, 49), "╖");
   EXPECT_EQ(open.Text(8, 34, 44), " File Menu ");
@@ -237,7 +237,7 @@ TEST(PopupMenuTest, MovesWrapAndResults) {
     for (const auto& key : c.keys) console.Press(key);
     ScreenSave before;
     SaveScreen(console, before);
-    EXPECT_EQ(PopupMenu(console, 30, 8, kFileLabels, "File Menu", 0), c.result);
+    EXPECT_EQ(PopupMenu(console, 30, 8, kFileLabels, "File Menu", kMonochromeScheme), c.result);
     ScreenSave after;
     SaveScreen(console, after);
     EXPECT_EQ(before, after);
@@ -249,7 +249,7 @@ TEST(PopupMenuTest, OddWidthHint) {
   constexpr std::string_view kFivePorts[] = {
       "     LPT1:     ", "     LPT2:     ", "     LPT3:     ", "     COM2:     ",
       "     COM3:     "};
-  EXPECT_THROW(PopupMenu(console, 30, 8, kFivePorts, "Port", 1), ScriptExhausted);
+  EXPECT_THROW(PopupMenu(console, 30, 8, kFivePorts, "Port", kColorScheme), ScriptExhausted);
   EXPECT_EQ(console.Text(16, 32, 44), " ↑↓  <Enter> ");
 }
 
