@@ -6,6 +6,7 @@
 #include "codepage/letters.h"
 #include "fileaccess/files.h"
 #include "storage/class_format.h"
+#include "storage/student_ids.h"
 
 namespace mkt {
 namespace {
@@ -28,11 +29,15 @@ std::string LastLine(const std::string& body, std::size_t count) {
   return "end " + std::to_string(count) + " " + CheckSum(body) + "\n";
 }
 
-// The four files a save of the class may replace.
+// The files a save of the class may replace: its four, and the student ID
+// side file and its backup.
 std::vector<std::string> ClassFileNames(const std::string& classFilePath, char period) {
-  return {BaseNameOf(classFilePath), BaseNameOf(ColumnFileName(classFilePath, period)),
+  return {BaseNameOf(classFilePath),
+          BaseNameOf(ColumnFileName(classFilePath, period)),
           BaseNameOf(ClassBackupName(classFilePath, period)),
-          BaseNameOf(ColumnBackupName(classFilePath, period))};
+          BaseNameOf(ColumnBackupName(classFilePath, period)),
+          BaseNameOf(StudentIdsFileName(classFilePath, period)),
+          BaseNameOf(StudentIdsBackupName(classFilePath, period))};
 }
 
 bool NamesOneOf(const std::string& name, const std::vector<std::string>& names) {
