@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <string_view>
 
 #include "codepage/cp437.h"
 #include "codepage/letters.h"
@@ -21,6 +22,16 @@ std::string Trimmed(const std::string& text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return "";
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// A field as it was before an export neutralized it: the apostrophe before
+// "=", "+", "-", "@", a tab or a carriage return goes.
+std::string Unneutralized(const std::string& text) {
+  if (text.size() > 1 && text[0] == '\'' &&
+      std::string_view("=+-@\t\r").find(text[1]) != std::string_view::npos) {
+    return text.substr(1);
+  }
+  return text;
 }
 
 std::string Quoted(const std::string& text) {
@@ -123,6 +134,9 @@ class Importer {
     const std::string text = CsvFileText(request_.csvBytes, windows1252);
     if (windows1252) result_.warnings.push_back("not UTF-8: read as Windows-1252");
     std::vector<CsvRow> rows = ReadCsv(text, SeparatorOf(text));
+    for (CsvRow& row : rows) {
+      for (std::string& field : row.fields) field = Unneutralized(Trimmed(field));
+    }
     std::size_t at = 0;
     while (at < rows.size() && Blank(rows[at])) ++at;
     if (at == rows.size()) {
@@ -320,7 +334,9 @@ class Importer {
     for (const auto& [n, heading] : headings_) {
       if (!written_[n]) continue;
       GradeColumn column = book_.Column(n);
-      if (column.description.empty()) {
+      // A heading of the column's own number ("g9") is no description.
+      if (column.description.empty() &&
+          FoldedKey(WithoutBracket(heading)) != FoldedKey(GradeName(book_, n))) {
         column.description = DescriptionFrom(heading);
         book_.SetColumn(n, column);
       }
