@@ -126,6 +126,8 @@ int ExportCsv(const std::vector<std::string>& args) {
     return Fail(problem);
   }
   Warn(warnings);
+  // Standard output by its name is standard output, whatever it is (a file, a pipe).
+  if (output == "/dev/stdout" || output == "/dev/fd/1") output = "-";
   if (output != "-" && mkt::IsStreamTarget(output)) {
     // A terminal, a pipe or a device is written to as it is, never replaced.
     if (int code = mkt::WriteToStream(output, csv); code != mkt::kFileOk) {
