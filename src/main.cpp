@@ -105,7 +105,7 @@ int ExportCsv(const std::vector<std::string>& args) {
       outputGiven = true;
     } else if (args[i] == "--for") {
       if (layoutGiven || i + 1 >= args.size()) return UsageError("--for needs moodle or canvas");
-      const std::string platform = args[++i];
+      const std::string& platform = args[++i];
       if (platform != "moodle" && platform != "canvas") {
         return UsageError("--for needs moodle or canvas");
       }

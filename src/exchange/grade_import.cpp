@@ -41,7 +41,7 @@ std::string Quoted(const std::string& text) {
 // A heading without a bracket at its end ("Quiz 1 (40 points)", "Quiz 1
 // (12345)", "Quiz 1 (Real)" are "Quiz 1").
 std::string WithoutBracket(const std::string& heading) {
-  const std::string text = Trimmed(heading);
+  std::string text = Trimmed(heading);
   if (text.empty() || text.back() != ')') return text;
   const std::size_t open = text.rfind('(');
   return open == std::string::npos ? text : Trimmed(text.substr(0, open));
