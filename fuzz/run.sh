@@ -53,6 +53,14 @@ seed_key_decoder() {
   return 0
 }
 
+seed_roster_csv() {
+  local dir=$1 f
+  for f in "$root"/tests/fixtures/exchange/rosters/*.csv "$root"/tests/fixtures/exchange/*.csv; do
+    [ -e "$f" ] && cp "$f" "$dir/"
+  done
+  return 0
+}
+
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for source in "$root"/fuzz/*_fuzz.cpp; do

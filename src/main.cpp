@@ -7,7 +7,10 @@
 #include "app/main_loop.h"
 #include "app/start_up.h"
 #include "exchange/class_exchange.h"
+#include "exchange/grade_import.h"
+#include "exchange/grades_csv.h"
 #include "fileaccess/files.h"
+#include "fileaccess/stream_output.h"
 #include "model/program.h"
 #include "system/dos_services.h"
 #include "terminal/terminal_console.h"
@@ -16,8 +19,10 @@ namespace {
 
 constexpr char kUsage[] =
     "Usage: marktally\n"
-    "       marktally --export-csv SUBJECT PERIOD CLASS [-o FILE]\n"
+    "       marktally --export-csv SUBJECT PERIOD CLASS [-o FILE] [--for moodle|canvas]\n"
     "       marktally --import-roster FILE SUBJECT PERIOD CLASS\n"
+    "       marktally --import-grades FILE SUBJECT PERIOD CLASS [--apply]\n"
+    "                 [--column gN=HEADING ...]\n"
     "       marktally --help | --version\n";
 
 constexpr char kHelp[] =
@@ -31,10 +36,15 @@ constexpr char kHelp[] =
     "\n"
     "  --export-csv SUBJECT PERIOD CLASS\n"
     "                     write the class's grades as CSV (UTF-8) to standard\n"
-    "                     output, or to FILE with -o FILE\n"
+    "                     output, or to FILE with -o FILE; --for moodle or\n"
+    "                     --for canvas in that platform's import layout\n"
     "  --import-roster FILE SUBJECT PERIOD CLASS\n"
     "                     make a new class from a CSV file of names\n"
-    "                     (Last name, First name)\n"
+    "                     (Last name, First name; IDs and e-mail kept)\n"
+    "  --import-grades FILE SUBJECT PERIOD CLASS\n"
+    "                     show what a CSV file of grades would change in the\n"
+    "                     class; --apply writes it; --column g9=\"Quiz 3\"\n"
+    "                     puts the file's column \"Quiz 3\" in grade 9\n"
     "  --help             show this help and end\n"
     "  --version          show the version and end\n"
     "\n"
@@ -58,6 +68,15 @@ int Fail(const std::string& why) {
   return kFailed;
 }
 
+// Writes the text on standard output; a write that fails (a full disk, a
+// closed pipe) is a failure, not a success.
+int Show(const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    return Fail("cannot write to standard output");
+  }
+  return 0;
+}
+
 std::string StartFolder() {
   std::string drive;
   std::string folder;
@@ -65,16 +84,33 @@ std::string StartFolder() {
   return folder;
 }
 
+void Warn(const std::vector<std::string>& warnings) {
+  for (const std::string& warning : warnings) {
+    std::fprintf(stderr, "marktally: %s\n", warning.c_str());
+  }
+}
+
 int ExportCsv(const std::vector<std::string>& args) {
-  // SUBJECT PERIOD CLASS, with "-o FILE" before, between or after them.
+  // SUBJECT PERIOD CLASS, with "-o FILE" and "--for PLATFORM" before, between
+  // or after them.
   std::vector<std::string> operands;
   std::string output = "-";
   bool outputGiven = false;
+  mkt::CsvLayout layout = mkt::CsvLayout::kGeneric;
+  bool layoutGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "-o" || args[i] == "--output") {
       if (outputGiven || i + 1 >= args.size()) return UsageError(args[i] + " needs one FILE");
       output = args[++i];
       outputGiven = true;
+    } else if (args[i] == "--for") {
+      if (layoutGiven || i + 1 >= args.size()) return UsageError("--for needs moodle or canvas");
+      const std::string& platform = args[++i];
+      if (platform != "moodle" && platform != "canvas") {
+        return UsageError("--for needs moodle or canvas");
+      }
+      layout = platform == "moodle" ? mkt::CsvLayout::kMoodle : mkt::CsvLayout::kCanvas;
+      layoutGiven = true;
     } else if (args[i].size() > 1 && args[i][0] == '-') {
       return UsageError("unknown option " + args[i]);
     } else {
@@ -84,8 +120,20 @@ int ExportCsv(const std::vector<std::string>& args) {
   if (operands.size() != 3) return UsageError("--export-csv needs SUBJECT PERIOD CLASS");
   std::string csv;
   std::string problem;
-  if (!mkt::ExportClassCsv(StartFolder(), {operands[0], operands[1], operands[2]}, csv, problem)) {
+  std::vector<std::string> warnings;
+  if (!mkt::ExportClassCsv(StartFolder(), {operands[0], operands[1], operands[2]}, layout, csv,
+                           problem, warnings)) {
     return Fail(problem);
+  }
+  Warn(warnings);
+  // Standard output by its name is standard output, whatever it is (a file, a pipe).
+  if (output == "/dev/stdout" || output == "/dev/fd/1") output = "-";
+  if (output != "-" && mkt::IsStreamTarget(output)) {
+    // A terminal, a pipe or a device is written to as it is, never replaced.
+    if (int code = mkt::WriteToStream(output, csv); code != mkt::kFileOk) {
+      return Fail(mkt::FailureText(output, code));
+    }
+    return 0;
   }
   if (output == "-") {
     if (std::fwrite(csv.data(), 1, csv.size(), stdout) != csv.size() || std::fflush(stdout) != 0) {
@@ -109,11 +157,68 @@ int ImportRoster(const std::vector<std::string>& args) {
     return Fail(mkt::FailureText(args[0], code));
   }
   std::vector<std::string> problems;
-  if (mkt::ImportRosterCsv(StartFolder(), {args[1], args[2], args[3]}, bytes, args[0], problems)) {
-    return 0;
-  }
+  std::vector<std::string> warnings;
+  const bool imported = mkt::ImportRosterCsv(StartFolder(), {args[1], args[2], args[3]}, bytes,
+                                             args[0], problems, warnings);
+  Warn(warnings);
+  if (imported) return 0;
   for (const std::string& problem : problems)
     std::fprintf(stderr, "marktally: %s\n", problem.c_str());
+  std::fprintf(stderr, "marktally: nothing written\n");
+  return kFailed;
+}
+
+// FILE SUBJECT PERIOD CLASS, with "--apply" and any "--column gN=HEADING"
+// before, between or after them.
+int ImportGrades(const std::vector<std::string>& args) {
+  std::vector<std::string> operands;
+  mkt::GradeImportRequest request;
+  bool apply = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--apply") {
+      apply = true;
+    } else if (args[i] == "--column" || args[i].rfind("--column=", 0) == 0) {
+      std::string value;
+      if (args[i] == "--column") {
+        if (i + 1 >= args.size()) return UsageError("--column needs gN=HEADING");
+        value = args[++i];
+      } else {
+        value = args[i].substr(9);
+      }
+      const std::size_t equals = value.find('=');
+      const int number = mkt::GradeNumberOf(value.substr(0, equals));
+      if (equals == std::string::npos || number == 0 || equals + 1 == value.size()) {
+        return UsageError("--column needs gN=HEADING, N from 1 to 48: " + value);
+      }
+      request.columns.emplace_back(number, value.substr(equals + 1));
+    } else if (args[i].size() > 1 && args[i][0] == '-') {
+      return UsageError("unknown option " + args[i]);
+    } else {
+      operands.push_back(args[i]);
+    }
+  }
+  if (operands.size() != 4) return UsageError("--import-grades needs FILE SUBJECT PERIOD CLASS");
+  request.csvName = operands[0];
+  if (int code = mkt::ReadWholeFile(operands[0], request.csvBytes); code != mkt::kFileOk) {
+    return Fail(mkt::FailureText(operands[0], code));
+  }
+  mkt::GradeImportResult result;
+  const bool imported = mkt::ImportGradesCsv(StartFolder(), {operands[1], operands[2], operands[3]},
+                                             request, apply, result);
+  Warn(result.warnings);
+  std::string report;
+  for (const std::string& line : result.report) report += line + "\n";
+  if (imported) {
+    report += apply ? (result.grades > 0 ? "written\n" : "nothing to write\n")
+                    : "nothing written: --apply writes it\n";
+  }
+  if (int code = Show(report); code != 0) return code;
+  if (imported) return 0;
+  for (const std::string& problem : result.problems) {
+    std::fprintf(stderr, "marktally: %s\n", problem.c_str());
+  }
+  if (result.moreProblems > 0)
+    std::fprintf(stderr, "marktally: and %zu more\n", result.moreProblems);
   std::fprintf(stderr, "marktally: nothing written\n");
   return kFailed;
 }
@@ -131,15 +236,6 @@ int RunGradebook() {
   return 0;
 }
 
-// Writes the text on standard output; a write that fails (a full disk, a
-// closed pipe) is a failure, not a success.
-int Show(const std::string& text) {
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-    return Fail("cannot write to standard output");
-  }
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,5 +249,6 @@ int main(int argc, char** argv) {
   }
   if (option == "--export-csv") return ExportCsv(rest);
   if (option == "--import-roster") return ImportRoster(rest);
+  if (option == "--import-grades") return ImportGrades(rest);
   return UsageError("unknown option " + option);
 }

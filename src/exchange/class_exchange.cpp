@@ -12,6 +12,7 @@
 #include "storage/class_files.h"
 #include "storage/class_format.h"
 #include "storage/class_lock.h"
+#include "storage/student_ids.h"
 #include "system/dos_services.h"
 
 namespace mkt {
@@ -46,6 +47,18 @@ std::string ClassChoiceProblem(const ClassChoice& choice) {
 
 bool ExportClassCsv(const std::string& startFolder, const ClassChoice& choice, std::string& csv,
                     std::string& problem) {
+  std::vector<std::string> warnings;
+  return ExportClassCsv(startFolder, choice, CsvLayout::kGeneric, csv, problem, warnings);
+}
+
+namespace {
+
+// Reads an existing class as Load File does, finishing a killed save first
+// unless a running program holds the class. False, with one line in problem,
+// when it cannot be read whole.
+bool ReadExistingClass(const std::string& startFolder, const ClassChoice& choice,
+                       const ClassLock& lock, Gradebook& book, std::string& device,
+                       std::string& problem, std::vector<std::string>& warnings) {
   problem = ClassChoiceProblem(choice);
   if (!problem.empty()) return false;
   if (!SubjectPresent(startFolder, choice.subject)) {
@@ -56,8 +69,6 @@ bool ExportClassCsv(const std::string& startFolder, const ClassChoice& choice, s
   // As Load File reads a class: a save another run of the program was
   // making when it was killed is finished first. A class a running program
   // holds is that program's to finish; it is read as its files stand.
-  FileLock none;
-  ClassLock lock(none, path);
   if (lock.Allowed()) {
     if (int code = FinishSave(path, path.back()); code != kFileOk) {
       problem = FailureText(path, code);
@@ -68,20 +79,79 @@ bool ExportClassCsv(const std::string& startFolder, const ClassChoice& choice, s
     problem = choice.className + " does not exist";
     return false;
   }
-  auto book = std::make_unique<Gradebook>();
-  std::string device;
-  if (const ClassFilesRead read = ReadClassFilesFrom(*book, device, path, path.back());
-      read.code != kFileOk || read.readPastEnd) {
+  const ClassFilesRead read = ReadClassFilesFrom(book, device, path, path.back());
+  if (read.code != kFileOk || read.readPastEnd) {
     problem = FailureText(path, read.code != kFileOk ? read.code : failure::kReadPastEnd);
     return false;
   }
-  csv = GradesCsv(*book);
+  if (!read.studentIdsProblem.empty()) {
+    warnings.push_back(read.studentIdsProblem + ": the class is read without IDs");
+  }
+  return true;
+}
+
+std::string ClassPathOf(const std::string& startFolder, const ClassChoice& choice) {
+  return ClassPath(startFolder, choice.subject, choice.className, choice.period);
+}
+
+}  // namespace
+
+bool ExportClassCsv(const std::string& startFolder, const ClassChoice& choice, CsvLayout layout,
+                    std::string& csv, std::string& problem, std::vector<std::string>& warnings) {
+  FileLock none;
+  ClassLock lock(none, ClassPathOf(startFolder, choice));
+  auto book = std::make_unique<Gradebook>();
+  std::string device;
+  if (!ReadExistingClass(startFolder, choice, lock, *book, device, problem, warnings)) {
+    return false;
+  }
+  if (layout != CsvLayout::kGeneric && !AnyStudentIds(*book)) {
+    warnings.push_back(choice.className + " has no student IDs: the students go by name only");
+  }
+  csv = GradesCsv(*book, layout);
+  return true;
+}
+
+bool ImportGradesCsv(const std::string& startFolder, const ClassChoice& choice,
+                     const GradeImportRequest& request, bool apply, GradeImportResult& result) {
+  const std::string path = ClassPathOf(startFolder, choice);
+  FileLock none;
+  ClassLock lock(none, path);
+  auto book = std::make_unique<Gradebook>();
+  std::string device;
+  std::string problem;
+  if (!ReadExistingClass(startFolder, choice, lock, *book, device, problem, result.warnings)) {
+    result.problems.push_back(problem);
+    return false;
+  }
+  // Held to the end: no program loads the class while it is written.
+  if (apply && !lock.Allowed()) {
+    result.problems.push_back(ClassNameOf(path) + " in use elsewhere");
+    return false;
+  }
+  GradeImportResult imported = ImportGrades(*book, request);
+  imported.warnings.insert(imported.warnings.begin(), result.warnings.begin(),
+                           result.warnings.end());
+  result = std::move(imported);
+  if (!result.problems.empty()) return false;
+  if (!apply || result.grades == 0) return true;
+  if (int code = WriteClassFiles(*book, device, path, path.back()); code != kFileOk) {
+    result.problems.push_back(FailureText(path, code));
+    return false;
+  }
   return true;
 }
 
 bool ImportRosterCsv(const std::string& startFolder, const ClassChoice& choice,
                      const std::string& csvBytes, const std::string& csvName,
                      std::vector<std::string>& problems) {
+  std::vector<std::string> warnings;
+  return ImportRosterCsv(startFolder, choice, csvBytes, csvName, problems, warnings);
+}
+
+bool ImportRosterCsv(const std::string& startFolder, const ClassChoice& choice,
+                     const std::string& csvBytes, const std::string& csvName,
+                     std::vector<std::string>& problems, std::vector<std::string>& warnings) {
   if (std::string problem = ClassChoiceProblem(choice); !problem.empty()) {
     problems.push_back(problem);
     return false;
@@ -93,6 +163,9 @@ bool ImportRosterCsv(const std::string& startFolder, const ClassChoice& choice,
   }
   RosterRead roster = ReadRosterCsv(csvBytes);
   for (const std::string& problem : roster.problems) problems.push_back(csvName + ", " + problem);
+  if (roster.moreProblems > 0)
+    problems.push_back("and " + std::to_string(roster.moreProblems) + " more");
+  for (const std::string& warning : roster.warnings) warnings.push_back(csvName + ", " + warning);
   if (!problems.empty()) return false;
 
   auto book = std::make_unique<Gradebook>();
@@ -101,6 +174,8 @@ bool ImportRosterCsv(const std::string& startFolder, const ClassChoice& choice,
     ++row;
     book->SetLastName(row, name.lastName);
     book->SetFirstName(row, name.firstName);
+    book->SetStudentId(row, name.studentId);
+    book->SetEmail(row, name.email);
   }
   if (!SubjectPresent(startFolder, choice.subject)) {
     const std::string folder = JoinPath(startFolder, choice.subject);

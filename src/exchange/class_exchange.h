@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "exchange/grade_import.h"
+#include "exchange/grades_csv.h"
 #include "model/class_choice.h"
 
 namespace mkt {
@@ -22,6 +24,11 @@ std::string ClassChoiceProblem(const ClassChoice& choice);
 // in problem, when the class cannot be read whole.
 bool ExportClassCsv(const std::string& startFolder, const ClassChoice& choice, std::string& csv,
                     std::string& problem);
+// The same in a layout; warnings gets what the teacher should know though the
+// export is made (a platform's layout for a class without IDs, a student ID
+// file that cannot be read).
+bool ExportClassCsv(const std::string& startFolder, const ClassChoice& choice, CsvLayout layout,
+                    std::string& csv, std::string& problem, std::vector<std::string>& warnings);
 
 // A new class holding the roster of the CSV text, written as Save writes a
 // class (both files). Nothing is written, and every reason is in problems,
@@ -30,5 +37,19 @@ bool ExportClassCsv(const std::string& startFolder, const ClassChoice& choice, s
 bool ImportRosterCsv(const std::string& startFolder, const ClassChoice& choice,
                      const std::string& csvBytes, const std::string& csvName,
                      std::vector<std::string>& problems);
+// The same, with what was guessed about the file in warnings (its text read
+// as Windows-1252, its first line taken as a student). The students' IDs and
+// e-mail addresses go in the class's side file.
+bool ImportRosterCsv(const std::string& startFolder, const ClassChoice& choice,
+                     const std::string& csvBytes, const std::string& csvName,
+                     std::vector<std::string>& problems, std::vector<std::string>& warnings);
+
+// Grades from a CSV file into an existing class (exchange/grade_import.h).
+// Without apply nothing is written; with it the class is written as Save
+// writes it, unless the file has a value that does not fit or a running
+// program holds the class. False, with the reasons in problems, when the
+// import is refused.
+bool ImportGradesCsv(const std::string& startFolder, const ClassChoice& choice,
+                     const GradeImportRequest& request, bool apply, GradeImportResult& result);
 
 }  // namespace mkt

@@ -1,6 +1,34 @@
 #include "exchange/csv.h"
 
+#include <string_view>
+
 namespace mkt {
+namespace {
+
+bool PlainNumber(const std::string& text) {
+  std::size_t i = text.empty() || text[0] != '-' ? 0 : 1;
+  bool digits = false;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    if (text[i] >= '0' && text[i] <= '9') {
+      digits = true;
+    } else if (text[i] == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digits;
+}
+
+}  // namespace
+
+std::string NeutralizedText(const std::string& text) {
+  if (text.empty() || std::string_view("=+-@\t\r").find(text[0]) == std::string_view::npos) {
+    return text;
+  }
+  return PlainNumber(text) ? text : "'" + text;
+}
 
 std::string CsvField(const std::string& text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
@@ -17,7 +45,7 @@ std::string CsvRecord(const std::vector<std::string>& fields) {
   std::string record;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) record += ',';
-    record += CsvField(fields[i]);
+    record += CsvField(NeutralizedText(fields[i]));
   }
   record += "\r\n";
   return record;

@@ -9,9 +9,15 @@
 
 namespace mkt {
 
+// A field a spreadsheet will not run as a formula: a text beginning with "=",
+// "+", "-", "@", a tab or a carriage return gets an apostrophe before it,
+// unless it is a plain number ("-5", "87.5").
+std::string NeutralizedText(const std::string& text);
+
 // One field, quoted only where it must be.
 std::string CsvField(const std::string& text);
-// The fields joined by commas, ending in CR LF.
+// The fields joined by commas, ending in CR LF, each neutralized and quoted
+// where it must be.
 std::string CsvRecord(const std::vector<std::string>& fields);
 
 struct CsvRow {

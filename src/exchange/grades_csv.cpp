@@ -22,12 +22,22 @@ const std::string& Cell(const Gradebook& book, int row, int gradeNumber) {
   return book.Grade(page, row, column);
 }
 
-bool ColumnInUse(const Gradebook& book, int gradeNumber) {
-  if (!book.Column(gradeNumber).description.empty()) return true;
-  for (int row = 1; row <= kRows; ++row) {
-    if (book.RowInUse(row) && !Cell(book, row, gradeNumber).empty()) return true;
-  }
-  return false;
+const std::string& PointsCell(const Gradebook& book, int row, int gradeNumber) {
+  const int page = (gradeNumber - 1) / kColumns + 1;
+  const int column = (gradeNumber - 1) % kColumns + 1;
+  return book.Points(page, row, column);
+}
+
+std::string Name(const Gradebook& book, int row, bool last) {
+  return Cp437ToUtf8(Trimmed(last ? book.LastName(row) : book.FirstName(row)));
+}
+
+// What a learning platform takes as the most a grade can be: the points
+// possible, 100 for a percentage, nothing for a letter.
+std::string MostPoints(const GradeColumn& column) {
+  if (column.scoreType == kPointsCorrect) return Trimmed(column.pointsPossible);
+  if (column.scoreType == kPercentageCorrect) return "100";
+  return "";
 }
 
 }  // namespace
@@ -36,32 +46,83 @@ std::string ScoreTypeName(int scoreType) {
   return std::string(ScoreTypeOf(scoreType).csvName);
 }
 
+std::string GradeName(const Gradebook& book, int gradeNumber) {
+  const GradeColumn& column = book.Column(gradeNumber);
+  const std::string description = Trimmed(column.description);
+  return description.empty() ? "g" + std::to_string(gradeNumber) : Cp437ToUtf8(description);
+}
+
 std::string GradeHeading(const Gradebook& book, int gradeNumber) {
   const GradeColumn& column = book.Column(gradeNumber);
-  const std::string name = column.description.empty() ? "g" + std::to_string(gradeNumber)
-                                                      : Cp437ToUtf8(Trimmed(column.description));
+  const std::string name = GradeName(book, gradeNumber);
+  const std::string possible = Trimmed(column.pointsPossible);
+  if (column.scoreType == kPointsCorrect && !possible.empty()) {
+    return name + " (" + possible + " points)";
+  }
   const std::string type = ScoreTypeName(column.scoreType);
   return type.empty() ? name : name + " (" + type + ")";
 }
 
-std::string GradesCsv(const Gradebook& book) {
+bool GradeColumnInUse(const Gradebook& book, int gradeNumber) {
+  if (!book.Column(gradeNumber).description.empty()) return true;
+  for (int row = 1; row <= kRows; ++row) {
+    if (book.RowInUse(row) && !Cell(book, row, gradeNumber).empty()) return true;
+  }
+  return false;
+}
+
+std::string ExportedGrade(const Gradebook& book, int row, int gradeNumber, bool displayLetters) {
+  const GradeColumn& column = book.Column(gradeNumber);
+  const std::string& cell = Cell(book, row, gradeNumber);
+  const std::string& points = PointsCell(book, row, gradeNumber);
+  // A grade typed before the column took points has no points: its
+  // percentage is all there is.
+  if (column.scoreType == kPointsCorrect && !points.empty()) return Cp437ToUtf8(points);
+  const bool letters =
+      (displayLetters && book.GradeDisplay() == kDisplayLetter) || column.scoreType == kLetterGrade;
+  return Cp437ToUtf8(letters ? LetterForGrade(cell) : cell);
+}
+
+std::string GradesCsv(const Gradebook& book, CsvLayout layout) {
   std::vector<int> numbers;
   for (int n = 1; n <= kGradeNumbers; ++n) {
-    if (ColumnInUse(book, n)) numbers.push_back(n);
+    if (GradeColumnInUse(book, n)) numbers.push_back(n);
   }
-  std::vector<std::string> fields{"Row", "Last name", "First name", "Average"};
-  for (int n : numbers) fields.push_back(GradeHeading(book, n));
+  std::vector<std::string> fields;
+  if (layout == CsvLayout::kGeneric) {
+    fields = {"Row", "Last name", "First name", "Average"};
+  } else if (layout == CsvLayout::kMoodle) {
+    fields = {"First name", "Last name", "ID number", "Email address"};
+  } else {
+    fields = {"Student", "ID", "SIS User ID", "SIS Login ID", "Section"};
+  }
+  const std::size_t identifiers = fields.size();
+  for (int n : numbers) {
+    fields.push_back(layout == CsvLayout::kGeneric ? GradeHeading(book, n) : GradeName(book, n));
+  }
   std::string csv = CsvRecord(fields);
+  if (layout == CsvLayout::kCanvas) {
+    fields.assign(identifiers, "");
+    fields[0] = "Points Possible";
+    for (int n : numbers) fields.push_back(MostPoints(book.Column(n)));
+    csv += CsvRecord(fields);
+  }
 
-  const bool letters = book.GradeDisplay() == kDisplayLetter;
   for (int row = 1; row <= kRows; ++row) {
     if (!book.RowInUse(row)) continue;
-    fields = {std::to_string(row), Cp437ToUtf8(Trimmed(book.LastName(row))),
-              Cp437ToUtf8(Trimmed(book.FirstName(row))),
-              Trimmed(AverageText(book.studentAverage[row], book.GradeDisplay()))};
+    if (layout == CsvLayout::kGeneric) {
+      fields = {std::to_string(row), Name(book, row, true), Name(book, row, false),
+                Trimmed(AverageText(book.studentAverage[row], book.GradeDisplay()))};
+    } else if (layout == CsvLayout::kMoodle) {
+      fields = {Name(book, row, false), Name(book, row, true), book.StudentId(row),
+                book.Email(row)};
+    } else {
+      const std::string first = Name(book, row, false);
+      fields = {first.empty() ? Name(book, row, true) : Name(book, row, true) + ", " + first, "",
+                book.StudentId(row), "", ""};
+    }
     for (int n : numbers) {
-      const std::string& cell = Cell(book, row, n);
-      fields.push_back(Cp437ToUtf8(letters ? LetterForGrade(cell) : cell));
+      fields.push_back(ExportedGrade(book, row, n, layout == CsvLayout::kGeneric));
     }
     csv += CsvRecord(fields);
   }

@@ -6,6 +6,7 @@
 #include "storage/class_files.h"
 #include "storage/class_format.h"
 #include "storage/class_lock.h"
+#include "storage/student_ids.h"
 #include "system/dos_services.h"
 #include "trap/error_trap.h"
 #include "ui/line_editor.h"
@@ -150,6 +151,10 @@ void ReadClassFilesFrom(Program& program, const std::string& classFilePath, char
   if (read.code != kFileOk) EndWithFailure(program, read.code);
   program.classFilesKnown = read.stamps;
   if (read.readPastEnd) RaiseError(program, failure::kReadPastEnd);
+  if (!read.studentIdsProblem.empty()) {
+    ShowProblem(program.console, program.settings.colors, problem::kStudentIdsNotRead,
+                BaseNameOf(StudentIdsFileName(classFilePath, period)));
+  }
 }
 
 namespace {

@@ -14,6 +14,8 @@ Gradebook& Gradebook::operator=(const Gradebook& other) {
   const std::uint64_t revision = std::max(revision_, other.revision_);
   lastName_ = other.lastName_;
   firstName_ = other.firstName_;
+  studentId_ = other.studentId_;
+  email_ = other.email_;
   gradeCell_ = other.gradeCell_;
   pointsCell_ = other.pointsCell_;
   gradeColumn_ = other.gradeColumn_;
@@ -37,6 +39,18 @@ void Gradebook::SetLastName(int row, const std::string& text) {
 void Gradebook::SetFirstName(int row, const std::string& text) {
   if (firstName_[row] == text) return;
   firstName_[row] = text;
+  RowChanged(row);
+}
+
+void Gradebook::SetStudentId(int row, const std::string& text) {
+  if (studentId_[row] == text) return;
+  studentId_[row] = text;
+  RowChanged(row);
+}
+
+void Gradebook::SetEmail(int row, const std::string& text) {
+  if (email_[row] == text) return;
+  email_[row] = text;
   RowChanged(row);
 }
 
@@ -76,6 +90,8 @@ void Gradebook::SwapRows(int first, int second) {
   if (first == second) return;
   std::swap(lastName_[first], lastName_[second]);
   std::swap(firstName_[first], firstName_[second]);
+  std::swap(studentId_[first], studentId_[second]);
+  std::swap(email_[first], email_[second]);
   std::swap(studentAverage[first], studentAverage[second]);
   for (int page = 1; page <= kPages; ++page) {
     std::swap(gradeCell_[page][first], gradeCell_[page][second]);
@@ -88,6 +104,8 @@ void Gradebook::SwapRows(int first, int second) {
 void Gradebook::ClearNames(int row) {
   SetLastName(row, "");
   SetFirstName(row, "");
+  SetStudentId(row, "");
+  SetEmail(row, "");
 }
 
 void Gradebook::ClearCells(int row) {

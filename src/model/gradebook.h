@@ -75,6 +75,11 @@ class Gradebook {
   std::int16_t PageFlag(int page) const { return pageFlag_[page]; }
   std::int16_t GradeDisplay() const { return gradeDisplay_; }
   bool RowInUse(int row) const { return !lastName_[row].empty(); }
+  // The student's ID and e-mail address at a learning platform (UTF-8, may
+  // be empty): kept beside the class files, never in them.
+  const std::string& StudentId(int row) const { return studentId_[row]; }
+  const std::string& Email(int row) const { return email_[row]; }
+  bool RowHasIds(int row) const { return !studentId_[row].empty() || !email_[row].empty(); }
 
   // Raised by every change to the stored data, never lowered.
   std::uint64_t Revision() const { return revision_; }
@@ -85,14 +90,16 @@ class Gradebook {
 
   void SetLastName(int row, const std::string& text);
   void SetFirstName(int row, const std::string& text);
+  void SetStudentId(int row, const std::string& text);
+  void SetEmail(int row, const std::string& text);
   void SetGrade(int page, int row, int column, const std::string& text);
   void SetPoints(int page, int row, int column, const std::string& text);
   void SetColumn(int number, const GradeColumn& settings);
   void SetPageFlag(int page, std::int16_t flag);
   void SetGradeDisplay(std::int16_t display);
-  // Exchanges two student rows whole: names, every cell and the average.
+  // Exchanges two student rows whole: names, IDs, every cell and the average.
   void SwapRows(int first, int second);
-  // Empties the row's names; its cells stay.
+  // Empties the row's names, ID and e-mail; its cells stay.
   void ClearNames(int row);
   // Empties the row's grade and points cells on every page.
   void ClearCells(int row);
@@ -108,6 +115,8 @@ class Gradebook {
 
   std::array<std::string, kRows + 1> lastName_;   // at most 15 characters
   std::array<std::string, kRows + 1> firstName_;  // at most 15 characters
+  std::array<std::string, kRows + 1> studentId_;
+  std::array<std::string, kRows + 1> email_;
   CellTable gradeCell_;   // the grade as shown; every computation reads its leading number
   CellTable pointsCell_;  // points as typed, for Points Correct columns
   std::array<GradeColumn, kGradeNumbers + 1> gradeColumn_;

@@ -37,6 +37,10 @@ struct RecoveryState {
   std::array<std::uint64_t, kRows + 1> rowHash{};
   std::string columnText;
   std::uint64_t columnHash = 0;
+  // The student ID side file's text when the class has IDs (else empty),
+  // the copy's optional last section.
+  std::string idsText;
+  std::uint64_t idsHash = 0;
   std::vector<std::string_view> pieces;
 
   // The copy on disk: its name in the recovery folder (empty: none), the lock

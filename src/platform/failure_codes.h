@@ -84,6 +84,8 @@ inline constexpr OwnProblem kInUseElsewhere{failure::kPermissionDenied, "", " in
 // real folders; a link, a FIFO or a device is named and left alone.
 inline constexpr OwnProblem kNotAFile{failure::kPathFileAccess, "", ": not a file"};
 inline constexpr OwnProblem kNotAFolder{failure::kPathFileAccess, "", ": not a folder"};
+// A student ID side file that cannot be read: the class loads without IDs.
+inline constexpr OwnProblem kStudentIdsNotRead{99, "", ": student IDs not read"};
 }  // namespace problem
 
 }  // namespace mkt

@@ -5,8 +5,10 @@
 
 #include "fileaccess/files.h"
 #include "fileaccess/plain_path.h"
+#include "platform/failure_codes.h"
 #include "storage/class_format.h"
 #include "storage/save_journal.h"
+#include "storage/student_ids.h"
 #include "system/dos_services.h"
 
 namespace mkt {
@@ -46,6 +48,41 @@ class StagedFiles {
   std::vector<JournalEntry> entries_;
 };
 
+// The student ID side file joins the save beside the class files: its backup
+// is staged when the class files' backups are (an empty side file when the
+// class had none, so the backups stay one set), and the side file itself
+// whenever the class has IDs or had the file.
+int StageStudentIds(StagedFiles& staged, const Gradebook& book, const std::string& classPath,
+                    char period, bool backedUp) {
+  const std::string idsPath = ResolvePathIgnoringCase(StudentIdsFileName(classPath, period));
+  const std::string idsBackup = ResolvePathIgnoringCase(StudentIdsBackupName(classPath, period));
+  const bool hadFile = StatusOf(idsPath).exists;
+  if (backedUp && (hadFile || StatusOf(idsBackup).exists)) {
+    std::string bytes = StudentIdsText(Gradebook());
+    // A side file that cannot be read keeps the older backup.
+    if (!hadFile || ReadWholeFile(idsPath, bytes) == kFileOk) (void)staged.Stage(idsBackup, bytes);
+  }
+  if (!hadFile && !AnyStudentIds(book)) return kFileOk;
+  return staged.Stage(idsPath, StudentIdsText(book));
+}
+
+// The side file's IDs into book; a class without the file has none, and one
+// that cannot be read or is damaged is told in problem.
+void ReadStudentIdsFile(Gradebook& book, const std::string& classPath, char period,
+                        std::string& problem) {
+  const std::string idsPath = ResolvePathIgnoringCase(StudentIdsFileName(classPath, period));
+  ClearStudentIds(book);
+  if (!StatusOf(idsPath).exists) return;
+  std::string bytes;
+  std::string why;
+  if (const int code = ReadWholeFile(idsPath, bytes); code != kFileOk) {
+    why = std::string(FailureEntryFor(code).message) + " (" + std::to_string(code) + ")";
+  } else if (!ReadStudentIds(bytes, book, why)) {
+    ClearStudentIds(book);
+  }
+  if (!why.empty()) problem = idsPath + ": " + why;
+}
+
 }  // namespace
 
 bool IsPlainName(const std::string& name) {
@@ -78,6 +115,7 @@ int WriteClassFiles(const Gradebook& book, const std::string& printerDevice,
   if (int code = FinishInterruptedSave(classPath, period); code != kFileOk) return code;
 
   StagedFiles staged;
+  bool backedUp = false;
   if (FileSizeOf(classPath) > 0) {
     // Exact copies of the class as it was, both or neither, so the backups
     // stay a pair; a copy that fails stays silent and keeps the older pair.
@@ -86,7 +124,8 @@ int WriteClassFiles(const Gradebook& book, const std::string& printerDevice,
     if (ReadWholeFile(classPath, classBytes) == kFileOk &&
         ReadWholeFile(columnPath, columnBytes) == kFileOk &&
         staged.Stage(classBackup, classBytes) == kFileOk) {
-      if (staged.Stage(columnBackup, columnBytes) != kFileOk) staged.DropLast();
+      backedUp = staged.Stage(columnBackup, columnBytes) == kFileOk;
+      if (!backedUp) staged.DropLast();
     }
   }
   ClassFileStamps stamps;
@@ -96,6 +135,9 @@ int WriteClassFiles(const Gradebook& book, const std::string& printerDevice,
     return code;
   }
   stamps[1] = staged.StampOfLast();
+  if (int code = StageStudentIds(staged, book, classPath, period, backedUp); code != kFileOk) {
+    return code;
+  }
   const int code = CommitSave(classPath, staged.Entries());
   if (code == kFileOk || StatusOf(JournalPath(classPath)).exists) staged.HandOver();
   if (code == kFileOk && written != nullptr) *written = stamps;
@@ -117,6 +159,7 @@ ClassFilesRead ReadClassFilesFrom(Gradebook& book, std::string& printerDevice,
   auto staging = std::make_unique<Gradebook>(book);
   std::string device = printerDevice;
   read.readPastEnd = ReadClassFiles(*staging, device, columnBytes, classBytes).readPastEnd;
+  ReadStudentIdsFile(*staging, classPath, period, read.studentIdsProblem);
   book = *staging;
   printerDevice = device;
   return read;

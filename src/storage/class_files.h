@@ -31,8 +31,9 @@ std::string ClassPath(const std::string& startFolder, const std::string& subject
 // must then not be read. Load and save run it before they look at the class.
 [[nodiscard]] int FinishSave(const std::string& classFilePath, char period);
 
-// Backs up the existing files, then writes the ClassFile and the ColumnFile,
-// all four as one step: every new file is written in full before any of them
+// Backs up the existing files, then writes the ClassFile and the ColumnFile
+// (and the student ID side file, when the class has IDs or had the file),
+// all as one step: every new file is written in full before any of them
 // replaces its old version, and a save killed at any moment leaves either
 // the old class and backups or the new ones. 0, or the code of the failure
 // writing them; the files on disk are then as they were before the save. A
@@ -46,6 +47,9 @@ struct ClassFilesRead {
   int code = 0;              // a file that could not be read: book and device untouched
   bool readPastEnd = false;  // a file ended early: the values read before stay
   ClassFileStamps stamps{};  // the two files as they were read
+  // The student ID side file (storage/student_ids.h) could not be read or is
+  // damaged: the class is read without IDs, and this says why.
+  std::string studentIdsProblem;
 };
 
 // True when the ClassFile or the ColumnFile on disk now is not the one known
@@ -55,7 +59,8 @@ struct ClassFilesRead {
 bool ChangedOnDisk(const ClassFileStamps& known, const std::string& classFilePath, char period);
 
 // Reads the class at the path into book (and, for the older layout, the
-// printer device).
+// printer device), with the students' IDs from the side file when there is
+// one.
 ClassFilesRead ReadClassFilesFrom(Gradebook& book, std::string& printerDevice,
                                   const std::string& classFilePath, char period);
 

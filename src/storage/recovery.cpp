@@ -12,6 +12,7 @@
 #include "storage/class_format.h"
 #include "storage/recovery_changes.h"
 #include "storage/recovery_format.h"
+#include "storage/student_ids.h"
 #include "system/dos_services.h"
 
 namespace mkt {
@@ -152,11 +153,13 @@ void WriteCopy(RecoveryState& state, const CopiedClass& now) {
     classHash = Joined(classHash, {state.rowHash[row], state.rowText[row].size()});
   }
   const std::string header = RecoveryCopyHeader(state.sequence + 1, relativePath, classHash,
-                                                {state.columnHash, state.columnText.size()});
+                                                {state.columnHash, state.columnText.size()},
+                                                {state.idsHash, state.idsText.size()});
   state.pieces.clear();
   state.pieces.push_back(header);
   for (int row = 1; row <= kRows; ++row) state.pieces.push_back(state.rowText[row]);
   state.pieces.push_back(state.columnText);
+  state.pieces.push_back(state.idsText);
   if (state.slots[target].Rewrite(state.pieces) != kFileOk) return;
   ++state.sequence;
   ++state.writes;
@@ -241,6 +244,10 @@ void ReadFoundCopy(const FoundCopy& found, Gradebook& book, std::string& printer
   auto staging = std::make_unique<Gradebook>(book);
   std::string device = printerDevice;
   ReadClassFiles(*staging, device, found.copy.columnText, found.copy.classText);
+  std::string problem;
+  if (found.copy.idsText.empty() || !ReadStudentIds(found.copy.idsText, *staging, problem)) {
+    ClearStudentIds(*staging);
+  }
   // As after Load File: the statistics line shows this class's figures.
   RecomputeStdDeviations(*staging);
   book = *staging;

@@ -2,6 +2,7 @@
 
 #include "storage/class_format.h"
 #include "storage/recovery_format.h"
+#include "storage/student_ids.h"
 
 namespace mkt {
 
@@ -18,6 +19,16 @@ RecoveryChanges TakeChanges(RecoveryState& state, const Gradebook& now) {
   return changes;
 }
 
+namespace {
+
+// The IDs go in the copy's last section, and only when the class has some.
+void UpdateCopyIds(RecoveryState& state, const Gradebook& now) {
+  state.idsText = AnyStudentIds(now) ? StudentIdsText(now) : std::string();
+  state.idsHash = HashOf(state.idsText).value;
+}
+
+}  // namespace
+
 void UpdateCopyTexts(RecoveryState& state, const Gradebook& now, const std::string& printerDevice,
                      const RecoveryChanges& changes) {
   for (int row = 1; row <= kRows; ++row) {
@@ -26,6 +37,7 @@ void UpdateCopyTexts(RecoveryState& state, const Gradebook& now, const std::stri
     AppendClassFileRow(now, row, state.rowText[row]);
     state.rowHash[row] = HashOf(state.rowText[row]).value;
   }
+  if (changes.rows.any()) UpdateCopyIds(state, now);
   if (changes.columns) {
     state.columnText = ColumnFileText(now, printerDevice);
     state.columnHash = HashOf(state.columnText).value;

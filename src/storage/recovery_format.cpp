@@ -68,18 +68,20 @@ TextHash Joined(TextHash first, TextHash second) {
 }
 
 std::string RecoveryCopyHeader(std::uint64_t sequence, const std::string& classPath,
-                               TextHash classText, TextHash columnText) {
+                               TextHash classText, TextHash columnText, TextHash idsText) {
   std::string out = Prefix(sequence, classPath, classText.length, columnText.length);
-  const TextHash whole = Joined(Joined(HashOf(out), classText), columnText);
+  const TextHash whole = Joined(Joined(Joined(HashOf(out), classText), columnText), idsText);
   AppendNumber(out, whole.value, 16);
   out += kLineEnd;
   return out;
 }
 
 std::string RecoveryCopyText(std::uint64_t sequence, const std::string& classPath,
-                             const std::string& classText, const std::string& columnText) {
-  return RecoveryCopyHeader(sequence, classPath, HashOf(classText), HashOf(columnText)) +
-         classText + columnText;
+                             const std::string& classText, const std::string& columnText,
+                             const std::string& idsText) {
+  return RecoveryCopyHeader(sequence, classPath, HashOf(classText), HashOf(columnText),
+                            HashOf(idsText)) +
+         classText + columnText + idsText;
 }
 
 bool ReadRecoveryCopy(const std::string& bytes, RecoveryCopy& copy) {
@@ -102,12 +104,13 @@ bool ReadRecoveryCopy(const std::string& bytes, RecoveryCopy& copy) {
   std::uint64_t stored = 0;
   if (!ReadNumber(bytes, at, stored, 16) || bytes.compare(at, 2, kLineEnd) != 0) return false;
   at += 2;
-  if (bytes.size() - at != classSize + columnSize) return false;
+  if (bytes.size() - at < classSize || bytes.size() - at - classSize < columnSize) return false;
   const std::string_view all(bytes);
   const TextHash whole = Joined(HashOf(all.substr(0, hashAt)), HashOf(all.substr(at)));
   if (whole.value != stored) return false;
   copy.classText = bytes.substr(at, classSize);
-  copy.columnText = bytes.substr(at + classSize);
+  copy.columnText = bytes.substr(at + classSize, columnSize);
+  copy.idsText = bytes.substr(at + classSize + columnSize);
   return true;
 }
 

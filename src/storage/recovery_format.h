@@ -17,6 +17,7 @@ struct RecoveryCopy {
   std::string classPath;       // below the start folder ("MATH/ALG1.GP1"); empty: never saved
   std::string classText;       // the ClassFile's bytes
   std::string columnText;      // the ColumnFile's bytes
+  std::string idsText;         // the student ID side file's bytes; empty: none
 };
 
 // A polynomial hash: the hash of a text made of pieces follows from the
@@ -29,12 +30,15 @@ struct TextHash {
 TextHash HashOf(std::string_view text);
 TextHash Joined(TextHash first, TextHash second);
 
-// The header of a copy whose two texts have these hashes; the texts follow it.
+// The header of a copy whose texts have these hashes; the texts follow it,
+// the student ID side file's last (a section a copy may lack: what follows
+// the two class texts).
 std::string RecoveryCopyHeader(std::uint64_t sequence, const std::string& classPath,
-                               TextHash classText, TextHash columnText);
-// A whole copy: the header and both texts.
+                               TextHash classText, TextHash columnText, TextHash idsText = {});
+// A whole copy: the header and the texts.
 std::string RecoveryCopyText(std::uint64_t sequence, const std::string& classPath,
-                             const std::string& classText, const std::string& columnText);
+                             const std::string& classText, const std::string& columnText,
+                             const std::string& idsText = {});
 // False, leaving copy in an unknown state, unless bytes are a whole copy.
 bool ReadRecoveryCopy(const std::string& bytes, RecoveryCopy& copy);
 

@@ -1,5 +1,6 @@
 #include "storage/save_journal.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -10,6 +11,7 @@
 #include "fileaccess/files.h"
 #include "storage/class_format.h"
 #include "storage/class_lock.h"
+#include "storage/student_ids.h"
 
 namespace mkt {
 namespace {
@@ -32,11 +34,15 @@ std::string LastLine(const std::string& body, std::size_t count) {
   return "end " + std::to_string(count) + " " + CheckSum(body) + "\n";
 }
 
-// The four files a save of the class may replace.
+// The files a save of the class may replace: its four, and the student ID
+// side file and its backup.
 std::vector<std::string> ClassFileNames(const std::string& classFilePath, char period) {
-  return {BaseNameOf(classFilePath), BaseNameOf(ColumnFileName(classFilePath, period)),
+  return {BaseNameOf(classFilePath),
+          BaseNameOf(ColumnFileName(classFilePath, period)),
           BaseNameOf(ClassBackupName(classFilePath, period)),
-          BaseNameOf(ColumnBackupName(classFilePath, period))};
+          BaseNameOf(ColumnBackupName(classFilePath, period)),
+          BaseNameOf(StudentIdsFileName(classFilePath, period)),
+          BaseNameOf(StudentIdsBackupName(classFilePath, period))};
 }
 
 bool NamesOneOf(const std::string& name, const std::vector<std::string>& names) {
@@ -55,7 +61,8 @@ void RemoveStaleFiles(const std::string& classFilePath, char period) {
 }
 
 // The ClassFile (in capitals) of the class a staged file's name belongs to:
-// ".mkt+" + one of its four files or its journal + "+" + six characters.
+// ".mkt+" + one of its files (the four class files, the student IDs and their
+// backup) or its journal + "+" + six characters.
 // Empty for any other name.
 std::string ClassOfStagedName(const std::string& name) {
   constexpr std::string_view kStaged = ".mkt+";
@@ -73,7 +80,8 @@ std::string ClassOfStagedName(const std::string& name) {
   const std::size_t dot = target.rfind('.');
   if (dot == 0 || dot == std::string::npos || target.size() - dot != 4) return {};
   const std::string kind = target.substr(dot + 1, 2);
-  if (kind != "GP" && kind != "CF" && kind != "BK" && kind != "CB") return {};
+  constexpr std::string_view kKinds[] = {"GP", "CF", "BK", "CB", "ID", "IB"};
+  if (std::find(std::begin(kKinds), std::end(kKinds), kind) == std::end(kKinds)) return {};
   return target.substr(0, dot) + ".GP" + target.back();
 }
 

@@ -103,6 +103,40 @@ run --export-csv math 3 alg1 -o "$E2E_TMP/alg1.csv"
 [ "$status" = 0 ] && [ ! -s "$out" ] || fail "export -o: status $status"
 [ "$(cat "$E2E_TMP/alg1.csv"; echo .)" = "$expected." ] || fail "export -o wrote something else"
 
+# Standard output, a pipe and a device by name are written to, not replaced.
+run --export-csv math 3 alg1 -o /dev/stdout
+[ "$status" = 0 ] || fail "export -o /dev/stdout: status $status: $(cat "$err")"
+[ "$(cat "$out"; echo .)" = "$expected." ] || fail "export -o /dev/stdout wrote something else"
+mkfifo "$E2E_TMP/pipe"
+cat "$E2E_TMP/pipe" >"$E2E_TMP/piped" &
+reader=$!
+run --export-csv math 3 alg1 -o "$E2E_TMP/pipe"
+wait "$reader"
+[ "$status" = 0 ] || fail "export -o FIFO: status $status: $(cat "$err")"
+[ "$(cat "$E2E_TMP/piped"; echo .)" = "$expected." ] || fail "export -o FIFO wrote something else"
+run --export-csv math 3 alg1 -o /dev/null
+[ "$status" = 0 ] && [ -c /dev/null ] || fail "export -o /dev/null: status $status"
+
+# A platform's layout for a class without IDs: by name, with a warning.
+run --export-csv math 3 alg1 --for moodle
+[ "$status" = 0 ] || fail "export --for moodle: status $status"
+grep -q '^First name,Last name,ID number,Email address,g1' "$out" || fail "--for moodle: $(cat "$out")"
+grep -q 'no student IDs' "$err" || fail "--for moodle without IDs gave no warning"
+
+# Grades in: the dry run writes nothing, --apply writes.
+printf 'Last name,First name,Quiz\nNunez,Jose,75\n' >"$E2E_TMP/quiz.csv"
+before=$(cd "$E2E_WORK" && find . -type f ! -name '.mkt+lock+*' -exec md5sum {} + | sort)
+run --import-grades "$E2E_TMP/quiz.csv" math 3 alg1 --column g2=Quiz
+[ "$status" = 0 ] || fail "import-grades dry run: status $status: $(cat "$err")"
+grep -q '^g2, row 1 Núñez, José: 75$' "$out" || fail "import-grades dry run: $(cat "$out")"
+after=$(cd "$E2E_WORK" && find . -type f ! -name '.mkt+lock+*' -exec md5sum {} + | sort)
+[ "$before" = "$after" ] || fail "the dry run wrote"
+run --import-grades "$E2E_TMP/quiz.csv" math 3 alg1 --column g2=Quiz --apply
+[ "$status" = 0 ] || fail "import-grades --apply: status $status: $(cat "$err")"
+run --export-csv math 3 alg1
+grep -q '^Row,Last name,First name,Average,g1 (Percent),Quiz (Percent)' "$out" ||
+  fail "the imported column: $(cat "$out")"
+
 # The manual page renders without a warning.
 warnings=$(groff -man -ww -z "$root/doc/marktally.1" 2>&1)
 [ -z "$warnings" ] || fail "groff: $warnings"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_folder.h"
+
 namespace mkt {
 namespace {
 
@@ -41,7 +43,6 @@ TEST(RosterCsvTest, TakesTheNamesOfCommonLayouts) {
       {"15 characters",
        "Abcdefghijklmno,Émilienneabcdef\n",
        {"1:Abcdefghijklmno/\x90milienneabcdef"}},
-      {"empty file", "", {}},
   };
   for (const auto& c : cases) {
     const RosterRead read = ReadRosterCsv(c.csv);
@@ -69,7 +70,15 @@ TEST(RosterCsvTest, NamesEveryLineThatCannotBeTaken) {
       {"control character",
        "Ad\tams,Amy\n",
        {"line 1: last name \"Ad\tams\" has \"\t\", which code page 437 cannot hold"}},
-      {"not UTF-8", "Adams,Am\xE9\n", {"line 1: first name is not UTF-8"}},
+      {"an ID with a control byte",
+       "Last name,ID\nAdams,\x1b]0;x\x07\n",
+       {"line 2: ID is not UTF-8 text"}},
+      {"a tab before a formula stays",
+       "\t=2,Amy\n",
+       {"line 1: last name \"\t=2\" has \"\t\", which code page 437 cannot hold"}},
+      {"empty file", "", {"no student in the file"}},
+      {"only commas", ",,,\n,,\n", {"no student in the file"}},
+      {"only line ends", "\n\r\n\n", {"no student in the file"}},
       {"first name alone", "Adams,Amy\n,Bob\n", {"line 2: a first name without a last name"}},
       {"heading without last names",
        "First name,Middle\nAmy,B\n",
@@ -90,6 +99,86 @@ TEST(RosterCsvTest, FortyStudentsFitAndEveryOneAfterIsNamed) {
   EXPECT_EQ(read.problems[0].substr(0, 18), "line 2: last name ");
   EXPECT_EQ(read.problems[1], "line 43: more than 40 students");
   EXPECT_EQ(read.problems[2], "line 44: more than 40 students");
+}
+
+std::string Fixture(const std::string& name) {
+  return testing::ReadBytes(std::string(MARKTALLY_FIXTURES) + "/exchange/rosters/" + name);
+}
+
+std::vector<std::string> Ids(const RosterRead& read) {
+  std::vector<std::string> ids;
+  for (const RosterName& name : read.names) ids.push_back(name.studentId + "|" + name.email);
+  return ids;
+}
+
+// Files as spreadsheets and learning platforms write them.
+TEST(RosterCsvTest, ReadsTheFilesRealToolsWrite) {
+  const struct {
+    const char* file;
+    std::vector<std::string> names;
+    std::vector<std::string> ids;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"excel_utf8.csv",
+       {"2:N\xA3\xA4"
+        "ez/Jos\x82",
+        "3:Baker/Bob"},
+       {"|", "|"},
+       {}},
+      {"semicolons_german.csv",
+       {"2:M\x81"
+        "ller/J\x81"
+        "rgen"},
+       {"|j.mueller@schule.de"},
+       {}},
+      {"windows1252.csv",
+       {"2:M\x81"
+        "ller/J\x81"
+        "rgen",
+        "3:Dubois/Fran\x87"
+        "ois"},
+       {"|", "|"},
+       {"not UTF-8: read as Windows-1252"}},
+      {"participants.csv",
+       {"2:Adams/Amy", "3:Baker/Bob"},
+       {"S-1001|amy.adams@school.org", "S-1002|bob.baker@school.org"},
+       {}},
+      {"single_name.csv", {"2:Adams/Amy", "3:Baker/Bob"}, {"1001|", "1002|"}, {}},
+      {"spanish.csv",
+       {"2:Garc\xA1"
+        "a/Mar\xA1"
+        "a"},
+       {"|maria@escuela.es"},
+       {}},
+      {"french.csv",
+       {"2:Dupont/\x90"
+        "lodie"},
+       {"|"},
+       {}},
+      {"portuguese.csv", {"2:Silva/Jos\x82"}, {"2024-7|"}, {}},
+      {"no_heading.csv",
+       {"1:Adams/Amy", "2:Baker/Bob"},
+       {"|", "|"},
+       {"line 1: no heading such as \"Last name\": taken as a student"}},
+  };
+  for (const auto& c : cases) {
+    const RosterRead read = ReadRosterCsv(Fixture(c.file));
+    EXPECT_EQ(read.problems, std::vector<std::string>{}) << c.file;
+    EXPECT_EQ(Names(read), c.names) << c.file;
+    EXPECT_EQ(Ids(read), c.ids) << c.file;
+    EXPECT_EQ(read.warnings, c.warnings) << c.file;
+  }
+  EXPECT_EQ(ReadRosterCsv(Fixture("heading_only.csv")).problems,
+            std::vector<std::string>{"no student in the file"});
+}
+
+TEST(RosterCsvTest, AtMostTwentyProblemLinesAreKept) {
+  std::string bytes;
+  for (int i = 0; i < 100000; ++i) bytes += ",x\r";  // a first name without a last name
+  const RosterRead read = ReadRosterCsv(bytes);
+  ASSERT_EQ(read.problems.size(), kProblemLines);
+  EXPECT_EQ(read.problems[0], "line 1: a first name without a last name");
+  EXPECT_EQ(read.moreProblems, 100000 - kProblemLines);
 }
 
 }  // namespace

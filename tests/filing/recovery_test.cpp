@@ -20,26 +20,31 @@ namespace mkt {
 namespace {
 
 TEST(RecoveryFormat, ReadsBackWholeCopiesAndNothingElse) {
-  const RecoveryCopy copy{7, "MATH/ALG1.GP1", "\"Smith\",\"Bob\"\r\n\"85\"\r\n", "\"MKT1.3\"\r\n"};
-  const std::string bytes =
-      RecoveryCopyText(copy.sequence, copy.classPath, copy.classText, copy.columnText);
-  RecoveryCopy read;
-  ASSERT_TRUE(ReadRecoveryCopy(bytes, read));
-  EXPECT_EQ(read.sequence, 7u);
-  EXPECT_EQ(read.classPath, copy.classPath);
-  EXPECT_EQ(read.classText, copy.classText);
-  EXPECT_EQ(read.columnText, copy.columnText);
+  // Without and with the student IDs' section.
+  for (const std::string ids : {"", "marktally student ids 1\n1\tS1\tbob@school.org\n"}) {
+    const RecoveryCopy copy{7, "MATH/ALG1.GP1", "\"Smith\",\"Bob\"\r\n\"85\"\r\n", "\"MKT1.3\"\r\n",
+                            ids};
+    const std::string bytes = RecoveryCopyText(copy.sequence, copy.classPath, copy.classText,
+                                               copy.columnText, copy.idsText);
+    RecoveryCopy read;
+    ASSERT_TRUE(ReadRecoveryCopy(bytes, read));
+    EXPECT_EQ(read.sequence, 7u);
+    EXPECT_EQ(read.classPath, copy.classPath);
+    EXPECT_EQ(read.classText, copy.classText);
+    EXPECT_EQ(read.columnText, copy.columnText);
+    EXPECT_EQ(read.idsText, copy.idsText);
 
-  // A copy cut anywhere, or with any byte changed, is no copy.
-  for (std::size_t size = 0; size < bytes.size(); ++size) {
-    EXPECT_FALSE(ReadRecoveryCopy(bytes.substr(0, size), read)) << size;
+    // A copy cut anywhere, or with any byte changed, is no copy.
+    for (std::size_t size = 0; size < bytes.size(); ++size) {
+      EXPECT_FALSE(ReadRecoveryCopy(bytes.substr(0, size), read)) << size;
+    }
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+      std::string changed = bytes;
+      changed[at] = static_cast<char>(changed[at] ^ 0x04);
+      EXPECT_FALSE(ReadRecoveryCopy(changed, read)) << at;
+    }
+    EXPECT_FALSE(ReadRecoveryCopy(bytes + "x", read));
   }
-  for (std::size_t at = 0; at < bytes.size(); ++at) {
-    std::string changed = bytes;
-    changed[at] = static_cast<char>(changed[at] ^ 0x04);
-    EXPECT_FALSE(ReadRecoveryCopy(changed, read)) << at;
-  }
-  EXPECT_FALSE(ReadRecoveryCopy(bytes + "x", read));
 }
 
 class RecoveryTest : public testing::ProgramTest {

@@ -91,6 +91,8 @@ TEST_F(ClassMaintenanceTest, NewFileClearsAllOrKeepsTheClassList) {
     SCOPED_TRACE(c.name);
     program.book = Gradebook{};
     FillClass();
+    program.book.SetStudentId(1, "S-1001");
+    program.book.SetEmail(3, "jones@school.org");
     program.currentFileName = c.fileName;
     program.rosterChanged = c.rosterChanged;
     program.notSaved = false;
@@ -114,6 +116,7 @@ TEST_F(ClassMaintenanceTest, NewFileClearsAllOrKeepsTheClassList) {
       for (int row = 1; row <= kRows; ++row) {
         EXPECT_EQ(book.LastName(row), "");
         EXPECT_EQ(book.FirstName(row), "");
+        EXPECT_FALSE(book.RowHasIds(row));
       }
       EXPECT_EQ(book.GradeDisplay(), kDisplayPercentage);
       EXPECT_EQ(program.grid.topRow, 0);
@@ -123,6 +126,8 @@ TEST_F(ClassMaintenanceTest, NewFileClearsAllOrKeepsTheClassList) {
       EXPECT_EQ(book.LastName(1), "Smith");
       EXPECT_EQ(book.FirstName(1), "Bob");
       EXPECT_EQ(book.LastName(3), "Jones");
+      EXPECT_EQ(book.StudentId(1), "S-1001");  // the IDs stay with the class list
+      EXPECT_EQ(book.Email(3), "jones@school.org");
       EXPECT_EQ(book.GradeDisplay(), kDisplayLetter);
       EXPECT_EQ(program.grid.topRow, 12);
       EXPECT_TRUE(program.notSaved);
@@ -154,6 +159,8 @@ class AlphabetizeTest : public ClassMaintenanceTest {
     book.SetGrade(1, row, 1, last + first);
     book.SetGrade(6, row, 8, first + last);
     book.SetPoints(3, row, 5, "p" + last + first);
+    book.SetStudentId(row, "id" + last);
+    book.SetEmail(row, first + "@school.org");
     book.studentAverage[row] = static_cast<float>(row);
   }
   // The row holds the student who was first put in at fromRow.
@@ -164,6 +171,8 @@ class AlphabetizeTest : public ClassMaintenanceTest {
     EXPECT_EQ(book.Grade(1, row, 1), last + first) << row;
     EXPECT_EQ(book.Grade(6, row, 8), first + last) << row;
     EXPECT_EQ(book.Points(3, row, 5), "p" + last + first) << row;
+    EXPECT_EQ(book.StudentId(row), "id" + last) << row;
+    EXPECT_EQ(book.Email(row), first + "@school.org") << row;
     EXPECT_EQ(book.studentAverage[row], static_cast<float>(fromRow)) << row;
   }
   void Alphabetize(const std::string& answer) {

@@ -1,0 +1,379 @@
+#include "exchange/grade_import.h"
+
+#include <map>
+#include <optional>
+#include <string_view>
+
+#include "codepage/cp437.h"
+#include "codepage/letters.h"
+#include "codepage/utf8.h"
+#include "exchange/csv.h"
+#include "exchange/grades_csv.h"
+#include "exchange/roster_csv.h"
+#include "model/field_lengths.h"
+#include "model/grade_computation.h"
+#include "model/letter_grades.h"
+#include "model/score_types.h"
+
+namespace mkt {
+namespace {
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// A field as it was before an export neutralized it: the apostrophe before
+// "=", "+", "-", "@", a tab or a carriage return goes.
+std::string Unneutralized(const std::string& text) {
+  if (text.size() > 1 && text[0] == '\'' &&
+      std::string_view("=+-@\t\r").find(text[1]) != std::string_view::npos) {
+    return text.substr(1);
+  }
+  return text;
+}
+
+std::string Quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
+// A heading without a bracket at its end ("Quiz 1 (40 points)", "Quiz 1
+// (12345)", "Quiz 1 (Real)" are "Quiz 1").
+std::string WithoutBracket(const std::string& heading) {
+  std::string text = Trimmed(heading);
+  if (text.empty() || text.back() != ')') return text;
+  const std::size_t open = text.rfind('(');
+  return open == std::string::npos ? text : Trimmed(text.substr(0, open));
+}
+
+// A number as a cell holds it: optional "-", digits, a point and digits,
+// trailing zeros of the fraction dropped ("85.00" is 85); "," taken as the
+// point; "I" (either case) stays "I". Nothing for any other text.
+std::optional<std::string> NumberText(std::string text) {
+  if (text == "I" || text == "i") return std::string("I");
+  for (char& c : text) {
+    if (c == ',') c = '.';
+  }
+  std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+  bool digits = false;
+  std::size_t point = std::string::npos;
+  for (; i < text.size(); ++i) {
+    if (text[i] >= '0' && text[i] <= '9') {
+      digits = true;
+    } else if (text[i] == '.' && point == std::string::npos) {
+      point = i;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!digits) return std::nullopt;
+  if (point != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  return text;
+}
+
+// The cell text a value takes in a column of the score type, or nothing when
+// it does not fit.
+std::optional<std::string> CellText(const std::string& value, int scoreType) {
+  if (scoreType == kLetterGrade) {
+    if (value == "I" || value == "i") return std::string("I");
+    for (const LetterGrade& grade : kLetterGrades) {
+      if (value.size() == 1 && UpperAscii(value[0]) == grade.letter[0]) {
+        return std::string(grade.stored);
+      }
+    }
+    return std::nullopt;
+  }
+  std::optional<std::string> number = NumberText(value);
+  if (!number || number->size() > static_cast<std::size_t>(kGradeLength)) return std::nullopt;
+  return number;
+}
+
+std::string RowName(const Gradebook& book, int row) {
+  const std::string last = Cp437ToUtf8(Trimmed(book.LastName(row)));
+  const std::string first = Cp437ToUtf8(Trimmed(book.FirstName(row)));
+  return "row " + std::to_string(row) + " " + (first.empty() ? last : last + ", " + first);
+}
+
+std::string Cp437FromUtf8Lossy(const std::string& utf8) {
+  std::string bytes;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const Utf8Character character = DecodeUtf8(std::string_view(utf8).substr(i));
+    i += character.length == 0 ? 1 : character.length;
+    const std::optional<std::uint8_t> byte = character.kind == Utf8Character::kWhole
+                                                 ? UnicodeToCp437(character.codePoint)
+                                                 : std::nullopt;
+    bytes +=
+        byte && *byte >= 0x20 && *byte != 0x7F && *byte != '"' ? static_cast<char>(*byte) : '?';
+  }
+  return bytes;
+}
+
+// A heading in code page 437 for a description: what the code page cannot
+// hold becomes "?", at most 20 characters.
+std::string DescriptionFrom(const std::string& heading) {
+  std::string text = Cp437FromUtf8Lossy(WithoutBracket(heading));
+  if (text.size() > static_cast<std::size_t>(kDescriptionLength)) text.resize(kDescriptionLength);
+  return Trimmed(text);
+}
+
+struct StudentColumns {
+  std::optional<std::size_t> id, email, last, first, name;
+};
+
+class Importer {
+ public:
+  Importer(Gradebook& book, const GradeImportRequest& request, GradeImportResult& result)
+      : book_(book), request_(request), result_(result) {}
+
+  void Run() {
+    bool windows1252 = false;
+    const std::string text = CsvFileText(request_.csvBytes, windows1252);
+    if (windows1252) result_.warnings.push_back("not UTF-8: read as Windows-1252");
+    std::vector<CsvRow> rows = ReadCsv(text, SeparatorOf(text));
+    for (CsvRow& row : rows) {
+      for (std::string& field : row.fields) field = Unneutralized(Trimmed(field));
+    }
+    std::size_t at = 0;
+    while (at < rows.size() && Blank(rows[at])) ++at;
+    if (at == rows.size()) {
+      Problem("no heading and no grade in the file");
+      return;
+    }
+    const CsvRow& heading = rows[at];
+    MatchColumns(heading.fields);
+    if (matched_.empty()) Problem("line " + std::to_string(heading.line) + ": no column matched");
+    int students = 0;
+    int found = 0;
+    for (++at; at < rows.size(); ++at) {
+      const CsvRow& row = rows[at];
+      if (Blank(row) || PointsPossibleRecord(row)) continue;
+      ++students;
+      std::string how;
+      const int student = MatchStudent(row, how);
+      if (student == 0) continue;
+      ++found;
+      result_.report.push_back("line " + std::to_string(row.line) + ": " + RowName(book_, student) +
+                               " (by " + how + ")");
+      TakeGrades(row, student);
+    }
+    if (!result_.problems.empty()) return;
+    UpdateFigures();
+    result_.report.push_back(std::to_string(result_.grades) + " grades to write (" +
+                             std::to_string(result_.overwritten) + " overwriting), " +
+                             std::to_string(found) + " of " + std::to_string(students) +
+                             " students matched");
+  }
+
+ private:
+  static bool Blank(const CsvRow& row) {
+    for (const std::string& field : row.fields) {
+      if (!Trimmed(field).empty()) return false;
+    }
+    return true;
+  }
+  // A gradebook export's record of the points possible, under the heading.
+  static bool PointsPossibleRecord(const CsvRow& row) {
+    return FoldedKey(row.fields[0]) == "POINTSPOSSIBLE";
+  }
+
+  void Problem(const std::string& text) {
+    if (result_.problems.size() < kProblemLines) {
+      result_.problems.push_back(request_.csvName + ", " + text);
+    } else {
+      ++result_.moreProblems;
+    }
+  }
+
+  std::string Field(const CsvRow& row, std::optional<std::size_t> column) const {
+    return column && *column < row.fields.size() ? Trimmed(row.fields[*column]) : "";
+  }
+
+  int GradeNumberFor(const std::string& heading) const {
+    const std::string key = FoldedKey(Trimmed(heading));
+    if (key.empty()) return 0;
+    for (const auto& [number, given] : request_.columns) {
+      if (FoldedKey(given) == key) return number;
+    }
+    const std::string bare = FoldedKey(WithoutBracket(heading));
+    for (int n = 1; n <= kGradeNumbers; ++n) {
+      const std::string name = FoldedKey(GradeName(book_, n));
+      if (key == name || key == FoldedKey(GradeHeading(book_, n)) || bare == name) return n;
+    }
+    return 0;
+  }
+
+  void MatchColumns(const std::vector<std::string>& fields) {
+    int idRank = 0;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      int rank = 0;
+      const RosterColumn kind = RosterColumnOf(Trimmed(fields[i]), rank);
+      std::optional<std::size_t>* student = nullptr;
+      if (kind == RosterColumn::kId && (!students_.id || rank < idRank)) {
+        student = &students_.id;
+        idRank = rank;
+      } else if (kind == RosterColumn::kEmail && !students_.email) {
+        student = &students_.email;
+      } else if (kind == RosterColumn::kLast && !students_.last) {
+        student = &students_.last;
+      } else if (kind == RosterColumn::kFirst && !students_.first) {
+        student = &students_.first;
+      } else if (kind == RosterColumn::kName && !students_.name) {
+        student = &students_.name;
+      }
+      if (student != nullptr) {
+        *student = i;
+        continue;
+      }
+      if (kind != RosterColumn::kNone) continue;
+      const int n = GradeNumberFor(fields[i]);
+      bool taken = false;
+      for (const auto& [column, number] : matched_) taken = taken || number == n;
+      if (n == 0 || taken) {
+        if (!Trimmed(fields[i]).empty()) {
+          result_.report.push_back("column not matched: " + Quoted(Trimmed(fields[i])));
+        }
+        continue;
+      }
+      matched_.emplace_back(i, n);
+      headings_[n] = Trimmed(fields[i]);
+      const GradeColumn& column = book_.Column(n);
+      std::string type = ScoreTypeName(column.scoreType);
+      if (column.scoreType == kPointsCorrect) type += ", " + column.pointsPossible + " possible";
+      result_.report.push_back("column " + Quoted(Trimmed(fields[i])) + " -> g" +
+                               std::to_string(n) + " (" + type + ")");
+    }
+  }
+
+  int MatchStudent(const CsvRow& row, std::string& how) {
+    const std::string where = "line " + std::to_string(row.line);
+    const std::string id = Field(row, students_.id);
+    const std::string email = UpperAscii(Field(row, students_.email));
+    std::string last = Field(row, students_.last);
+    std::string first = Field(row, students_.first);
+    if (students_.name && !students_.last) SplitFullName(Field(row, students_.name), last, first);
+    const std::string name = FoldedKey(last) + "," + FoldedKey(first);
+    int student = 0;
+    for (int r = 1; r <= kRows && student == 0; ++r) {
+      if (book_.RowInUse(r) && !id.empty() && book_.StudentId(r) == id) {
+        student = r;
+        how = "ID";
+      }
+    }
+    for (int r = 1; r <= kRows && student == 0; ++r) {
+      if (book_.RowInUse(r) && !email.empty() && UpperAscii(book_.Email(r)) == email) {
+        student = r;
+        how = "e-mail";
+      }
+    }
+    for (int r = 1; r <= kRows && student == 0; ++r) {
+      if (book_.RowInUse(r) && !last.empty() &&
+          FoldedKey(Cp437ToUtf8(book_.LastName(r))) + "," +
+                  FoldedKey(Cp437ToUtf8(book_.FirstName(r))) ==
+              name) {
+        student = r;
+        how = "name";
+      }
+    }
+    std::string who = !id.empty() ? id : !email.empty() ? Field(row, students_.email) : "";
+    if (!last.empty())
+      who = (who.empty() ? "" : who + " ") + last + (first.empty() ? "" : ", " + first);
+    if (student == 0) {
+      result_.report.push_back(where + ": student not matched: " + Quoted(who));
+      return 0;
+    }
+    if (const auto seen = lineOfRow_.find(student); seen != lineOfRow_.end()) {
+      result_.report.push_back(where + ": student not matched: " + Quoted(who) + ", " +
+                               RowName(book_, student) + " is line " +
+                               std::to_string(seen->second) + "'s");
+      return 0;
+    }
+    lineOfRow_[student] = row.line;
+    return student;
+  }
+
+  void TakeGrades(const CsvRow& row, int student) {
+    for (const auto& [index, n] : matched_) {
+      const std::string value = Field(row, index);
+      if (value.empty()) continue;
+      const GradeColumn& column = book_.Column(n);
+      const std::optional<std::string> cell = CellText(value, column.scoreType);
+      if (!cell) {
+        Problem("line " + std::to_string(row.line) + ", column " + Quoted(headings_[n]) + ": " +
+                Quoted(value) + " does not fit g" + std::to_string(n) + " (" +
+                ScoreTypeName(column.scoreType) + ")");
+        continue;
+      }
+      const std::string before = ExportedGrade(book_, student, n);
+      const int page = (n - 1) / kColumns + 1;
+      const int c = (n - 1) % kColumns + 1;
+      if (column.scoreType == kPointsCorrect) {
+        book_.SetPoints(page, student, c, *cell);
+        book_.SetGrade(page, student, c, PercentFromPoints(*cell, column.pointsPossible));
+      } else {
+        book_.SetGrade(page, student, c, *cell);
+      }
+      const std::string after = ExportedGrade(book_, student, n);
+      if (after == before) continue;
+      ++result_.grades;
+      book_.SetPageFlag(page, 1);
+      written_[n] = true;
+      std::string line = "g" + std::to_string(n) + ", " + RowName(book_, student) + ": ";
+      if (!before.empty()) {
+        ++result_.overwritten;
+        line += before + " -> ";
+      }
+      result_.report.push_back(line + after);
+    }
+  }
+
+  void UpdateFigures() {
+    for (const auto& [n, heading] : headings_) {
+      if (!written_[n]) continue;
+      GradeColumn column = book_.Column(n);
+      // A heading of the column's own number ("g9") is no description.
+      if (column.description.empty() &&
+          FoldedKey(WithoutBracket(heading)) != FoldedKey(GradeName(book_, n))) {
+        column.description = DescriptionFrom(heading);
+        book_.SetColumn(n, column);
+      }
+      const int page = (n - 1) / kColumns + 1;
+      const int c = (n - 1) % kColumns + 1;
+      UpdateClassAverage(book_, page, c);
+      if (column.statisticsOn == 1) UpdateStdDeviation(book_, page, c);
+    }
+    for (int row = 1; row <= kRows; ++row) UpdateStudentAverage(book_, row);
+  }
+
+  Gradebook& book_;
+  const GradeImportRequest& request_;
+  GradeImportResult& result_;
+  StudentColumns students_;
+  std::vector<std::pair<std::size_t, int>> matched_;  // file column, grade number
+  std::map<int, std::string> headings_;
+  std::map<int, bool> written_;
+  std::map<int, int> lineOfRow_;
+};
+
+}  // namespace
+
+int GradeNumberOf(const std::string& text) {
+  if (text.size() < 2 || text.size() > 3 || (text[0] != 'g' && text[0] != 'G')) return 0;
+  int n = 0;
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return 0;
+    n = n * 10 + (text[i] - '0');
+  }
+  return n >= 1 && n <= kGradeNumbers ? n : 0;
+}
+
+GradeImportResult ImportGrades(Gradebook& book, const GradeImportRequest& request) {
+  GradeImportResult result;
+  Importer(book, request, result).Run();
+  return result;
+}
+
+}  // namespace mkt
