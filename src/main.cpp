@@ -6,6 +6,7 @@
 
 #include "app/main_loop.h"
 #include "app/start_up.h"
+#include "codepage/visible_text.h"
 #include "exchange/class_exchange.h"
 #include "fileaccess/files.h"
 #include "model/program.h"
@@ -49,12 +50,14 @@ constexpr int kFailed = 1;
 constexpr int kBadUsage = 2;
 
 int UsageError(const std::string& why) {
-  std::fprintf(stderr, "marktally: %s\n%s", why.c_str(), kUsage);
+  std::fprintf(stderr, "marktally: %s\n%s", mkt::VisibleText(why).c_str(), kUsage);
   return kBadUsage;
 }
 
+// Every message may hold text from a file, the command line or the
+// environment: its control bytes are shown, never sent.
 int Fail(const std::string& why) {
-  std::fprintf(stderr, "marktally: %s\n", why.c_str());
+  std::fprintf(stderr, "marktally: %s\n", mkt::VisibleText(why).c_str());
   return kFailed;
 }
 
@@ -112,8 +115,9 @@ int ImportRoster(const std::vector<std::string>& args) {
   if (mkt::ImportRosterCsv(StartFolder(), {args[1], args[2], args[3]}, bytes, args[0], problems)) {
     return 0;
   }
-  for (const std::string& problem : problems)
-    std::fprintf(stderr, "marktally: %s\n", problem.c_str());
+  for (const std::string& problem : problems) {
+    std::fprintf(stderr, "marktally: %s\n", mkt::VisibleText(problem).c_str());
+  }
   std::fprintf(stderr, "marktally: nothing written\n");
   return kFailed;
 }
@@ -125,7 +129,7 @@ int RunGradebook() {
     mkt::StartUp(program);
     mkt::MainLoop(program);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "marktally: %s\n", e.what());
+    std::fprintf(stderr, "marktally: %s\n", mkt::VisibleText(e.what()).c_str());
     return kFailed;
   }
   return 0;

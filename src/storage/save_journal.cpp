@@ -35,6 +35,18 @@ std::vector<std::string> ClassFileNames(const std::string& classFilePath, char p
           BaseNameOf(ColumnBackupName(classFilePath, period))};
 }
 
+// The six characters staging adds are letters and digits.
+bool StagedByUs(const std::string& staged, const std::string& target) {
+  if (!IsStagedFileFor(staged, target)) return false;
+  for (std::size_t i = staged.size() - 6; i < staged.size(); ++i) {
+    const char ch = staged[i];
+    if (!((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool NamesOneOf(const std::string& name, const std::vector<std::string>& names) {
   for (const std::string& candidate : names) {
     if (SameIgnoringCase(name, candidate)) return true;
@@ -82,8 +94,7 @@ bool ReadJournal(const std::string& text, const std::string& classFilePath, char
     if (tab == std::string::npos) return false;
     JournalEntry entry{line.substr(0, tab), line.substr(tab + 1)};
     // Only the class's own files, and only from names that staging makes.
-    if (!NamesOneOf(entry.target, names) || entry.staged.find('/') != std::string::npos ||
-        !IsStagedFileFor(entry.staged, entry.target)) {
+    if (!NamesOneOf(entry.target, names) || !StagedByUs(entry.staged, entry.target)) {
       return false;
     }
     found.push_back(std::move(entry));

@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "codepage/visible_text.h"
 #include "terminal/terminal_capabilities.h"
 #include "terminal/terminal_glyphs.h"
 #include "terminal/terminal_key_decoder.h"
@@ -147,7 +148,7 @@ TerminalConsole::TerminalConsole() {
 
   if (!LoadTerminalDescription()) {
     const char* type = std::getenv("TERM");
-    throw std::runtime_error(std::string("unknown terminal type \"") + (type ? type : "") + "\"");
+    throw std::runtime_error("unknown terminal type \"" + VisibleText(type ? type : "") + "\"");
   }
   terminal_ = std::make_unique<Terminal>();
   Terminal& t = *terminal_;
