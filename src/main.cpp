@@ -9,6 +9,7 @@
 #include "codepage/visible_text.h"
 #include "exchange/class_exchange.h"
 #include "fileaccess/files.h"
+#include "fileaccess/folder.h"
 #include "model/program.h"
 #include "system/dos_services.h"
 #include "terminal/terminal_console.h"
@@ -61,11 +62,19 @@ int Fail(const std::string& why) {
   return kFailed;
 }
 
+// The current folder, held open: every file below it is reached from it.
 std::string StartFolder() {
   std::string drive;
   std::string folder;
   mkt::CurrentDriveAndFolder(drive, folder);
+  static_cast<void>(mkt::HoldStartFolder(folder));
   return folder;
+}
+
+// A file the teacher names: one below the start folder is reached from it
+// as the class files are.
+std::string InStartFolder(const std::string& start, const std::string& path) {
+  return path.empty() || path[0] == '/' ? path : mkt::JoinPath(start, path);
 }
 
 int ExportCsv(const std::vector<std::string>& args) {
@@ -87,7 +96,8 @@ int ExportCsv(const std::vector<std::string>& args) {
   if (operands.size() != 3) return UsageError("--export-csv needs SUBJECT PERIOD CLASS");
   std::string csv;
   std::string problem;
-  if (!mkt::ExportClassCsv(StartFolder(), {operands[0], operands[1], operands[2]}, csv, problem)) {
+  const std::string start = StartFolder();
+  if (!mkt::ExportClassCsv(start, {operands[0], operands[1], operands[2]}, csv, problem)) {
     return Fail(problem);
   }
   if (output == "-") {
@@ -96,7 +106,8 @@ int ExportCsv(const std::vector<std::string>& args) {
     }
     return 0;
   }
-  if (int code = mkt::WriteFileAtomically(output, csv); code != mkt::kFileOk) {
+  if (int code = mkt::WriteFileAtomically(InStartFolder(start, output), csv);
+      code != mkt::kFileOk) {
     return Fail(mkt::FailureText(output, code));
   }
   return 0;
@@ -108,11 +119,12 @@ int ImportRoster(const std::vector<std::string>& args) {
     if (arg.size() > 1 && arg[0] == '-') return UsageError("unknown option " + arg);
   }
   std::string bytes;
-  if (int code = mkt::ReadWholeFile(args[0], bytes); code != mkt::kFileOk) {
+  const std::string start = StartFolder();
+  if (int code = mkt::ReadWholeFile(InStartFolder(start, args[0]), bytes); code != mkt::kFileOk) {
     return Fail(mkt::FailureText(args[0], code));
   }
   std::vector<std::string> problems;
-  if (mkt::ImportRosterCsv(StartFolder(), {args[1], args[2], args[3]}, bytes, args[0], problems)) {
+  if (mkt::ImportRosterCsv(start, {args[1], args[2], args[3]}, bytes, args[0], problems)) {
     return 0;
   }
   for (const std::string& problem : problems) {

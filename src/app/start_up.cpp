@@ -2,6 +2,7 @@
 
 #include "calendar/calendar.h"
 #include "config/settings_file.h"
+#include "fileaccess/folder.h"
 #include "filing/class_recovery.h"
 #include "printing/printer_setup.h"
 #include "system/dos_services.h"
@@ -155,6 +156,8 @@ void StartUp(Program& program) {
 void StartUp(Program& program, const std::string& startFolder) {
   Console& console = program.console;
   console.ClearScreen();
+  // Held open from now on: every file below it is reached from it.
+  static_cast<void>(HoldStartFolder(startFolder));
   ResetProgram(program, startFolder);
   console.SetColors(kBlack.foreground, kBlack.background);
   InstallErrorTrap(program);

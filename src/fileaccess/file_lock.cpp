@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "fileaccess/folder.h"
+
 namespace mkt {
 namespace {
 
@@ -56,7 +58,10 @@ void FileLock::Release() {
 }
 
 LockOutcome TryLockFile(const std::string& path, FileLock& lock) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kOpenFlags, 0666);
+  Folder folder;
+  std::string name;
+  if (LocateFile(path, folder, name) != 0) return kLockNotPossible;
+  const int fd = folder.OpenAt(name, O_RDWR | O_CREAT | kOpenFlags, 0666);
   if (fd < 0) {
     // A file that cannot be opened for writing may still be locked by a
     // program that could.
@@ -83,7 +88,10 @@ LockOutcome TryLockFile(const std::string& path, FileLock& lock) {
 }
 
 bool FileLockedByOther(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | kOpenFlags);
+  Folder folder;
+  std::string name;
+  if (LocateFile(path, folder, name) != 0) return false;
+  const int fd = folder.OpenAt(name, O_RDONLY | kOpenFlags);
   if (fd < 0) return false;
   bool held = false;
   if (IsPlainFile(fd)) {

@@ -13,6 +13,8 @@
 
 namespace mkt {
 
+class Folder;  // fileaccess/folder.h
+
 // One staged file and the file it replaces, both names in the class's folder.
 struct JournalEntry {
   std::string staged;
@@ -38,11 +40,16 @@ bool ReadJournal(const std::string& text, const std::string& classFilePath, char
 // or save to finish.
 [[nodiscard]] int CommitSave(const std::string& classFilePath,
                              const std::vector<JournalEntry>& entries);
+// The same in the class's folder, held open: classFileName is the ClassFile's name in it.
+[[nodiscard]] int CommitSave(const Folder& folder, const std::string& classFileName,
+                             const std::vector<JournalEntry>& entries);
 
 // Finishes what a killed save of the class left (renames still to be made
 // from a whole journal), then removes the journal and every staged file of
 // the class that no journal names. 0, or the code of a rename that failed:
 // the class must then not be read.
 [[nodiscard]] int FinishInterruptedSave(const std::string& classFilePath, char period);
+[[nodiscard]] int FinishInterruptedSave(const Folder& folder, const std::string& classFileName,
+                                        char period);
 
 }  // namespace mkt

@@ -271,8 +271,10 @@ TEST_F(SaveKilledTest, ExportAfterASaveKilledBetweenItsRenamesIsTheClassLoadGive
   const std::string pid = std::to_string(child);
   const pid_t tracer = ::fork();
   if (tracer == 0) {
-    ::execl("/usr/bin/strace", "strace", "-qq", "-o", "/dev/null", "-e", "trace=rename", "-e",
-            "inject=rename:signal=KILL:when=5", "-p", pid.c_str(), static_cast<char*>(nullptr));
+    ::execl("/usr/bin/strace", "strace", "-qq", "-o", "/dev/null", "-e",
+            "trace=rename,renameat,renameat2", "-e",
+            "inject=rename,renameat,renameat2:signal=KILL:when=5", "-p", pid.c_str(),
+            static_cast<char*>(nullptr));
     ::_exit(127);
   }
   // The save starts once strace is attached to it.
