@@ -137,10 +137,12 @@ int OpenRecoveryFolder(RecoveryState& state, const std::string& start) {
 }
 
 // The recovery folder held is still the one under its name: removed or
-// replaced while the program runs, the copy must be begun again.
-bool RecoveryFolderStillThere(const RecoveryState& state, const std::string& start) {
+// replaced while the program runs, the copy must be begun again. A copy
+// taken over from an ended program holds the folder from its first write.
+bool RecoveryFolderStillThere(RecoveryState& state, const std::string& start) {
+  if (!state.folder.IsOpen()) return OpenRecoveryFolder(state, start) == kFileOk;
   Folder now;
-  return state.folder.IsOpen() && LocateFolder(RecoveryFolder(start), now) == 0 &&
+  return LocateFolder(RecoveryFolder(start), now) == 0 &&
          now.OwnStatus().identity == state.folder.OwnStatus().identity;
 }
 
