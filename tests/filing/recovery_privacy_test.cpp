@@ -9,16 +9,16 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "fileaccess/folder.h"
 #include "filing/class_recovery.h"
 #include "support/program_fixture.h"
-#include "ui/problem_box.h"
 #include "support/temp_folder.h"
+#include "ui/problem_box.h"
 
 namespace mkt {
 namespace {
