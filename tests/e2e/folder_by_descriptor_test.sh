@@ -9,9 +9,10 @@ binary=$(realpath "$1")
 trace="$E2E_TMP/trace"
 E2E_APP_ENV=()
 # strace -f runs the program; the pane still sees the program's terminal.
+# The leak checker cannot run under a tracer.
 cat >"$E2E_TMP/traced" <<SCRIPT
 #!/bin/sh
-exec strace -f -qq -o "$trace" -e trace=%file,%desc "$binary"
+ASAN_OPTIONS="\${ASAN_OPTIONS:-}:detect_leaks=0" exec strace -f -qq -o "$trace" -e trace=%file,%desc "$binary"
 SCRIPT
 chmod +x "$E2E_TMP/traced"
 start_app "$E2E_TMP/traced"
