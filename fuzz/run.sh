@@ -61,6 +61,15 @@ seed_roster_csv() {
   return 0
 }
 
+seed_save_journal() {
+  local dir=$1
+  # Whole journals of MATH/ALG1.GP1, period 1: two staged files, and none.
+  printf 'marktally save 1\n.mkt+ALG1.GP1+abc123\tALG1.GP1\n.mkt+ALG1.CF1+Zx9Q0a\tALG1.CF1\nend 2 a1c735f8b766b33f\n' \
+    >"$dir/two"
+  printf 'marktally save 1\nend 0 91a4709ac0bb611c\n' >"$dir/none"
+  return 0
+}
+
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for source in "$root"/fuzz/*_fuzz.cpp; do

@@ -6,10 +6,12 @@
 
 #include "app/main_loop.h"
 #include "app/start_up.h"
+#include "codepage/visible_text.h"
 #include "exchange/class_exchange.h"
 #include "exchange/grade_import.h"
 #include "exchange/grades_csv.h"
 #include "fileaccess/files.h"
+#include "fileaccess/folder.h"
 #include "fileaccess/stream_output.h"
 #include "model/program.h"
 #include "system/dos_services.h"
@@ -59,12 +61,14 @@ constexpr int kFailed = 1;
 constexpr int kBadUsage = 2;
 
 int UsageError(const std::string& why) {
-  std::fprintf(stderr, "marktally: %s\n%s", why.c_str(), kUsage);
+  std::fprintf(stderr, "marktally: %s\n%s", mkt::VisibleText(why).c_str(), kUsage);
   return kBadUsage;
 }
 
+// Every message may hold text from a file, the command line or the
+// environment: its control bytes are shown, never sent.
 int Fail(const std::string& why) {
-  std::fprintf(stderr, "marktally: %s\n", why.c_str());
+  std::fprintf(stderr, "marktally: %s\n", mkt::VisibleText(why).c_str());
   return kFailed;
 }
 
@@ -77,16 +81,24 @@ int Show(const std::string& text) {
   return 0;
 }
 
+// The current folder, held open: every file below it is reached from it.
 std::string StartFolder() {
   std::string drive;
   std::string folder;
   mkt::CurrentDriveAndFolder(drive, folder);
+  static_cast<void>(mkt::HoldStartFolder(folder));
   return folder;
+}
+
+// A file the teacher names: one below the start folder is reached from it
+// as the class files are.
+std::string InStartFolder(const std::string& start, const std::string& path) {
+  return path.empty() || path[0] == '/' ? path : mkt::JoinPath(start, path);
 }
 
 void Warn(const std::vector<std::string>& warnings) {
   for (const std::string& warning : warnings) {
-    std::fprintf(stderr, "marktally: %s\n", warning.c_str());
+    std::fprintf(stderr, "marktally: %s\n", mkt::VisibleText(warning).c_str());
   }
 }
 
@@ -121,8 +133,9 @@ int ExportCsv(const std::vector<std::string>& args) {
   std::string csv;
   std::string problem;
   std::vector<std::string> warnings;
-  if (!mkt::ExportClassCsv(StartFolder(), {operands[0], operands[1], operands[2]}, layout, csv,
-                           problem, warnings)) {
+  const std::string start = StartFolder();
+  if (!mkt::ExportClassCsv(start, {operands[0], operands[1], operands[2]}, layout, csv, problem,
+                           warnings)) {
     return Fail(problem);
   }
   Warn(warnings);
@@ -141,7 +154,8 @@ int ExportCsv(const std::vector<std::string>& args) {
     }
     return 0;
   }
-  if (int code = mkt::WriteFileAtomically(output, csv); code != mkt::kFileOk) {
+  if (int code = mkt::WriteFileAtomically(InStartFolder(start, output), csv);
+      code != mkt::kFileOk) {
     return Fail(mkt::FailureText(output, code));
   }
   return 0;
@@ -153,17 +167,18 @@ int ImportRoster(const std::vector<std::string>& args) {
     if (arg.size() > 1 && arg[0] == '-') return UsageError("unknown option " + arg);
   }
   std::string bytes;
-  if (int code = mkt::ReadWholeFile(args[0], bytes); code != mkt::kFileOk) {
+  const std::string start = StartFolder();
+  if (int code = mkt::ReadWholeFile(InStartFolder(start, args[0]), bytes); code != mkt::kFileOk) {
     return Fail(mkt::FailureText(args[0], code));
   }
   std::vector<std::string> problems;
   std::vector<std::string> warnings;
-  const bool imported = mkt::ImportRosterCsv(StartFolder(), {args[1], args[2], args[3]}, bytes,
-                                             args[0], problems, warnings);
+  const bool imported =
+      mkt::ImportRosterCsv(start, {args[1], args[2], args[3]}, bytes, args[0], problems, warnings);
   Warn(warnings);
   if (imported) return 0;
   for (const std::string& problem : problems)
-    std::fprintf(stderr, "marktally: %s\n", problem.c_str());
+    std::fprintf(stderr, "marktally: %s\n", mkt::VisibleText(problem).c_str());
   std::fprintf(stderr, "marktally: nothing written\n");
   return kFailed;
 }
@@ -199,12 +214,14 @@ int ImportGrades(const std::vector<std::string>& args) {
   }
   if (operands.size() != 4) return UsageError("--import-grades needs FILE SUBJECT PERIOD CLASS");
   request.csvName = operands[0];
-  if (int code = mkt::ReadWholeFile(operands[0], request.csvBytes); code != mkt::kFileOk) {
+  const std::string start = StartFolder();
+  if (int code = mkt::ReadWholeFile(InStartFolder(start, operands[0]), request.csvBytes);
+      code != mkt::kFileOk) {
     return Fail(mkt::FailureText(operands[0], code));
   }
   mkt::GradeImportResult result;
-  const bool imported = mkt::ImportGradesCsv(StartFolder(), {operands[1], operands[2], operands[3]},
-                                             request, apply, result);
+  const bool imported =
+      mkt::ImportGradesCsv(start, {operands[1], operands[2], operands[3]}, request, apply, result);
   Warn(result.warnings);
   std::string report;
   for (const std::string& line : result.report) report += line + "\n";
@@ -215,7 +232,7 @@ int ImportGrades(const std::vector<std::string>& args) {
   if (int code = Show(report); code != 0) return code;
   if (imported) return 0;
   for (const std::string& problem : result.problems) {
-    std::fprintf(stderr, "marktally: %s\n", problem.c_str());
+    std::fprintf(stderr, "marktally: %s\n", mkt::VisibleText(problem).c_str());
   }
   if (result.moreProblems > 0)
     std::fprintf(stderr, "marktally: and %zu more\n", result.moreProblems);
@@ -230,7 +247,7 @@ int RunGradebook() {
     mkt::StartUp(program);
     mkt::MainLoop(program);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "marktally: %s\n", e.what());
+    std::fprintf(stderr, "marktally: %s\n", mkt::VisibleText(e.what()).c_str());
     return kFailed;
   }
   return 0;

@@ -2,6 +2,8 @@
 
 #include "calendar/calendar.h"
 #include "config/settings_file.h"
+#include "fileaccess/file_lock.h"
+#include "fileaccess/folder.h"
 #include "filing/class_recovery.h"
 #include "printing/printer_setup.h"
 #include "system/dos_services.h"
@@ -155,6 +157,11 @@ void StartUp(Program& program) {
 void StartUp(Program& program, const std::string& startFolder) {
   Console& console = program.console;
   console.ClearScreen();
+  // Held open from now on: every file below it is reached from it.
+  static_cast<void>(HoldStartFolder(startFolder));
+  // A lock file removed or replaced while held is made and locked again as
+  // soon as it happens, even while the program waits for a key.
+  console.SetWatch(HeldLockWatchDescriptor(), [] { RenewHeldLocks(); });
   ResetProgram(program, startFolder);
   console.SetColors(kBlack.foreground, kBlack.background);
   InstallErrorTrap(program);

@@ -17,6 +17,7 @@
 #include <ctime>
 
 #include "fileaccess/files.h"
+#include "fileaccess/folder.h"
 
 namespace mkt {
 namespace {
@@ -219,7 +220,15 @@ int PrinterDevice::OpenReportFile(const PrintJob& job) {
     const std::string suffix = number == 1 ? "" : "-" + std::to_string(number);
     const std::string name = job.fileStem + suffix + job.extension;
     const std::string path = JoinPath(job.folder, name);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // Below the start folder the report's folder is reached by descriptor.
+    Folder folder;
+    std::string inFolder;
+    if (const int error = LocateFile(path, folder, inFolder); error != 0) {
+      destination_ = name;
+      NoteFileFailure("Cannot create ", error);
+      return CodeForErrno(error == ELOOP ? ENOTDIR : error, FileOperation::kCreate);
+    }
+    const int fd = folder.OpenAt(inFolder, O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd >= 0) {
       fd_ = fd;
       reportPath_ = path;
@@ -354,7 +363,7 @@ void PrinterDevice::Abandon() {
   savedLine_.reset();
   ::close(fd_);
   fd_ = -1;
-  if (!reportPath_.empty()) ::unlink(reportPath_.c_str());
+  if (!reportPath_.empty()) static_cast<void>(RemoveFile(reportPath_));
   reportPath_.clear();
 }
 

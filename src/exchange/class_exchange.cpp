@@ -27,6 +27,17 @@ bool QueryText(const std::string& text, int maxLength) {
   return true;
 }
 
+// A subject that stands in the start folder as a link or anything but a
+// folder is refused as Load File refuses it: "MATH: not a folder".
+bool SubjectRefused(const std::string& startFolder, const std::string& subject,
+                    std::string& problem) {
+  const std::string found = FindIgnoringCase(startFolder, subject);
+  if (found.empty() || StatusOf(JoinPath(startFolder, found)).isFolder) return false;
+  problem =
+      std::string(problem::kNotAFolder.before) + subject + std::string(problem::kNotAFolder.after);
+  return true;
+}
+
 }  // namespace
 
 std::string FailureText(const std::string& path, int code) {
@@ -60,7 +71,7 @@ bool ReadExistingClass(const std::string& startFolder, const ClassChoice& choice
                        const ClassLock& lock, Gradebook& book, std::string& device,
                        std::string& problem, std::vector<std::string>& warnings) {
   problem = ClassChoiceProblem(choice);
-  if (!problem.empty()) return false;
+  if (!problem.empty() || SubjectRefused(startFolder, choice.subject, problem)) return false;
   if (!SubjectPresent(startFolder, choice.subject)) {
     problem = choice.subject + " does not exist";
     return false;
@@ -153,6 +164,10 @@ bool ImportRosterCsv(const std::string& startFolder, const ClassChoice& choice,
                      const std::string& csvBytes, const std::string& csvName,
                      std::vector<std::string>& problems, std::vector<std::string>& warnings) {
   if (std::string problem = ClassChoiceProblem(choice); !problem.empty()) {
+    problems.push_back(problem);
+    return false;
+  }
+  if (std::string problem; SubjectRefused(startFolder, choice.subject, problem)) {
     problems.push_back(problem);
     return false;
   }

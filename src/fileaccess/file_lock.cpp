@@ -1,11 +1,17 @@
 #include "fileaccess/file_lock.h"
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string>
 #include <utility>
+#include <vector>
+
+#include "fileaccess/folder.h"
 
 namespace mkt {
 namespace {
@@ -28,43 +34,35 @@ bool IsPlainFile(int fd) {
 // O_NONBLOCK: a FIFO put where the lock file belongs must not stop the program.
 constexpr int kOpenFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
 
-}  // namespace
-
-FileLock::~FileLock() {
-  Release();
+// Every lock held, for the watch.
+std::vector<FileLock*>& HeldLocks() {
+  static std::vector<FileLock*> locks;
+  return locks;
 }
 
-FileLock::FileLock(FileLock&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {
-  other.path_.clear();
+int Inotify() {
+  static const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  return fd;
 }
 
-FileLock& FileLock::operator=(FileLock&& other) noexcept {
-  if (this != &other) {
-    Release();
-    fd_ = std::exchange(other.fd_, -1);
-    path_ = std::move(other.path_);
-    other.path_.clear();
-  }
-  return *this;
+FileIdentity IdentityOf(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return {};
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
-void FileLock::Release() {
-  if (fd_ >= 0) ::close(fd_);  // closing the description drops its lock
-  fd_ = -1;
-  path_.clear();
-}
-
-LockOutcome TryLockFile(const std::string& path, FileLock& lock) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kOpenFlags, 0666);
+// Opens (creating it) and locks the name in the folder: the descriptor, or
+// -1 with outcome saying why not.
+int OpenAndLock(const Folder& folder, const std::string& name, LockOutcome& outcome) {
+  const int fd = folder.OpenAt(name, O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY, 0666);
   if (fd < 0) {
-    // A file that cannot be opened for writing may still be locked by a
-    // program that could.
-    return FileLockedByOther(path) ? kLockHeldByOther : kLockNotPossible;
+    outcome = kLockNotPossible;
+    return -1;
   }
   if (!IsPlainFile(fd)) {
     ::close(fd);
-    return kLockNotPossible;
+    outcome = kLockNotPossible;
+    return -1;
   }
   struct flock range = WholeFile(F_WRLCK);
   int result;
@@ -74,16 +72,135 @@ LockOutcome TryLockFile(const std::string& path, FileLock& lock) {
   if (result != 0) {
     const int error = errno;
     ::close(fd);
-    return (error == EAGAIN || error == EACCES) ? kLockHeldByOther : kLockNotPossible;
+    outcome = (error == EAGAIN || error == EACCES) ? kLockHeldByOther : kLockNotPossible;
+    return -1;
   }
+  outcome = kLockTaken;
+  return fd;
+}
+
+// The locked descriptor is the file under the name now.
+bool StillUnderName(int fd, const Folder& folder, const std::string& name) {
+  const EntryStatus status = folder.Status(name);
+  return status.exists && status.isFile && status.identity == IdentityOf(fd);
+}
+
+}  // namespace
+
+FileLock::~FileLock() {
+  Release();
+}
+
+FileLock::FileLock(FileLock&& other) noexcept {
+  *this = std::move(other);
+}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+  if (this != &other) {
+    Release();
+    const bool held = other.Held();
+    other.Unwatch();
+    fd_ = std::exchange(other.fd_, -1);
+    path_ = std::move(other.path_);
+    other.path_.clear();
+    folder_ = std::move(other.folder_);
+    name_ = std::move(other.name_);
+    if (held) Watch();
+  }
+  return *this;
+}
+
+void FileLock::Release() {
+  Unwatch();
+  if (fd_ >= 0) ::close(fd_);  // closing the description drops its lock
+  fd_ = -1;
+  path_.clear();
+  folder_.Close();
+  name_.clear();
+}
+
+void FileLock::Watch() {
+  HeldLocks().push_back(this);
+  if (Inotify() < 0 || !folder_.IsOpen()) return;
+  // The folder by its descriptor: the watch follows the folder held, not a name.
+  const std::string self = "/proc/self/fd/" + std::to_string(folder_.Descriptor());
+  watch_ = ::inotify_add_watch(Inotify(), self.c_str(),
+                               IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CREATE | IN_ONLYDIR);
+}
+
+void FileLock::Unwatch() {
+  std::vector<FileLock*>& locks = HeldLocks();
+  locks.erase(std::remove(locks.begin(), locks.end(), this), locks.end());
+  if (watch_ < 0) return;
+  // One watch a folder: it stays while another lock in the same folder uses it.
+  const bool shared = std::any_of(locks.begin(), locks.end(),
+                                  [&](const FileLock* lock) { return lock->watch_ == watch_; });
+  if (!shared) static_cast<void>(::inotify_rm_watch(Inotify(), watch_));
+  watch_ = -1;
+}
+
+bool FileLock::Renew() {
+  if (fd_ < 0) return false;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    if (StillUnderName(fd_, folder_, name_)) return true;
+    LockOutcome outcome = kLockNotPossible;
+    const int fd = OpenAndLock(folder_, name_, outcome);
+    if (fd < 0) return false;
+    ::close(fd_);
+    fd_ = fd;
+  }
+  return StillUnderName(fd_, folder_, name_);
+}
+
+int HeldLockWatchDescriptor() {
+  return Inotify();
+}
+
+void RenewHeldLocks() {
+  if (Inotify() >= 0) {
+    alignas(inotify_event) char buffer[4096];
+    while (::read(Inotify(), buffer, sizeof buffer) > 0) {
+    }
+  }
+  const std::vector<FileLock*> locks = HeldLocks();
+  for (FileLock* lock : locks) static_cast<void>(lock->Renew());
+}
+
+LockOutcome TryLockFile(const std::string& path, FileLock& lock) {
+  Folder folder;
+  std::string name;
+  if (LocateFile(path, folder, name) != 0) return kLockNotPossible;
+  LockOutcome outcome = kLockNotPossible;
+  int fd = -1;
+  // The name may be removed or replaced between the open and the lock: the
+  // file locked must be the one under the name once the lock holds.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    fd = OpenAndLock(folder, name, outcome);
+    if (fd < 0) {
+      // A file that cannot be opened for writing may still be locked by a
+      // program that could.
+      if (outcome == kLockNotPossible && FileLockedByOther(path)) return kLockHeldByOther;
+      return outcome;
+    }
+    if (StillUnderName(fd, folder, name)) break;
+    ::close(fd);
+    fd = -1;
+  }
+  if (fd < 0) return kLockNotPossible;
   lock.Release();
   lock.fd_ = fd;
   lock.path_ = path;
+  lock.folder_ = std::move(folder);
+  lock.name_ = name;
+  lock.Watch();
   return kLockTaken;
 }
 
 bool FileLockedByOther(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | kOpenFlags);
+  Folder folder;
+  std::string name;
+  if (LocateFile(path, folder, name) != 0) return false;
+  const int fd = folder.OpenAt(name, O_RDONLY | kOpenFlags);
   if (fd < 0) return false;
   bool held = false;
   if (IsPlainFile(fd)) {

@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <random>
 
 #include "codepage/letters.h"
+#include "fileaccess/folder.h"
 
 namespace mkt {
 
@@ -29,8 +31,8 @@ std::string BaseNameOf(const std::string& path) {
 namespace {
 
 bool FolderExists(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  Folder folder;
+  return LocateFolder(path, folder) == 0;
 }
 
 // Closes a descriptor once; the explicit Close reports the result.
@@ -66,15 +68,23 @@ int WriteAll(int fd, const std::string& bytes) {
   return 0;
 }
 
+// The code for a path whose folder could not be reached: a link or a file
+// where a folder part belongs is no path of ours.
+int CodeForLocate(int error, FileOperation operation) {
+  if (error == ELOOP || error == ENOTDIR || error == EXDEV) return failure::kPathFileAccess;
+  if (error == ENOENT) return failure::kPathNotFound;
+  return CodeForErrno(error, operation);
+}
+
 // Opens a regular file for reading. O_NOFOLLOW refuses a link in the last
 // part, O_NONBLOCK keeps a FIFO from waiting for a writer, and fstat refuses
 // whatever is not a regular file.
-int OpenPlainFile(const std::string& path, int& fd) {
-  fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+int OpenPlainFile(const Folder& folder, const std::string& name, int& fd) {
+  fd = folder.OpenAt(name, O_RDONLY | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     const int error = errno;
     if (error == ELOOP || error == ENXIO) return failure::kPathFileAccess;
-    return CodeForErrno(error, FileOperation::kOpenForReading, path);
+    return CodeForErrno(error, FileOperation::kOpenForReading);
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -85,16 +95,25 @@ int OpenPlainFile(const std::string& path, int& fd) {
   return kFileOk;
 }
 
-// A path that exists and is anything but a regular file is never replaced.
-bool OddEntry(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+// A name that exists and is anything but a regular file is never replaced.
+bool OddEntry(const Folder& folder, const std::string& name) {
+  const EntryStatus status = folder.Status(name);
+  return status.exists && !status.isFile;
 }
 
 mode_t CreationMode() {
   mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
+}
+
+// Six letters and digits for a staged name.
+std::string StagedSuffix() {
+  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::mt19937_64 random{std::random_device{}()};
+  std::string suffix;
+  for (int i = 0; i < 6; ++i) suffix += kChars[random() % (sizeof kChars - 1)];
+  return suffix;
 }
 
 }  // namespace
@@ -162,22 +181,35 @@ FileStamp StampFrom(const struct stat& info) {
 
 }  // namespace
 
-FileStamp StampOf(const std::string& path) {
+FileStamp StampOf(const Folder& folder, const std::string& name) {
   struct stat info {};
-  if (path.empty() || ::lstat(path.c_str(), &info) != 0) return {};
+  if (::fstatat(folder.Descriptor(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return {};
   return StampFrom(info);
 }
 
-FileStatus StatusOf(const std::string& path) {
+FileStamp StampOf(const std::string& path) {
+  Folder folder;
+  std::string name;
+  if (path.empty() || LocateFile(path, folder, name) != 0) return {};
+  return StampOf(folder, name);
+}
+
+FileStatus StatusOf(const Folder& folder, const std::string& name) {
+  const EntryStatus entry = folder.Status(name);
   FileStatus status;
-  struct stat info {};
-  if (path.empty() || ::lstat(path.c_str(), &info) != 0) return status;
-  status.exists = true;
-  status.isFile = S_ISREG(info.st_mode);
-  status.isFolder = S_ISDIR(info.st_mode);
-  status.isLink = S_ISLNK(info.st_mode);
-  status.size = static_cast<std::int64_t>(info.st_size);
+  status.exists = entry.exists;
+  status.isFile = entry.isFile;
+  status.isFolder = entry.isFolder;
+  status.isLink = entry.isLink;
+  status.size = entry.size;
   return status;
+}
+
+FileStatus StatusOf(const std::string& path) {
+  Folder folder;
+  std::string name;
+  if (path.empty() || LocateFile(path, folder, name) != 0) return {};
+  return StatusOf(folder, name);
 }
 
 bool CurrentFolder(std::string& path) {
@@ -190,8 +222,13 @@ bool CurrentFolder(std::string& path) {
 int ReadBytesAt(const std::string& path, std::int64_t offset, std::size_t count,
                 std::string& bytes) {
   bytes.clear();
+  Folder folder;
+  std::string name;
+  if (int error = LocateFile(path, folder, name); error != 0) {
+    return CodeForLocate(error, FileOperation::kOpenForReading);
+  }
   int fd = -1;
-  if (int code = OpenPlainFile(path, fd); code != kFileOk) return code;
+  if (int code = OpenPlainFile(folder, name, fd); code != kFileOk) return code;
   Descriptor file(fd);
   std::string buffer(count, '\0');
   std::size_t got = 0;
@@ -200,7 +237,7 @@ int ReadBytesAt(const std::string& path, std::int64_t offset, std::size_t count,
                         static_cast<off_t>(offset + static_cast<std::int64_t>(got)));
     if (n < 0) {
       if (errno == EINTR) continue;
-      return CodeForErrno(errno, FileOperation::kRead, path);
+      return CodeForErrno(errno, FileOperation::kRead);
     }
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
@@ -210,18 +247,19 @@ int ReadBytesAt(const std::string& path, std::int64_t offset, std::size_t count,
   return kFileOk;
 }
 
-int ReadWholeFile(const std::string& path, std::string& bytes) {
+int ReadWholeFile(const Folder& folder, const std::string& name, std::string& bytes) {
   FileStamp ignored;
-  return ReadWholeFile(path, bytes, ignored);
+  return ReadWholeFile(folder, name, bytes, ignored);
 }
 
-int ReadWholeFile(const std::string& path, std::string& bytes, FileStamp& stamp) {
+int ReadWholeFile(const Folder& folder, const std::string& name, std::string& bytes,
+                  FileStamp& stamp) {
   bytes.clear();
   int fd = -1;
-  if (int code = OpenPlainFile(path, fd); code != kFileOk) return code;
+  if (int code = OpenPlainFile(folder, name, fd); code != kFileOk) return code;
   Descriptor file(fd);
   struct stat info {};
-  if (::fstat(file.Get(), &info) != 0) return CodeForErrno(errno, FileOperation::kRead, path);
+  if (::fstat(file.Get(), &info) != 0) return CodeForErrno(errno, FileOperation::kRead);
   stamp = StampFrom(info);
   std::string content;
   char buffer[65536];
@@ -229,7 +267,7 @@ int ReadWholeFile(const std::string& path, std::string& bytes, FileStamp& stamp)
     ssize_t n = ::read(file.Get(), buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return CodeForErrno(errno, FileOperation::kRead, path);
+      return CodeForErrno(errno, FileOperation::kRead);
     }
     if (n == 0) break;
     content.append(buffer, static_cast<std::size_t>(n));
@@ -240,20 +278,41 @@ int ReadWholeFile(const std::string& path, std::string& bytes, FileStamp& stamp)
   return kFileOk;
 }
 
-int StageFile(const std::string& path, const std::string& bytes, std::string& staged) {
-  const std::string folder = FolderOf(path);
-  if (OddEntry(path)) return failure::kPathFileAccess;
-  std::string temp = JoinPath(folder, StagedFilePrefix(path) + "XXXXXX");
-  Descriptor file(::mkstemp(temp.data()));
-  if (file.Get() < 0) return CodeForErrno(errno, FileOperation::kCreate, path);
+int ReadWholeFile(const std::string& path, std::string& bytes) {
+  FileStamp ignored;
+  return ReadWholeFile(path, bytes, ignored);
+}
+
+int ReadWholeFile(const std::string& path, std::string& bytes, FileStamp& stamp) {
+  bytes.clear();
+  Folder folder;
+  std::string name;
+  if (int error = LocateFile(path, folder, name); error != 0) {
+    return CodeForLocate(error, FileOperation::kOpenForReading);
+  }
+  return ReadWholeFile(folder, name, bytes, stamp);
+}
+
+int StageFile(const Folder& folder, const std::string& name, const std::string& bytes,
+              std::string& staged) {
+  if (OddEntry(folder, name)) return failure::kPathFileAccess;
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = StagedFilePrefix(name) + StagedSuffix();
+    fd = folder.OpenAt(temp, O_RDWR | O_CREAT | O_EXCL | O_NOCTTY, 0600);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) return CodeForErrno(errno, FileOperation::kCreate);
+  Descriptor file(fd);
 
   auto fail = [&](int errorNumber, FileOperation operation) {
-    ::unlink(temp.c_str());
-    return CodeForErrno(errorNumber, operation, path);
+    static_cast<void>(folder.Remove(temp));
+    return CodeForErrno(errorNumber, operation);
   };
   // Keep the permissions of the file being replaced; a new file gets the usual ones.
-  struct stat old {};
-  mode_t mode = ::lstat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : CreationMode();
+  const EntryStatus old = folder.Status(name);
+  const mode_t mode = old.exists ? static_cast<mode_t>(old.mode) : CreationMode();
   if (::fchmod(file.Get(), mode) != 0) return fail(errno, FileOperation::kCreate);
   if (int error = WriteAll(file.Get(), bytes); error != 0) {
     return fail(error, FileOperation::kWrite);
@@ -264,28 +323,50 @@ int StageFile(const std::string& path, const std::string& bytes, std::string& st
   return kFileOk;
 }
 
-int CommitStagedFile(const std::string& staged, const std::string& path, bool syncFolder) {
-  if (OddEntry(path)) {
-    ::unlink(staged.c_str());
-    return failure::kPathFileAccess;
+int StageFile(const std::string& path, const std::string& bytes, std::string& staged) {
+  Folder folder;
+  std::string name;
+  if (int error = LocateFile(path, folder, name); error != 0) {
+    return CodeForLocate(error, FileOperation::kCreate);
   }
-  if (::rename(staged.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(staged.c_str());
-    return CodeForErrno(error, FileOperation::kRename, path);
-  }
-  // Make the rename itself durable; a folder that cannot be synced is no failure.
-  if (syncFolder) static_cast<void>(SyncFolder(FolderOf(path)));
+  std::string stagedName;
+  if (int code = StageFile(folder, name, bytes, stagedName); code != kFileOk) return code;
+  staged =
+      JoinPath(path.find('/') == std::string::npos ? std::string() : FolderOf(path), stagedName);
   return kFileOk;
 }
 
-int SyncFolder(const std::string& path) {
-  Descriptor dir(
-      ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (dir.Get() < 0) return CodeForErrno(errno, FileOperation::kWrite, path);
-  if (::fsync(dir.Get()) != 0 && errno != EINVAL) {
-    return CodeForErrno(errno, FileOperation::kWrite, path);
+int CommitStagedFile(const Folder& folder, const std::string& staged, const std::string& name,
+                     bool syncFolder) {
+  if (OddEntry(folder, name)) {
+    static_cast<void>(folder.Remove(staged));
+    return failure::kPathFileAccess;
   }
+  if (int error = folder.Rename(staged, name); error != 0) {
+    static_cast<void>(folder.Remove(staged));
+    return CodeForErrno(error, FileOperation::kRename);
+  }
+  // Make the rename itself durable; a folder that cannot be synced is no failure.
+  if (syncFolder) static_cast<void>(folder.Sync());
+  return kFileOk;
+}
+
+int CommitStagedFile(const std::string& staged, const std::string& path, bool syncFolder) {
+  Folder folder;
+  std::string name;
+  if (int error = LocateFile(path, folder, name); error != 0) {
+    DiscardStagedFile(staged);
+    return CodeForLocate(error, FileOperation::kRename);
+  }
+  return CommitStagedFile(folder, BaseNameOf(staged), name, syncFolder);
+}
+
+int SyncFolder(const std::string& path) {
+  Folder folder;
+  if (int error = LocateFolder(path, folder); error != 0) {
+    return CodeForLocate(error, FileOperation::kWrite);
+  }
+  if (int error = folder.Sync(); error != 0) return CodeForErrno(error, FileOperation::kWrite);
   return kFileOk;
 }
 
@@ -298,22 +379,44 @@ bool IsStagedFileFor(const std::string& name, const std::string& path) {
   return name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0;
 }
 
-void DiscardStagedFile(const std::string& staged) {
-  if (!staged.empty()) ::unlink(staged.c_str());
+void DiscardStagedFile(const Folder& folder, const std::string& staged) {
+  if (!staged.empty()) static_cast<void>(folder.Remove(staged));
 }
 
-void RemoveStaleStagedFiles(const std::string& path) {
+void DiscardStagedFile(const std::string& staged) {
+  if (staged.empty()) return;
+  Folder folder;
+  std::string name;
+  if (LocateFile(staged, folder, name) == 0) DiscardStagedFile(folder, name);
+}
+
+void RemoveStaleStagedFiles(const Folder& folder, const std::string& name) {
   std::vector<std::string> names;
-  if (ListFolder(FolderOf(path), names) != kFileOk) return;
-  for (const std::string& name : names) {
-    if (IsStagedFileFor(name, path)) ::unlink(JoinPath(FolderOf(path), name).c_str());
+  if (folder.List(names) != 0) return;
+  for (const std::string& entry : names) {
+    if (IsStagedFileFor(entry, name)) static_cast<void>(folder.Remove(entry));
   }
 }
 
-int WriteFileAtomically(const std::string& path, const std::string& bytes) {
+void RemoveStaleStagedFiles(const std::string& path) {
+  Folder folder;
+  std::string name;
+  if (LocateFile(path, folder, name) == 0) RemoveStaleStagedFiles(folder, name);
+}
+
+int WriteFileAtomically(const Folder& folder, const std::string& name, const std::string& bytes) {
   std::string staged;
-  if (int code = StageFile(path, bytes, staged); code != kFileOk) return code;
-  return CommitStagedFile(staged, path);
+  if (int code = StageFile(folder, name, bytes, staged); code != kFileOk) return code;
+  return CommitStagedFile(folder, staged, name);
+}
+
+int WriteFileAtomically(const std::string& path, const std::string& bytes) {
+  Folder folder;
+  std::string name;
+  if (int error = LocateFile(path, folder, name); error != 0) {
+    return CodeForLocate(error, FileOperation::kCreate);
+  }
+  return WriteFileAtomically(folder, name, bytes);
 }
 
 int CopyFile(const std::string& from, const std::string& to) {
@@ -323,60 +426,70 @@ int CopyFile(const std::string& from, const std::string& to) {
 }
 
 int MakeFolder(const std::string& path) {
-  if (::mkdir(path.c_str(), 0777) == 0) {
+  Folder folder;
+  std::string name;
+  if (int error = LocateFile(path, folder, name); error != 0) {
+    return CodeForLocate(error, FileOperation::kMakeFolder);
+  }
+  const int error = folder.MakeFolder(name, 0777);
+  if (error == 0) {
     // A class saved into the new folder must not vanish with it in a power cut.
-    static_cast<void>(SyncFolder(FolderOf(path)));
+    static_cast<void>(folder.Sync());
     return kFileOk;
   }
-  int error = errno;
-  if (error == EEXIST && FolderExists(path)) return kFileOk;
-  return CodeForErrno(error, FileOperation::kMakeFolder, path);
+  if (error == EEXIST && folder.Status(name).isFolder) return kFileOk;
+  return CodeForErrno(error, FileOperation::kMakeFolder);
+}
+
+int RemoveFile(const Folder& folder, const std::string& name) {
+  if (int error = folder.Remove(name); error != 0) {
+    return CodeForErrno(error, FileOperation::kRemove);
+  }
+  return kFileOk;
 }
 
 int RemoveFile(const std::string& path) {
-  if (::unlink(path.c_str()) == 0) return kFileOk;
-  return CodeForErrno(errno, FileOperation::kRemove, path);
+  Folder folder;
+  std::string name;
+  if (int error = LocateFile(path, folder, name); error != 0) {
+    return CodeForLocate(error, FileOperation::kRemove);
+  }
+  return RemoveFile(folder, name);
 }
 
 int ListFolder(const std::string& path, std::vector<std::string>& names) {
   names.clear();
-  DIR* dir = ::opendir(path.empty() ? "." : path.c_str());
-  if (dir == nullptr) return CodeForErrno(errno, FileOperation::kListFolder, path);
-  std::vector<std::string> found;
-  for (;;) {
-    errno = 0;
-    dirent* entry = ::readdir(dir);
-    if (entry == nullptr) break;
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") found.push_back(std::move(name));
+  Folder folder;
+  if (int error = LocateFolder(path, folder); error != 0) {
+    return CodeForLocate(error, FileOperation::kListFolder);
   }
-  int error = errno;
-  ::closedir(dir);
-  if (error != 0) return CodeForErrno(error, FileOperation::kListFolder, path);
-  std::sort(found.begin(), found.end());
-  names = std::move(found);
+  if (int error = folder.List(names); error != 0) {
+    return CodeForErrno(error, FileOperation::kListFolder);
+  }
   return kFileOk;
 }
 
 std::string FindIgnoringCase(const std::string& folder, const std::string& name) {
   if (name.empty()) return {};
-  struct stat info {};
-  if (::lstat(JoinPath(folder, name).c_str(), &info) == 0) return name;
-  std::vector<std::string> names;
-  if (ListFolder(folder, names) != kFileOk) return {};
-  for (const std::string& candidate : names) {
-    if (SameIgnoringCase(candidate, name)) return candidate;
-  }
-  return {};
+  Folder held;
+  if (LocateFolder(folder, held) != 0) return {};
+  return held.FindIgnoringCase(name);
 }
 
 std::string ResolvePathIgnoringCase(const std::string& path) {
   std::string resolved;
   std::string::size_type start = 0;
-  if (!path.empty() && path[0] == '/') {
+  const std::string& held = HeldStartFolderPath();
+  Folder current;  // the folder of the part being looked up, while it is reached by descriptor
+  if (!held.empty() && path.size() > held.size() && path.compare(0, held.size(), held) == 0 &&
+      (held.back() == '/' || path[held.size()] == '/') && LocateFolder(held, current) == 0) {
+    resolved = held;
+    start = held.back() == '/' ? held.size() : held.size() + 1;
+  } else if (!path.empty() && path[0] == '/') {
     resolved = "/";
     start = 1;
   }
+  const bool byDescriptor = current.IsOpen();
   bool stillExists = true;  // below a part that does not exist nothing can be found
   while (start <= path.size()) {
     std::string::size_type slash = path.find('/', start);
@@ -384,10 +497,18 @@ std::string ResolvePathIgnoringCase(const std::string& path) {
         path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     if (!part.empty()) {
       std::string found;
-      if (stillExists && part != "." && part != "..") found = FindIgnoringCase(resolved, part);
+      if (stillExists && part != "." && part != "..") {
+        found = byDescriptor ? (current.IsOpen() ? current.FindIgnoringCase(part) : std::string())
+                             : FindIgnoringCase(resolved, part);
+      }
       if (found.empty()) {
         found = part;
         if (part != "." && part != "..") stillExists = false;
+      }
+      if (byDescriptor && stillExists && slash != std::string::npos) {
+        Folder next;
+        if (current.OpenSubfolder(found, next) != 0) stillExists = false;
+        current = std::move(next);
       }
       resolved = JoinPath(resolved, found);
     }

@@ -12,6 +12,8 @@
 
 namespace mkt {
 
+class Folder;  // fileaccess/folder.h
+
 inline constexpr int kFileOk = 0;
 
 // What was being done when a call failed; the same errno means different
@@ -55,6 +57,7 @@ struct FileStatus {
 // What the file system says about the path itself (a link is not followed);
 // a path that cannot be looked at does not exist.
 FileStatus StatusOf(const std::string& path);
+FileStatus StatusOf(const Folder& folder, const std::string& name);
 
 // What tells one version of a file from another: which file it is (device
 // and inode) and its size and modification time. Replacing a file (a rename
@@ -70,6 +73,7 @@ struct FileStamp {
 // The stamp of the path itself (a link is not followed); exists is false
 // for a path that cannot be looked at.
 FileStamp StampOf(const std::string& path);
+FileStamp StampOf(const Folder& folder, const std::string& name);
 
 // The absolute path of the current folder. False (path untouched) when the
 // system cannot tell.
@@ -79,6 +83,11 @@ bool CurrentFolder(std::string& path);
 // (22 kB); a bigger file is not a file of ours.
 inline constexpr std::int64_t kReadBound = 1 << 20;
 
+// A path below the start folder (fileaccess/folder.h, HoldStartFolder) is
+// reached from the start folder's descriptor one name at a time, never
+// through a link; a link or file where a folder part belongs is 75. The
+// calls on a Folder and a name take a name in a folder already open.
+//
 // Every read and write here takes only regular files: a symbolic link in the
 // last part, a folder, FIFO or device is never opened, waited on or replaced,
 // and fails with 75 (kPathFileAccess).
@@ -89,6 +98,9 @@ inline constexpr std::int64_t kReadBound = 1 << 20;
 // The same, with the stamp of the file that was opened, taken before its
 // first byte is read (so a change during the read shows as a change).
 [[nodiscard]] int ReadWholeFile(const std::string& path, std::string& bytes, FileStamp& stamp);
+[[nodiscard]] int ReadWholeFile(const Folder& folder, const std::string& name, std::string& bytes);
+[[nodiscard]] int ReadWholeFile(const Folder& folder, const std::string& name, std::string& bytes,
+                                FileStamp& stamp);
 // Up to count bytes from offset; a file that ends early gives fewer bytes and
 // no failure. A missing file is 53 (or 76 when its folder is missing).
 [[nodiscard]] int ReadBytesAt(const std::string& path, std::int64_t offset, std::size_t count,
@@ -97,15 +109,24 @@ inline constexpr std::int64_t kReadBound = 1 << 20;
 // folder is written, flushed to the disk and renamed over the old one. On any
 // failure the temporary file is removed and the old file is untouched.
 [[nodiscard]] int WriteFileAtomically(const std::string& path, const std::string& bytes);
+[[nodiscard]] int WriteFileAtomically(const Folder& folder, const std::string& name,
+                                      const std::string& bytes);
 // The same in two steps, so several files can be written in full before any
 // of them replaces its old version: StageFile writes and flushes a temporary
 // file beside path and names it in staged; CommitStagedFile renames it over
 // path (and, with syncFolder, makes the rename durable); DiscardStagedFile
-// removes one that is not wanted after all.
+// removes one that is not wanted after all. A staged file is created anew
+// (O_EXCL), never opened where something of that name stands. In a Folder,
+// staged is the staged file's name in it.
 [[nodiscard]] int StageFile(const std::string& path, const std::string& bytes, std::string& staged);
+[[nodiscard]] int StageFile(const Folder& folder, const std::string& name, const std::string& bytes,
+                            std::string& staged);
 [[nodiscard]] int CommitStagedFile(const std::string& staged, const std::string& path,
                                    bool syncFolder = true);
+[[nodiscard]] int CommitStagedFile(const Folder& folder, const std::string& staged,
+                                   const std::string& name, bool syncFolder = true);
 void DiscardStagedFile(const std::string& staged);
+void DiscardStagedFile(const Folder& folder, const std::string& staged);
 // The temporary files staged for path: ".mkt+" + its file name + "+" + six
 // characters. "+" is no character of a DOS name, so no file of the teacher's
 // looks like one.
@@ -115,6 +136,7 @@ bool IsStagedFileFor(const std::string& name, const std::string& path);
 // between writing a temporary file and renaming it. Only names StageFile
 // makes are touched.
 void RemoveStaleStagedFiles(const std::string& path);
+void RemoveStaleStagedFiles(const Folder& folder, const std::string& name);
 // Flushes the folder's entries (renames, removals) to the disk.
 [[nodiscard]] int SyncFolder(const std::string& path);
 // An exact copy of from at to, replacing to (atomically, as above).
@@ -123,6 +145,7 @@ void RemoveStaleStagedFiles(const std::string& path);
 // that name is 75.
 [[nodiscard]] int MakeFolder(const std::string& path);
 [[nodiscard]] int RemoveFile(const std::string& path);
+[[nodiscard]] int RemoveFile(const Folder& folder, const std::string& name);
 // The names in a folder, without "." and "..", sorted.
 [[nodiscard]] int ListFolder(const std::string& path, std::vector<std::string>& names);
 

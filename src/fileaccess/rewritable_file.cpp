@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "fileaccess/files.h"
+#include "fileaccess/folder.h"
 
 namespace mkt {
 
@@ -35,9 +36,16 @@ RewritableFile& RewritableFile::operator=(RewritableFile&& other) noexcept {
 
 int RewritableFile::Open(const std::string& path) {
   Close();
-  const int fd =
-      ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
-  if (fd < 0) return CodeForErrno(errno, FileOperation::kCreate, path);
+  Folder folder;
+  std::string name;
+  if (int error = LocateFile(path, folder, name); error != 0) {
+    return error == ENOENT ? failure::kPathNotFound : failure::kPathFileAccess;
+  }
+  const int fd = OpenPrivateFile(folder, name);
+  if (fd < 0) {
+    return errno == ELOOP || errno == EPERM ? failure::kPathFileAccess
+                                            : CodeForErrno(errno, FileOperation::kCreate);
+  }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
@@ -99,17 +107,29 @@ void RewritableFile::Close() {
 }
 
 int RenameFile(const std::string& from, const std::string& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) {
-    return CodeForErrno(errno, FileOperation::kRename, to);
+  Folder fromFolder;
+  Folder toFolder;
+  std::string fromName;
+  std::string toName;
+  if (LocateFile(from, fromFolder, fromName) != 0 || LocateFile(to, toFolder, toName) != 0) {
+    return failure::kPathNotFound;
+  }
+  if (::renameat(fromFolder.Descriptor(), fromName.c_str(), toFolder.Descriptor(),
+                 toName.c_str()) != 0) {
+    return CodeForErrno(errno, FileOperation::kRename);
   }
   return kFileOk;
 }
 
 std::string ModifiedTimeText(const std::string& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return {};
+  Folder folder;
+  std::string name;
+  if (LocateFile(path, folder, name) != 0) return {};
+  const EntryStatus status = folder.Status(name);
+  if (!status.exists) return {};
+  const auto modified = static_cast<std::time_t>(status.modified);
   std::tm local{};
-  if (localtime_r(&info.st_mtime, &local) == nullptr) return {};
+  if (localtime_r(&modified, &local) == nullptr) return {};
   char text[32];
   if (std::strftime(text, sizeof text, "%m-%d-%Y %H:%M", &local) == 0) return {};
   return text;

@@ -18,8 +18,9 @@ class RewritableFile {
   RewritableFile(const RewritableFile&) = delete;
   RewritableFile& operator=(const RewritableFile&) = delete;
 
-  // Opens path for writing, creating it (mode 0600) when missing. Only a
-  // regular file is opened, never through a symbolic link. 0 or a failure code.
+  // Opens path for writing, creating it (mode 0600, O_EXCL) when missing. Only
+  // a regular file of the user's that grants others nothing is opened, never
+  // through a symbolic link; anything else is 75. 0 or a failure code.
   [[nodiscard]] int Open(const std::string& path);
   bool IsOpen() const { return fd_ >= 0; }
   // The file becomes exactly these pieces, one after another, in one call.

@@ -9,6 +9,7 @@
 #include "storage/recovery_changes.h"
 #include "system/dos_services.h"
 #include "ui/line_editor.h"
+#include "ui/problem_box.h"
 
 namespace mkt {
 namespace {
@@ -47,6 +48,37 @@ bool OfferCopy(Program& program, FoundCopy& found) {
   return true;
 }
 
+// The words for why no recovery copy can be kept, for the status line.
+std::string NoCopyText(int code) {
+  switch (code) {
+    case failure::kDiskFull:
+      return "No recovery copy: the disk is full";
+    case failure::kPermissionDenied:
+      return "No recovery copy: cannot write";
+    case failure::kPathFileAccess:
+      return "No recovery copy: folder refused";
+    default:
+      return "No recovery copy: error " + std::to_string(code);
+  }
+}
+
+// The teacher is told once when no recovery copy can be kept, and once when
+// it can be again; the status line, cursor and colours are left as they were.
+void TellCopyState(Program& program) {
+  RecoveryState& state = program.recovery;
+  if (state.failure == state.told) return;
+  Console& console = program.console;
+  const int row = console.CursorRow();
+  const int column = console.CursorColumn();
+  const bool visible = console.CursorVisible();
+  const int foreground = console.Foreground();
+  const int background = console.Background();
+  ShowStatus(console, state.failure != 0 ? NoCopyText(state.failure) : "Recovery copy kept again");
+  console.MoveCursor(row, column, visible ? 1 : 0);
+  console.SetColors(foreground, background);
+  state.told = state.failure;
+}
+
 }  // namespace
 
 std::string RecoveryFolder(const Program& program) {
@@ -81,7 +113,9 @@ int KeepRecoveryCopyCurrent(Program& program, bool again) {
     RemoveCopy(program.recovery, program.settings.startFolder);
     return -1;
   }
-  return KeepCopyCurrent(program.recovery, ClassOf(program), again);
+  const int wait = KeepCopyCurrent(program.recovery, ClassOf(program), again);
+  TellCopyState(program);
+  return wait;
 }
 
 void ClassMatchesFiles(Program& program) {

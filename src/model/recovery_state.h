@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fileaccess/file_lock.h"
+#include "fileaccess/folder.h"
 #include "fileaccess/rewritable_file.h"
 #include "model/gradebook.h"
 
@@ -58,6 +59,13 @@ struct RecoveryState {
   bool unsynced = false;
   std::chrono::steady_clock::time_point firstUnsynced{};
   std::chrono::steady_clock::time_point lastWrite{};
+
+  // The recovery folder as it was made or opened, held while a copy is kept
+  // in it; and why no copy can be kept (0: one is kept), with what the
+  // teacher was last told of it.
+  Folder folder;
+  int failure = 0;
+  int told = 0;
 
   int writes = 0;  // copies written and flushed: for tests and measurements
   int syncs = 0;

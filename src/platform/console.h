@@ -99,6 +99,14 @@ class Console {
   // passed without a key. An empty function runs nothing.
   using BeforeWait = std::function<int(bool again)>;
   void SetBeforeWait(BeforeWait hook) { beforeWait_ = std::move(hook); }
+  // A descriptor every wait also watches (negative: none), and what runs when
+  // it is ready to read; the wait then goes on. A backend without
+  // descriptors to wait on leaves it alone.
+  using WatchReady = std::function<void()>;
+  void SetWatch(int fd, WatchReady ready) {
+    watchFd_ = fd;
+    watchReady_ = std::move(ready);
+  }
 
   // Sounds a tone; the duration is in clock ticks of 1/18.2 second.
   virtual void Beep(int hertz, double ticks) = 0;
@@ -110,6 +118,11 @@ class Console {
   virtual void Flush() = 0;
 
  protected:
+  int WatchDescriptor() const { return watchFd_; }
+  void RunWatch() {
+    if (watchReady_) watchReady_();
+  }
+
   // Backend key source. timeoutMs 0 polls and must not touch the display; any
   // other value flushes first, then waits that long (negative: without limit).
   // Returns a whole key (one character, or character 0 plus scan code).
@@ -132,6 +145,8 @@ class Console {
   std::string partial_;             // the scan code of a key whose 0 WaitKey handed out
   char32_t unmappableLetter_ = 0;
   BeforeWait beforeWait_;
+  int watchFd_ = -1;
+  WatchReady watchReady_;
 };
 
 }  // namespace mkt

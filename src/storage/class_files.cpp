@@ -1,9 +1,11 @@
 #include "storage/class_files.h"
 
+#include <cerrno>
 #include <memory>
 #include <vector>
 
 #include "fileaccess/files.h"
+#include "fileaccess/folder.h"
 #include "fileaccess/plain_path.h"
 #include "platform/failure_codes.h"
 #include "storage/class_format.h"
@@ -17,70 +19,97 @@ namespace {
 // The staged files of one save, removed unless the journal took them over.
 class StagedFiles {
  public:
-  StagedFiles() = default;
+  explicit StagedFiles(const Folder& folder) : folder_(folder) {}
   ~StagedFiles() {
-    for (const std::string& path : paths_) DiscardStagedFile(path);
+    for (const std::string& name : paths_) DiscardStagedFile(folder_, name);
   }
   StagedFiles(const StagedFiles&) = delete;
   StagedFiles& operator=(const StagedFiles&) = delete;
 
   int Stage(const std::string& target, const std::string& bytes) {
     std::string staged;
-    if (int code = StageFile(target, bytes, staged); code != kFileOk) return code;
+    if (int code = StageFile(folder_, target, bytes, staged); code != kFileOk) return code;
     paths_.push_back(staged);
-    entries_.push_back({BaseNameOf(staged), BaseNameOf(target)});
+    entries_.push_back({staged, target});
     return kFileOk;
   }
   // Takes back the file staged last.
   void DropLast() {
-    DiscardStagedFile(paths_.back());
+    DiscardStagedFile(folder_, paths_.back());
     paths_.pop_back();
     entries_.pop_back();
   }
   const std::vector<JournalEntry>& Entries() const { return entries_; }
   // The file staged last as it stands: a rename keeps its stamp.
-  FileStamp StampOfLast() const { return StampOf(paths_.back()); }
+  FileStamp StampOfLast() const { return StampOf(folder_, paths_.back()); }
   // From the journal on, the staged files belong to the save being made.
   void HandOver() { paths_.clear(); }
 
  private:
-  std::vector<std::string> paths_;
+  const Folder& folder_;
+  std::vector<std::string> paths_;  // names in folder_
   std::vector<JournalEntry> entries_;
+};
+
+// The class's folder, held open for the whole load or save, and the names in
+// it of the class's files, each in the letter case that exists.
+struct ClassFolder {
+  Folder folder;
+  std::string classFile;
+  int error = 0;  // an errno when the folder could not be reached
+
+  explicit ClassFolder(const std::string& classFilePath) {
+    std::string name;
+    error = LocateFile(ResolvePathIgnoringCase(classFilePath), folder, name);
+    if (error == 0) classFile = Existing(name);
+  }
+  std::string Existing(const std::string& name) const {
+    const std::string found = folder.FindIgnoringCase(name);
+    return found.empty() ? name : found;
+  }
+  // The code for a folder that could not be reached.
+  int Code() const {
+    if (error == ENOENT) return failure::kPathNotFound;
+    return failure::kPathFileAccess;
+  }
 };
 
 // The student ID side file joins the save beside the class files: its backup
 // is staged when the class files' backups are (an empty side file when the
 // class had none, so the backups stay one set), and the side file itself
 // whenever the class has IDs or had the file.
-int StageStudentIds(StagedFiles& staged, const Gradebook& book, const std::string& classPath,
-                    char period, bool backedUp) {
-  const std::string idsPath = ResolvePathIgnoringCase(StudentIdsFileName(classPath, period));
-  const std::string idsBackup = ResolvePathIgnoringCase(StudentIdsBackupName(classPath, period));
-  const bool hadFile = StatusOf(idsPath).exists;
-  if (backedUp && (hadFile || StatusOf(idsBackup).exists)) {
+int StageStudentIds(StagedFiles& staged, const Gradebook& book, const ClassFolder& at, char period,
+                    bool backedUp) {
+  const std::string idsFile = at.Existing(BaseNameOf(StudentIdsFileName(at.classFile, period)));
+  const std::string idsBackup = at.Existing(BaseNameOf(StudentIdsBackupName(at.classFile, period)));
+  const bool hadFile = StatusOf(at.folder, idsFile).exists;
+  if (backedUp && (hadFile || StatusOf(at.folder, idsBackup).exists)) {
     std::string bytes = StudentIdsText(Gradebook());
     // A side file that cannot be read keeps the older backup.
-    if (!hadFile || ReadWholeFile(idsPath, bytes) == kFileOk) (void)staged.Stage(idsBackup, bytes);
+    if (!hadFile || ReadWholeFile(at.folder, idsFile, bytes) == kFileOk) {
+      (void)staged.Stage(idsBackup, bytes);
+    }
   }
   if (!hadFile && !AnyStudentIds(book)) return kFileOk;
-  return staged.Stage(idsPath, StudentIdsText(book));
+  return staged.Stage(idsFile, StudentIdsText(book));
 }
 
 // The side file's IDs into book; a class without the file has none, and one
 // that cannot be read or is damaged is told in problem.
-void ReadStudentIdsFile(Gradebook& book, const std::string& classPath, char period,
-                        std::string& problem) {
-  const std::string idsPath = ResolvePathIgnoringCase(StudentIdsFileName(classPath, period));
+void ReadStudentIdsFile(Gradebook& book, const ClassFolder& at, const std::string& classFilePath,
+                        char period, std::string& problem) {
+  const std::string idsFile = at.Existing(BaseNameOf(StudentIdsFileName(at.classFile, period)));
   ClearStudentIds(book);
-  if (!StatusOf(idsPath).exists) return;
+  if (!StatusOf(at.folder, idsFile).exists) return;
   std::string bytes;
   std::string why;
-  if (const int code = ReadWholeFile(idsPath, bytes); code != kFileOk) {
+  if (const int code = ReadWholeFile(at.folder, idsFile, bytes); code != kFileOk) {
     why = std::string(FailureEntryFor(code).message) + " (" + std::to_string(code) + ")";
   } else if (!ReadStudentIds(bytes, book, why)) {
     ClearStudentIds(book);
   }
-  if (!why.empty()) problem = idsPath + ": " + why;
+  if (!why.empty())
+    problem = JoinPath(FolderOf(ResolvePathIgnoringCase(classFilePath)), idsFile) + ": " + why;
 }
 
 }  // namespace
@@ -108,58 +137,70 @@ int FinishSave(const std::string& classFilePath, char period) {
 
 int WriteClassFiles(const Gradebook& book, const std::string& printerDevice,
                     const std::string& classFilePath, char period, ClassFileStamps* written) {
-  const std::string classPath = ResolvePathIgnoringCase(classFilePath);
-  const std::string columnPath = ResolvePathIgnoringCase(ColumnFileName(classPath, period));
-  const std::string classBackup = ResolvePathIgnoringCase(ClassBackupName(classPath, period));
-  const std::string columnBackup = ResolvePathIgnoringCase(ColumnBackupName(classPath, period));
-  if (int code = FinishInterruptedSave(classPath, period); code != kFileOk) return code;
+  const ClassFolder at(classFilePath);
+  if (at.error != 0) return at.Code();
+  const Folder& folder = at.folder;
+  const std::string& classFile = at.classFile;
+  const std::string columnFile = at.Existing(BaseNameOf(ColumnFileName(classFile, period)));
+  const std::string classBackup = at.Existing(BaseNameOf(ClassBackupName(classFile, period)));
+  const std::string columnBackup = at.Existing(BaseNameOf(ColumnBackupName(classFile, period)));
+  if (int code = FinishInterruptedSave(folder, classFile, period); code != kFileOk) return code;
+  RemoveStrayStagedFiles(FolderOf(ResolvePathIgnoringCase(classFilePath)));
 
-  StagedFiles staged;
+  StagedFiles staged(folder);
   bool backedUp = false;
-  if (FileSizeOf(classPath) > 0) {
+  if (const FileStatus old = StatusOf(folder, classFile); old.isFile && old.size > 0) {
     // Exact copies of the class as it was, both or neither, so the backups
     // stay a pair; a copy that fails stays silent and keeps the older pair.
     std::string classBytes;
     std::string columnBytes;
-    if (ReadWholeFile(classPath, classBytes) == kFileOk &&
-        ReadWholeFile(columnPath, columnBytes) == kFileOk &&
+    if (ReadWholeFile(folder, classFile, classBytes) == kFileOk &&
+        ReadWholeFile(folder, columnFile, columnBytes) == kFileOk &&
         staged.Stage(classBackup, classBytes) == kFileOk) {
       backedUp = staged.Stage(columnBackup, columnBytes) == kFileOk;
       if (!backedUp) staged.DropLast();
     }
   }
   ClassFileStamps stamps;
-  if (int code = staged.Stage(classPath, ClassFileText(book)); code != kFileOk) return code;
+  if (int code = staged.Stage(classFile, ClassFileText(book)); code != kFileOk) return code;
   stamps[0] = staged.StampOfLast();
-  if (int code = staged.Stage(columnPath, ColumnFileText(book, printerDevice)); code != kFileOk) {
+  if (int code = staged.Stage(columnFile, ColumnFileText(book, printerDevice)); code != kFileOk) {
     return code;
   }
   stamps[1] = staged.StampOfLast();
-  if (int code = StageStudentIds(staged, book, classPath, period, backedUp); code != kFileOk) {
+  if (int code = StageStudentIds(staged, book, at, period, backedUp); code != kFileOk) {
     return code;
   }
-  const int code = CommitSave(classPath, staged.Entries());
-  if (code == kFileOk || StatusOf(JournalPath(classPath)).exists) staged.HandOver();
+  const int code = CommitSave(folder, classFile, staged.Entries());
+  if (code == kFileOk || StatusOf(folder, BaseNameOf(JournalPath(classFile))).exists) {
+    staged.HandOver();
+  }
   if (code == kFileOk && written != nullptr) *written = stamps;
   return code;
 }
 
 ClassFilesRead ReadClassFilesFrom(Gradebook& book, std::string& printerDevice,
                                   const std::string& classFilePath, char period) {
-  const std::string classPath = ResolvePathIgnoringCase(classFilePath);
-  const std::string columnPath = ResolvePathIgnoringCase(ColumnFileName(classPath, period));
+  ClassFilesRead read;
+  const ClassFolder at(classFilePath);
+  if (at.error != 0) {
+    read.code = at.Code();
+    return read;
+  }
+  const std::string columnFile = at.Existing(BaseNameOf(ColumnFileName(at.classFile, period)));
   std::string columnBytes;
   std::string classBytes;
-  ClassFilesRead read;
-  read.code = ReadWholeFile(columnPath, columnBytes, read.stamps[1]);
-  if (read.code == kFileOk) read.code = ReadWholeFile(classPath, classBytes, read.stamps[0]);
+  read.code = ReadWholeFile(at.folder, columnFile, columnBytes, read.stamps[1]);
+  if (read.code == kFileOk) {
+    read.code = ReadWholeFile(at.folder, at.classFile, classBytes, read.stamps[0]);
+  }
   if (read.code != kFileOk) return read;
   // Older layouts leave some pages and columns alone: they keep what the
   // class in memory held.
   auto staging = std::make_unique<Gradebook>(book);
   std::string device = printerDevice;
   read.readPastEnd = ReadClassFiles(*staging, device, columnBytes, classBytes).readPastEnd;
-  ReadStudentIdsFile(*staging, classPath, period, read.studentIdsProblem);
+  ReadStudentIdsFile(*staging, at, classFilePath, period, read.studentIdsProblem);
   book = *staging;
   printerDevice = device;
   return read;
@@ -167,9 +208,10 @@ ClassFilesRead ReadClassFilesFrom(Gradebook& book, std::string& printerDevice,
 
 bool ChangedOnDisk(const ClassFileStamps& known, const std::string& classFilePath, char period) {
   if (!known[0].exists && !known[1].exists) return false;
-  const std::string classPath = ResolvePathIgnoringCase(classFilePath);
-  const ClassFileStamps now{StampOf(classPath),
-                            StampOf(ResolvePathIgnoringCase(ColumnFileName(classPath, period)))};
+  const ClassFolder at(classFilePath);
+  if (at.error != 0) return false;
+  const std::string columnFile = at.Existing(BaseNameOf(ColumnFileName(at.classFile, period)));
+  const ClassFileStamps now{StampOf(at.folder, at.classFile), StampOf(at.folder, columnFile)};
   for (std::size_t i = 0; i < now.size(); ++i) {
     if (now[i].exists && now[i] != known[i]) return true;
   }

@@ -1,11 +1,13 @@
 #include "storage/recovery.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "fileaccess/files.h"
+#include "fileaccess/folder.h"
 #include "fileaccess/plain_path.h"
 #include "model/grade_computation.h"
 #include "storage/class_files.h"
@@ -109,7 +111,8 @@ void SetAside(const std::string& start, const std::string& key, int slot) {
 
 bool OpenSlots(RecoveryState& state, const std::string& start, const std::string& key) {
   for (int slot = 0; slot < kRecoverySlots; ++slot) {
-    if (state.slots[slot].Open(SlotPath(start, key, slot)) != kFileOk) {
+    if (const int code = state.slots[slot].Open(SlotPath(start, key, slot)); code != kFileOk) {
+      state.failure = code;
       for (RewritableFile& open : state.slots) open.Close();
       return false;
     }
@@ -117,14 +120,41 @@ bool OpenSlots(RecoveryState& state, const std::string& start, const std::string
   return true;
 }
 
+// Makes or opens ".marktally" and its "recovery" folder, each the user's
+// alone (0700 whatever the umask; an existing one that is a link, another
+// user's or open to others is refused), and holds the recovery folder.
+int OpenRecoveryFolder(RecoveryState& state, const std::string& start) {
+  state.folder.Close();
+  Folder startFolder;
+  Folder program;
+  int error = LocateFolder(start, startFolder);
+  if (error == 0) error = OpenPrivateFolder(startFolder, ".marktally", program);
+  if (error == 0) error = OpenPrivateFolder(program, "recovery", state.folder);
+  if (error == 0) return kFileOk;
+  if (error == ELOOP || error == ENOTDIR || error == EPERM || error == EEXIST) {
+    return failure::kPathFileAccess;
+  }
+  return CodeForErrno(error, FileOperation::kMakeFolder);
+}
+
+// The recovery folder held is still the one under its name: removed or
+// replaced while the program runs, the copy must be begun again. A copy
+// taken over from an ended program holds the folder from its first write.
+bool RecoveryFolderStillThere(RecoveryState& state, const std::string& start) {
+  if (!state.folder.IsOpen()) return OpenRecoveryFolder(state, start) == kFileOk;
+  Folder now;
+  return LocateFolder(RecoveryFolder(start), now) == 0 &&
+         now.OwnStatus().identity == state.folder.OwnStatus().identity;
+}
+
 // Makes the folder and takes the copy's name for the class in memory.
 bool BeginCopy(RecoveryState& state, const std::string& start, const std::string& relativePath) {
   RemoveCopy(state, start);
   const std::string key =
       relativePath.empty() ? kNewClassPrefix + ProcessStamp() : KeyOf(relativePath);
-  (void)MakeFolder(JoinPath(start, ".marktally"));
-  (void)MakeFolder(RecoveryFolder(start));
-  if (!FirstOddPart(start, SlotPath(start, key, 0)).empty()) return false;
+  state.failure = OpenRecoveryFolder(state, start);
+  if (state.failure != kFileOk) return false;
+  state.failure = failure::kPathFileAccess;
   FileLock lock;
   if (TryLockFile(CopyFilePath(start, key, ".lock"), lock) != kLockTaken) return false;
   // A copy that an ended program left under this name is not written over.
@@ -132,6 +162,7 @@ bool BeginCopy(RecoveryState& state, const std::string& start, const std::string
   const int slot = ReadNewestSlot(start, key, leftover);
   if (slot >= 0) SetAside(start, key, slot);
   if (!OpenSlots(state, start, key)) return false;
+  state.failure = kFileOk;
   state.key = key;
   state.lock = std::move(lock);
   state.latest = state.synced = -1;
@@ -141,6 +172,9 @@ bool BeginCopy(RecoveryState& state, const std::string& start, const std::string
 
 void WriteCopy(RecoveryState& state, const CopiedClass& now) {
   const std::string relativePath = RelativeClassPath(now);
+  if (!state.key.empty() && !RecoveryFolderStillThere(state, now.startFolder)) {
+    state.key.clear();  // its files went with the folder
+  }
   if ((state.key.empty() || !KeyFits(state.key, relativePath)) &&
       !BeginCopy(state, now.startFolder, relativePath)) {
     return;
@@ -160,7 +194,8 @@ void WriteCopy(RecoveryState& state, const CopiedClass& now) {
   for (int row = 1; row <= kRows; ++row) state.pieces.push_back(state.rowText[row]);
   state.pieces.push_back(state.columnText);
   state.pieces.push_back(state.idsText);
-  if (state.slots[target].Rewrite(state.pieces) != kFileOk) return;
+  state.failure = state.slots[target].Rewrite(state.pieces);
+  if (state.failure != kFileOk) return;
   ++state.sequence;
   ++state.writes;
   state.latest = target;
@@ -171,7 +206,9 @@ void WriteCopy(RecoveryState& state, const CopiedClass& now) {
 
 void SyncCopy(RecoveryState& state, const std::string& start) {
   state.unsynced = false;
-  if (state.latest < 0 || state.slots[state.latest].Sync() != kFileOk) return;
+  if (state.latest < 0) return;
+  state.failure = state.slots[state.latest].Sync();
+  if (state.failure != kFileOk) return;
   if (!state.folderSynced) {
     // The copy's folder entries, made the first time, must reach the disk too.
     state.folderSynced = SyncFolder(RecoveryFolder(start)) == kFileOk &&

@@ -1,6 +1,7 @@
 #include "storage/save_journal.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -9,6 +10,7 @@
 #include "codepage/letters.h"
 #include "fileaccess/file_lock.h"
 #include "fileaccess/files.h"
+#include "fileaccess/folder.h"
 #include "storage/class_format.h"
 #include "storage/class_lock.h"
 #include "storage/student_ids.h"
@@ -45,6 +47,18 @@ std::vector<std::string> ClassFileNames(const std::string& classFilePath, char p
           BaseNameOf(StudentIdsBackupName(classFilePath, period))};
 }
 
+// The six characters staging adds are letters and digits.
+bool StagedByUs(const std::string& staged, const std::string& target) {
+  if (!IsStagedFileFor(staged, target)) return false;
+  for (std::size_t i = staged.size() - 6; i < staged.size(); ++i) {
+    const char ch = staged[i];
+    if (!((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool NamesOneOf(const std::string& name, const std::vector<std::string>& names) {
   for (const std::string& candidate : names) {
     if (SameIgnoringCase(name, candidate)) return true;
@@ -52,12 +66,11 @@ bool NamesOneOf(const std::string& name, const std::vector<std::string>& names) 
   return false;
 }
 
-void RemoveStaleFiles(const std::string& classFilePath, char period) {
-  const std::string folder = FolderOf(classFilePath);
+void RemoveStaleFiles(const Folder& folder, const std::string& classFilePath, char period) {
   for (const std::string& name : ClassFileNames(classFilePath, period)) {
-    RemoveStaleStagedFiles(JoinPath(folder, name));
+    RemoveStaleStagedFiles(folder, name);
   }
-  RemoveStaleStagedFiles(JournalPath(classFilePath));
+  RemoveStaleStagedFiles(folder, BaseNameOf(JournalPath(classFilePath)));
 }
 
 // The ClassFile (in capitals) of the class a staged file's name belongs to:
@@ -154,8 +167,7 @@ bool ReadJournal(const std::string& text, const std::string& classFilePath, char
     if (tab == std::string::npos) return false;
     JournalEntry entry{line.substr(0, tab), line.substr(tab + 1)};
     // Only the class's own files, and only from names that staging makes.
-    if (!NamesOneOf(entry.target, names) || entry.staged.find('/') != std::string::npos ||
-        !IsStagedFileFor(entry.staged, entry.target)) {
+    if (!NamesOneOf(entry.target, names) || !StagedByUs(entry.staged, entry.target)) {
       return false;
     }
     found.push_back(std::move(entry));
@@ -165,46 +177,63 @@ bool ReadJournal(const std::string& text, const std::string& classFilePath, char
   return true;
 }
 
-int CommitSave(const std::string& classFilePath, const std::vector<JournalEntry>& entries) {
-  const std::string folder = FolderOf(classFilePath);
-  const std::string journal = JournalPath(classFilePath);
-  if (int code = WriteFileAtomically(journal, JournalText(entries)); code != kFileOk) return code;
+int CommitSave(const Folder& folder, const std::string& classFileName,
+               const std::vector<JournalEntry>& entries) {
+  const std::string journal = BaseNameOf(JournalPath(classFileName));
+  if (int code = WriteFileAtomically(folder, journal, JournalText(entries)); code != kFileOk) {
+    return code;
+  }
   for (const JournalEntry& entry : entries) {
-    const int code =
-        CommitStagedFile(JoinPath(folder, entry.staged), JoinPath(folder, entry.target), false);
+    const int code = CommitStagedFile(folder, entry.staged, entry.target, false);
     if (code != kFileOk) return code;
   }
   // The renames are made: the save has happened. A folder that cannot be
   // flushed is no failure (as for one staged file), and a journal left behind
   // names staged files that are all gone, which the next finish passes over.
-  (void)SyncFolder(folder);
-  (void)RemoveFile(journal);
+  (void)folder.Sync();
+  (void)RemoveFile(folder, journal);
   return kFileOk;
 }
 
-int FinishInterruptedSave(const std::string& classFilePath, char period) {
-  const std::string folder = FolderOf(classFilePath);
-  const std::string journal = JournalPath(classFilePath);
-  if (StatusOf(journal).exists) {
+int CommitSave(const std::string& classFilePath, const std::vector<JournalEntry>& entries) {
+  Folder folder;
+  std::string name;
+  if (LocateFile(classFilePath, folder, name) != 0) return failure::kPathNotFound;
+  return CommitSave(folder, name, entries);
+}
+
+int FinishInterruptedSave(const Folder& folder, const std::string& classFileName, char period) {
+  const std::string journal = BaseNameOf(JournalPath(classFileName));
+  if (folder.Status(journal).exists) {
     std::string text;
     std::vector<JournalEntry> entries;
     // A journal that cannot be read now may be read later: it and the files
     // it names stay, or a half-made save would be left half-made for good.
-    if (int code = ReadWholeFile(journal, text); code != kFileOk) return code;
-    if (ReadJournal(text, classFilePath, period, entries)) {
+    if (int code = ReadWholeFile(folder, journal, text); code != kFileOk) return code;
+    if (ReadJournal(text, classFileName, period, entries)) {
       for (const JournalEntry& entry : entries) {
-        const std::string staged = JoinPath(folder, entry.staged);
-        if (!StatusOf(staged).isFile) continue;  // renamed before the kill
-        const int code = CommitStagedFile(staged, JoinPath(folder, entry.target), false);
+        if (!folder.Status(entry.staged).isFile) continue;  // renamed before the kill
+        const int code = CommitStagedFile(folder, entry.staged, entry.target, false);
         if (code != kFileOk) return code;
       }
-      (void)SyncFolder(folder);  // as after a save: no failure of the class
+      (void)folder.Sync();  // as after a save: no failure of the class
     }
-    if (StatusOf(journal).isFile) (void)RemoveFile(journal);  // done or foreign
+    if (folder.Status(journal).isFile) (void)RemoveFile(folder, journal);  // done or foreign
   }
-  RemoveStaleFiles(classFilePath, period);
-  RemoveStrayStagedFiles(folder);
+  RemoveStaleFiles(folder, classFileName, period);
   return kFileOk;
+}
+
+int FinishInterruptedSave(const std::string& classFilePath, char period) {
+  Folder folder;
+  std::string name;
+  if (int error = LocateFile(classFilePath, folder, name); error != 0) {
+    // No folder: no save was made in it.
+    return error == ENOENT ? kFileOk : failure::kPathFileAccess;
+  }
+  const int code = FinishInterruptedSave(folder, name, period);
+  if (code == kFileOk) RemoveStrayStagedFiles(FolderOf(classFilePath));
+  return code;
 }
 
 }  // namespace mkt

@@ -13,6 +13,8 @@
 
 namespace mkt {
 
+class Folder;  // fileaccess/folder.h
+
 // One staged file and the file it replaces, both names in the class's folder.
 struct JournalEntry {
   std::string staged;
@@ -38,6 +40,9 @@ bool ReadJournal(const std::string& text, const std::string& classFilePath, char
 // or save to finish.
 [[nodiscard]] int CommitSave(const std::string& classFilePath,
                              const std::vector<JournalEntry>& entries);
+// The same in the class's folder, held open: classFileName is the ClassFile's name in it.
+[[nodiscard]] int CommitSave(const Folder& folder, const std::string& classFileName,
+                             const std::vector<JournalEntry>& entries);
 
 // Finishes what a killed save of the class left (renames still to be made
 // from a whole journal), then removes the journal and every staged file of
@@ -45,6 +50,8 @@ bool ReadJournal(const std::string& text, const std::string& classFilePath, char
 // (RemoveStrayStagedFiles). 0, or the code of a rename that failed: the class
 // must then not be read.
 [[nodiscard]] int FinishInterruptedSave(const std::string& classFilePath, char period);
+[[nodiscard]] int FinishInterruptedSave(const Folder& folder, const std::string& classFileName,
+                                        char period);
 
 // Removes the staged files in the folder that a killed save of any class
 // left: those of a class no program holds (its lock is taken for the while)

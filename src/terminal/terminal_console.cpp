@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "codepage/visible_text.h"
 #include "terminal/terminal_capabilities.h"
 #include "terminal/terminal_glyphs.h"
 #include "terminal/terminal_key_decoder.h"
@@ -115,12 +116,16 @@ struct TerminalConsole::Terminal {
 
   // Waits until the terminal has bytes, a signal came, or the time is up
   // (negative: no limit). False on time-out or signal.
-  bool WaitForInput(int milliseconds) {
-    pollfd input{STDIN_FILENO, POLLIN, 0};
+  // A watched descriptor that is ready runs its function and ends the wait
+  // as a time-out would.
+  bool WaitForInput(int milliseconds, int watched, const std::function<void()>& watchReady) {
+    pollfd input[2] = {{STDIN_FILENO, POLLIN, 0}, {watched, POLLIN, 0}};
     timespec limit{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-    const int ready = ppoll(&input, 1, milliseconds < 0 ? nullptr : &limit, &WaitSignalMask());
+    const int ready =
+        ppoll(input, watched >= 0 ? 2 : 1, milliseconds < 0 ? nullptr : &limit, &WaitSignalMask());
     if (ready < 0 && errno != EINTR && errno != EAGAIN) TerminalLost();
-    return ready > 0;
+    if (ready > 0 && watched >= 0 && (input[1].revents & POLLIN) != 0) watchReady();
+    return ready > 0 && (input[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
   }
 
   // One read of whatever has arrived.
@@ -147,7 +152,7 @@ TerminalConsole::TerminalConsole() {
 
   if (!LoadTerminalDescription()) {
     const char* type = std::getenv("TERM");
-    throw std::runtime_error(std::string("unknown terminal type \"") + (type ? type : "") + "\"");
+    throw std::runtime_error("unknown terminal type \"" + VisibleText(type ? type : "") + "\"");
   }
   terminal_ = std::make_unique<Terminal>();
   Terminal& t = *terminal_;
@@ -239,7 +244,7 @@ std::optional<std::string> TerminalConsole::ReadKey(int timeoutMs) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - now).count();
       wait = left > 0 ? static_cast<int>(left) : 0;
     }
-    if (t.WaitForInput(wait)) {
+    if (t.WaitForInput(wait, WatchDescriptor(), [this] { RunWatch(); })) {
       t.ReadInput();
     } else if (timeoutMs == 0) {
       return std::nullopt;

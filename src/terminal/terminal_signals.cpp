@@ -11,6 +11,8 @@
 #include <exception>
 #include <stdexcept>
 
+#include "codepage/visible_text.h"
+
 namespace mkt {
 namespace {
 
@@ -112,7 +114,7 @@ void OnTerminate() {
     try {
       std::rethrow_exception(error);
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "marktally: fatal error: %s\n", e.what());
+      std::fprintf(stderr, "marktally: fatal error: %s\n", VisibleText(e.what()).c_str());
     } catch (...) {
       std::fprintf(stderr, "marktally: fatal error\n");
     }

@@ -1,5 +1,6 @@
 #include "ui/problem_box.h"
 
+#include "codepage/visible_text.h"
 #include "ui/screen.h"
 
 namespace mkt {
@@ -28,17 +29,20 @@ void ShowFailure(Console& console, const ColorScheme& colors, int code) {
 
 void ShowProblem(Console& console, const ColorScheme& colors, const OwnProblem& problem,
                  const std::string& subject) {
-  ShowProblem(console, colors, std::string(problem.before) + subject + std::string(problem.after),
-              problem.code);
+  ShowProblem(
+      console, colors,
+      std::string(problem.before) + VisibleCodePageText(subject) + std::string(problem.after),
+      problem.code);
 }
 
 std::string FileStatusText(const std::string& fileName, const std::string& whenEmpty) {
   if (fileName.empty()) return whenEmpty;
+  const std::string shown = VisibleCodePageText(fileName);
   constexpr std::size_t kStatusWidth = 38;
   const std::string label = "File: ";
-  if (label.size() + fileName.size() <= kStatusWidth) return label + fileName;
+  if (label.size() + shown.size() <= kStatusWidth) return label + shown;
   const std::size_t keep = kStatusWidth - label.size() - 3;
-  return label + "..." + fileName.substr(fileName.size() - keep);
+  return label + "..." + shown.substr(shown.size() - keep);
 }
 
 void ShowStatus(Console& console, const std::string& text) {

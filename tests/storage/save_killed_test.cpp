@@ -274,8 +274,10 @@ TEST_F(SaveKilledTest, ExportAfterASaveKilledBetweenItsRenamesIsTheClassLoadGive
   const std::string pid = std::to_string(child);
   const pid_t tracer = ::fork();
   if (tracer == 0) {
-    ::execl("/usr/bin/strace", "strace", "-qq", "-o", "/dev/null", "-e", "trace=rename", "-e",
-            "inject=rename:signal=KILL:when=5", "-p", pid.c_str(), static_cast<char*>(nullptr));
+    ::execl("/usr/bin/strace", "strace", "-qq", "-o", "/dev/null", "-e",
+            "trace=rename,renameat,renameat2", "-e",
+            "inject=rename,renameat,renameat2:signal=KILL:when=5", "-p", pid.c_str(),
+            static_cast<char*>(nullptr));
     ::_exit(127);
   }
   // The save starts once strace is attached to it.
@@ -402,7 +404,8 @@ TEST_F(SaveKilledTest, StagedFilesOfAKilledFirstSaveAsGoAtTheNextSaveOfTheSubjec
     }
     return names.size();
   };
-  ASSERT_TRUE(KilledUnderStrace(saveAs("ALG4"), "rename", "rename:signal=KILL:when=2"));
+  ASSERT_TRUE(KilledUnderStrace(saveAs("ALG4"), "rename,renameat,renameat2",
+                                "rename,renameat,renameat2:signal=KILL:when=2"));
   ASSERT_TRUE(KilledUnderStrace(saveAs("ALG3"), "fsync", "fsync:signal=KILL:when=2"));
   ASSERT_EQ(hidden("ALG4"), 3u);  // the journal and the two files it names
   ASSERT_EQ(hidden("ALG3"), 2u);  // .mkt+ALG3.GP1+... and .mkt+ALG3.CF1+...

@@ -1,0 +1,221 @@
+// The recovery copy holds the teacher's names and grades: its folders are the
+// user's alone whatever the umask, a folder or slot file someone else put in
+// place is never written into, and when no copy can be kept (a refused
+// folder, a full or read-only disk) the teacher is told once on the status
+// line, and told again when it can be kept once more.
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fileaccess/folder.h"
+#include "filing/class_recovery.h"
+#include "support/program_fixture.h"
+#include "support/temp_folder.h"
+#include "ui/problem_box.h"
+
+namespace mkt {
+namespace {
+
+namespace fs = std::filesystem;
+
+unsigned ModeOf(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0xFFFF;
+}
+
+class RecoveryPrivacyTest : public testing::ProgramTest {
+ protected:
+  void Begin(const std::string& start) {
+    UseColor();
+    ASSERT_EQ(HoldStartFolder(start), 0);
+    program.settings.startFolder = start;
+    program.currentFileName = start + "/MATH/ALG1.GP1";
+    KeepRecoveryCopy(program);
+  }
+  void SetUp() override { Begin(folder.Path()); }
+  // A change typed and the console's wait that follows it.
+  void Change(const std::string& name) {
+    program.book.SetLastName(1, name);
+    program.notSaved = true;
+    static_cast<void>(KeepRecoveryCopyCurrent(program, false));
+    static_cast<void>(KeepRecoveryCopyCurrent(program, true));
+  }
+  // The status line's text, without the blanks after it.
+  std::string Status() const {
+    std::string text = console.Text(25, 2, 39);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  }
+  std::vector<std::string> Slots() const {
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(folder / ".marktally/recovery", ignored)) {
+      const std::string name = entry.path().filename().string();
+      if (name.back() >= '0' && name.back() <= '2') names.push_back(name);
+    }
+    return names;
+  }
+
+  testing::TempFolder folder;
+};
+
+TEST_F(RecoveryPrivacyTest, FoldersAndSlotsAreTheUsersAloneWhateverTheUmask) {
+  const mode_t old = ::umask(0);
+  Change("Adams");
+  ::umask(old);
+  EXPECT_EQ(ModeOf(folder / ".marktally"), 0700u);
+  EXPECT_EQ(ModeOf(folder / ".marktally/recovery"), 0700u);
+  ASSERT_EQ(Slots().size(), 3u);
+  for (const std::string& slot : Slots()) {
+    EXPECT_EQ(ModeOf(folder / (".marktally/recovery/" + slot)), 0600u) << slot;
+  }
+  EXPECT_EQ(program.recovery.failure, 0);
+}
+
+// Each folder someone else could have put in place is refused, nothing is
+// written through it, the teacher is told; once it is gone, the copy is
+// kept again and the teacher is told that too.
+TEST_F(RecoveryPrivacyTest, AFolderNotPrivateIsRefusedAndTheTeacherTold) {
+  testing::TempFolder elsewhere;
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    bool needsRoot;
+  } cases[] = {
+      {"open to all",
+       [&] {
+         fs::create_directory(folder / ".marktally"),
+             ::chmod((folder / ".marktally").c_str(), 0777);
+       },
+       false},
+      {"a link", [&] { fs::create_directory_symlink(elsewhere.Path(), folder / ".marktally"); },
+       false},
+      {"open to the group",
+       [&] {
+         fs::create_directories(folder / ".marktally/recovery");
+         ::chmod((folder / ".marktally").c_str(), 0700);
+         ::chmod((folder / ".marktally/recovery").c_str(), 0750);
+       },
+       false},
+      {"another user's",
+       [&] {
+         fs::create_directories(folder / ".marktally/recovery");
+         ::chmod((folder / ".marktally").c_str(), 0700);
+         ::chmod((folder / ".marktally/recovery").c_str(), 0700);
+         ASSERT_EQ(::chown((folder / ".marktally/recovery").c_str(), 4321, 4321), 0);
+       },
+       true},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && ::geteuid() != 0) continue;
+    DropRecoveryCopy(program);
+    fs::remove_all(folder / ".marktally");
+    c.make();
+    Change("Adams" + std::to_string(++round));
+    EXPECT_EQ(Status(), "No recovery copy: folder refused");
+    EXPECT_TRUE(fs::is_empty(elsewhere.Path()));
+    // Told once: the next change says nothing new.
+    ShowStatus(console, "File: ALG1");
+    Change("Baker" + std::to_string(round));
+    EXPECT_EQ(Status().substr(0, 10), "File: ALG1");
+    fs::remove_all(folder / ".marktally");
+    Change("Clark" + std::to_string(round));
+    EXPECT_EQ(Status(), "Recovery copy kept again");
+    EXPECT_EQ(Slots().size(), 3u);
+  }
+}
+
+TEST_F(RecoveryPrivacyTest, ASlotFileOfAnotherUserIsNeverWrittenInto) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a file of another user";
+  Change("Adams");
+  const std::vector<std::string> slots = Slots();
+  ASSERT_EQ(slots.size(), 3u);
+  DropRecoveryCopy(program);
+  for (const std::string& slot : slots) {
+    const std::string path = folder / (".marktally/recovery/" + slot);
+    std::ofstream(path) << "his";
+    ASSERT_EQ(::chown(path.c_str(), 4321, 4321), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+  }
+  Change("Baker");
+  EXPECT_EQ(Status(), "No recovery copy: folder refused");
+  for (const std::string& slot : slots) {
+    EXPECT_EQ(testing::ReadBytes(folder / (".marktally/recovery/" + slot)), "his") << slot;
+  }
+  // A slot of the user's that grants others reading is refused as well.
+  const std::string path = folder / (".marktally/recovery/" + slots[0]);
+  ASSERT_EQ(::chown(path.c_str(), ::geteuid(), ::getegid()), 0);
+  Change("Clark");
+  EXPECT_EQ(testing::ReadBytes(path), "his");
+}
+
+TEST_F(RecoveryPrivacyTest, ARecoveryFolderRemovedWhileRunningIsMadeAgain) {
+  Change("Adams");
+  ASSERT_EQ(Slots().size(), 3u);
+  fs::remove_all(folder / ".marktally");
+  Change("Baker");
+  EXPECT_EQ(Slots().size(), 3u);
+  EXPECT_EQ(program.recovery.failure, 0);
+  // Replaced by another folder of the same name: the new one is used.
+  fs::rename(folder / ".marktally", folder / "old");
+  fs::create_directory(folder / ".marktally");
+  ::chmod((folder / ".marktally").c_str(), 0700);
+  Change("Clark");
+  EXPECT_EQ(Slots().size(), 3u);
+}
+
+// A start folder on a small file system of its own, filled up and made
+// read-only for real.
+class RecoveryDiskTest : public RecoveryPrivacyTest {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a file system";
+    mounted_ = folder / "disk";
+    fs::create_directory(mounted_);
+    if (::mount("tmpfs", mounted_.c_str(), "tmpfs", 0, "size=512k") != 0) {
+      GTEST_SKIP() << "cannot mount a tmpfs";
+    }
+    Begin(mounted_);
+  }
+  void TearDown() override {
+    if (!mounted_.empty()) ::umount2(mounted_.c_str(), MNT_DETACH);
+  }
+  void Fill() {
+    std::ofstream filler(mounted_ + "/filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), block.size()) && filler.flush()) {
+    }
+  }
+  std::string mounted_;
+};
+
+TEST_F(RecoveryDiskTest, AFullDiskIsToldOnceAndTheCopyComesBack) {
+  Fill();
+  Change("Adams");
+  EXPECT_EQ(Status(), "No recovery copy: the disk is full");
+  fs::remove(mounted_ + "/filler");
+  Change("Baker");
+  EXPECT_EQ(Status(), "Recovery copy kept again");
+  EXPECT_EQ(program.recovery.failure, 0);
+}
+
+TEST_F(RecoveryDiskTest, AReadOnlyDiskIsToldAndTheCopyComesBack) {
+  ASSERT_EQ(::mount(nullptr, mounted_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=512k"), 0);
+  Change("Adams");
+  EXPECT_EQ(Status(), "No recovery copy: cannot write");
+  ASSERT_EQ(::mount(nullptr, mounted_.c_str(), nullptr, MS_REMOUNT, "size=512k"), 0);
+  Change("Baker");
+  EXPECT_EQ(Status(), "Recovery copy kept again");
+}
+
+}  // namespace
+}  // namespace mkt
