@@ -122,6 +122,8 @@ int RunGradebook() {
   try {
     mkt::TerminalConsole console;
     mkt::Program program(console);
+    // Only to measure what the recovery copy costs: the program without it.
+    program.keepRecoveryCopy = std::getenv("MARKTALLY_NO_RECOVERY") == nullptr;
     mkt::StartUp(program);
     mkt::MainLoop(program);
   } catch (const std::exception& e) {

@@ -102,12 +102,15 @@ bool ReadRecoveryCopy(const std::string& bytes, RecoveryCopy& copy) {
   std::uint64_t stored = 0;
   if (!ReadNumber(bytes, at, stored, 16) || bytes.compare(at, 2, kLineEnd) != 0) return false;
   at += 2;
-  if (bytes.size() - at != classSize + columnSize) return false;
+  const std::size_t left = bytes.size() - at;
+  if (classSize > left || columnSize > left - classSize) return false;
   const std::string_view all(bytes);
-  const TextHash whole = Joined(HashOf(all.substr(0, hashAt)), HashOf(all.substr(at)));
+  const TextHash whole =
+      Joined(HashOf(all.substr(0, hashAt)), HashOf(all.substr(at, classSize + columnSize)));
   if (whole.value != stored) return false;
   copy.classText = bytes.substr(at, classSize);
-  copy.columnText = bytes.substr(at + classSize);
+  copy.columnText = bytes.substr(at + classSize, columnSize);
+  copy.log = bytes.substr(at + classSize + columnSize);
   return true;
 }
 

@@ -39,7 +39,10 @@ TEST(RecoveryFormat, ReadsBackWholeCopiesAndNothingElse) {
     changed[at] = static_cast<char>(changed[at] ^ 0x04);
     EXPECT_FALSE(ReadRecoveryCopy(changed, read)) << at;
   }
-  EXPECT_FALSE(ReadRecoveryCopy(bytes + "x", read));
+  // What follows a whole copy is its change log.
+  ASSERT_TRUE(ReadRecoveryCopy(bytes + "log", read));
+  EXPECT_EQ(read.columnText, copy.columnText);
+  EXPECT_EQ(read.log, "log");
 }
 
 class RecoveryTest : public testing::ProgramTest {
@@ -79,7 +82,8 @@ class RecoveryTest : public testing::ProgramTest {
     EXPECT_TRUE(NewestCopy(copy));
     Gradebook book;
     std::string device;
-    ReadClassFiles(book, device, copy.columnText, copy.classText);
+    UndoHistory history;
+    ReadCopiedClass(copy, book, device, history);
     return book;
   }
   // Three names typed (row 1 last and first, row 2 last), the teacher pausing after each.
@@ -263,7 +267,8 @@ TEST_F(RecoveryTest, ChangesOffThePageOnTheScreenReachTheCopy) {
     ASSERT_TRUE(found);
     Gradebook copied;
     std::string device;
-    ReadClassFiles(copied, device, newest.columnText, newest.classText);
+    UndoHistory history;
+    ReadCopiedClass(newest, copied, device, history);
     test.check(copied);
   }
 }
@@ -477,7 +482,8 @@ TEST(RecoveryOffScreenTest, AGradeTypedInTheBurstThatTurnsThePageIsInTheCopyAtOn
     if (!found) return;
     Gradebook copied;
     std::string device;
-    ReadClassFiles(copied, device, newest.columnText, newest.classText);
+    UndoHistory history;
+    ReadCopiedClass(newest, copied, device, history);
     copiedGrade = copied.Grade(1, 1, 8);
   });
   EXPECT_THROW(MainLoop(program), ScriptExhausted);
