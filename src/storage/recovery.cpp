@@ -66,10 +66,21 @@ bool KeyFits(const std::string& key, const std::string& relativePath) {
   return key.rfind(KeyOf(relativePath) + kRunMark, 0) == 0;
 }
 
-// The name of this program run's copy of the class.
-std::string RunKeyOf(const std::string& relativePath) {
-  if (relativePath.empty()) return kNewClassPrefix + ProcessStamp();
-  return KeyOf(relativePath) + kRunMark + ProcessStamp();
+std::string SlotPath(const std::string& start, const std::string& key, int slot);
+
+// The name of this program run's copy of the class: one no copy has, left
+// by this run (a copy begun again within the second) or any other.
+std::string RunKeyOf(const std::string& start, const std::string& relativePath) {
+  const std::string stamp = ProcessStamp();
+  const std::string base =
+      relativePath.empty() ? kNewClassPrefix + stamp : KeyOf(relativePath) + kRunMark + stamp;
+  std::string key = base;
+  for (int n = 2; StatusOf(SlotPath(start, key, 0)).exists ||
+                  StatusOf(JoinPath(RecoveryFolder(start), key + ".lock")).exists;
+       ++n) {
+    key = base + "-" + std::to_string(n);
+  }
+  return key;
 }
 
 // A class path from a copy is used only in the form the program writes:
@@ -127,7 +138,7 @@ bool OpenSlots(RecoveryState& state, const std::string& start, const std::string
 // Makes the folder and takes the copy's name for the class in memory.
 bool BeginCopy(RecoveryState& state, const std::string& start, const std::string& relativePath) {
   RemoveCopy(state, start);
-  const std::string key = RunKeyOf(relativePath);
+  const std::string key = RunKeyOf(start, relativePath);
   (void)MakeFolder(JoinPath(start, ".marktally"));
   (void)MakeFolder(RecoveryFolder(start));
   if (!FirstOddPart(start, SlotPath(start, key, 0)).empty()) return false;
