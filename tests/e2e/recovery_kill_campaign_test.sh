@@ -7,6 +7,11 @@
 # Grades go down g1 (rows 1 to 40), then down g2. Row r holds 40 + r in g1
 # and 42 + r in g2, so its average is 40 + r with g1 alone and 41 + r with
 # both: a grade in the wrong cell, twice, or lost shows at once.
+#
+# Every third grade is taken back with Ctrl-Z at once and typed again, so
+# the kills fall among undos too; after each restart and Yes, Ctrl-Z takes
+# back the last grade typed before the kill (the history came back with the
+# class, over however many earlier runs) and Ctrl-Y makes it again.
 source "$(dirname "$0")/lib.sh"
 
 BINARY=$(realpath "$1")
@@ -88,6 +93,7 @@ check_shown() {
 filled=0
 kills=0
 shown_total=0
+undone=0
 midway=0
 typed=0
 resets=0
@@ -115,6 +121,17 @@ while [ "$kills" -lt "$KILLS" ]; do
       why=$(check_shown "$E2E_TMP/recovered" "$E2E_TMP/shown") || fail "round $round: $why"
       shown=$(awk '$2 ~ /^[0-9]+$/ {n++} $3 ~ /^[0-9]+$/ {n++} END {print n + 0}' "$E2E_TMP/shown")
       shown_total=$((shown_total + shown))
+    fi
+    if [ "$filled" -gt 0 ]; then
+      last=$((filled - 1))
+      cell="g$((last / 40 + 1)) of row $((last % 40 + 1))"
+      keys C-z
+      poll has "Undone: $cell"
+      keys C-y
+      poll has "Redone: $cell"
+      undone=$((undone + 1))
+      # Back to row 1's last name, where the typing below starts.
+      keys Home Left Left Left
     fi
   else
     if [ -s "$E2E_TMP/shown" ] && awk '$2 ~ /^[0-9]+$/ || $3 ~ /^[0-9]+$/ {found = 1} END {exit !found}' "$E2E_TMP/shown"; then
@@ -146,7 +163,10 @@ while [ "$kills" -lt "$KILLS" ]; do
   (
     for k in $(seq "$filled" $((filled + 15))); do
       r=$((k % 40 + 1))
-      keys -l "$(((k < 40 ? 40 : 42) + r))"$'\r'
+      grade="$(((k < 40 ? 40 : 42) + r))"
+      keys -l "$grade"$'\r'
+      # Undone (the cursor goes back to it) and typed again.
+      [ $((k % 3)) = 1 ] && { keys C-z; keys -l "$grade"$'\r'; }
     done
   ) &
   typist=$!
@@ -165,4 +185,5 @@ done
 
 echo "kill campaign: $kills SIGKILLs ($midway in the middle of the typing), $resets classes" \
   "dropped at Quit; $shown_total grades shown before a kill, every one of them recovered," \
-  "none doubled or moved, every average right"
+  "none doubled or moved, every average right; after $undone restarts Ctrl-Z took back the" \
+  "last grade typed before the kill"
