@@ -118,8 +118,9 @@ class Gradebook {
   // A recorder pointer that no copy takes over.
   struct RecorderLink {
     RecorderLink() = default;
-    RecorderLink(const RecorderLink&) {}
-    RecorderLink& operator=(const RecorderLink&) { return *this; }
+    RecorderLink(const RecorderLink& /*other*/) {}
+    // The class's operator= keeps its own recorder and never assigns this.
+    RecorderLink& operator=(const RecorderLink&) = delete;
     ChangeRecorder* to = nullptr;
   };
   void Tell(ChangeKind kind, int page, int row, int column, const std::string& before,

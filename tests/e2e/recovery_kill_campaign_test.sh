@@ -81,12 +81,21 @@ check_class() {
   }'
 }
 
-# Every grade shown before the kill is in the recovered class.
+# Every grade shown before the kill is in the recovered class. The copy is
+# written before the screen is sent, so it may be one step ahead of what the
+# screen showed: a Ctrl-Z already in the copy may have taken back the last
+# grade shown, the cell right after the recovered ones, one of the cells
+# typed twice ($3: how many the recovered class holds).
 check_shown() {
-  awk 'NR == FNR { g1[$1] = $2; g2[$1] = $3; next }
+  awk -v filled="$3" 'NR == FNR { g1[$1] = $2; g2[$1] = $3; next }
+    function lost(column, row, grade) {
+      k = (column - 1) * 40 + row - 1
+      if (k == filled && k % 3 == 1) return
+      print "row " row " g" column " " grade " lost"; exit 1
+    }
     {
-      if ($2 != "-" && $2 != "?" && g1[$1] != $2) { print "row " $1 " g1 " $2 " lost"; exit 1 }
-      if ($3 != "-" && $3 != "?" && g2[$1] != $3) { print "row " $1 " g2 " $3 " lost"; exit 1 }
+      if ($2 != "-" && $2 != "?" && g1[$1] != $2) lost(1, $1, $2)
+      if ($3 != "-" && $3 != "?" && g2[$1] != $3) lost(2, $1, $3)
     }' "$1" "$2"
 }
 
@@ -118,7 +127,7 @@ while [ "$kills" -lt "$KILLS" ]; do
     # A kill in the middle of the typing (not after its last grade).
     [ "$filled" -lt "$typed" ] && midway=$((midway + 1))
     if [ -s "$E2E_TMP/shown" ]; then
-      why=$(check_shown "$E2E_TMP/recovered" "$E2E_TMP/shown") || fail "round $round: $why"
+      why=$(check_shown "$E2E_TMP/recovered" "$E2E_TMP/shown" "$filled") || fail "round $round: $why"
       shown=$(awk '$2 ~ /^[0-9]+$/ {n++} $3 ~ /^[0-9]+$/ {n++} END {print n + 0}' "$E2E_TMP/shown")
       shown_total=$((shown_total + shown))
     fi
