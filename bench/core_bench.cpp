@@ -7,6 +7,7 @@
 
 #include "../tests/support/temp_folder.h"
 #include "app/main_screen.h"
+#include "app/undo_keys.h"
 #include "filing/class_recovery.h"
 #include "grading/distribution_window.h"
 #include "model/grade_computation.h"
@@ -208,13 +209,36 @@ BENCHMARK(BM_RecoveryWaitUnchanged)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecon
 void BM_RecoveryWaitAfterAGrade(benchmark::State& state) {
   RecoveringProgram recovering(state);
   Program& program = recovering.program;
+  KeepRecoveryCopyCurrent(program, false);  // the whole copy, written once
+  const std::uint64_t before = program.recovery.bytesWritten;
   int grade = 0;
   for (auto _ : state) {
     program.book.SetGrade(1, 1, 1, std::to_string(50 + grade++ % 50));
+    program.history.EndAction();
     benchmark::DoNotOptimize(KeepRecoveryCopyCurrent(program, false));
   }
+  // A grade is a record of the copy's log, written as it is typed.
+  state.counters["bytes a grade"] =
+      benchmark::Counter(static_cast<double>(program.recovery.bytesWritten - before) /
+                         static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_RecoveryWaitAfterAGrade)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Ctrl-Z then Ctrl-Y of a grade on a full class, the figures worked out again,
+// against typing that grade (the same figures).
+void BM_UndoAndRedoAGrade(benchmark::State& state) {
+  testing::TempFolder folder;
+  HeadlessConsole console;
+  Program program(console);
+  program.book = FullClass();
+  program.book.SetGrade(1, 1, 1, "55");
+  program.history.EndAction();
+  for (auto _ : state) {
+    UndoKey(program);
+    RedoKey(program);
+  }
+}
+BENCHMARK(BM_UndoAndRedoAGrade)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace mkt

@@ -47,6 +47,15 @@ def schedstat(pid):
     return run_ns, slices
 
 
+def wchar(pid):
+    """Bytes the process has passed to write calls (the terminal's and the files')."""
+    with open(f"/proc/{pid}/io") as f:
+        for line in f:
+            if line.startswith("wchar:"):
+                return int(line.split()[1])
+    return 0
+
+
 def vm_hwm_kb(pid):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
@@ -58,11 +67,11 @@ def vm_hwm_kb(pid):
 class Session:
     """One program in its own pseudo-terminal."""
 
-    def __init__(self, argv, folder):
+    def __init__(self, argv, folder, extra_env=None):
         master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
         env = {"TERM": "xterm-256color", "HOME": folder, "PATH": os.environ.get("PATH", ""),
-               "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
+               "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", **(extra_env or {})}
         slave_path = os.ttyname(slave)
         # The child opens the terminal after setsid, which makes it its
         # controlling terminal, as a login shell's child would have it.
@@ -291,6 +300,49 @@ def run_marktally(binary, fig, idle):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def run_grade_entries(binary, fig, copy):
+    """Grade entries with the recovery copy on (copy) or off (the same binary,
+    MARKTALLY_NO_RECOVERY=1), on the typed class: ten entries at full speed
+    for the CPU per key, then a burst of 40 typed one after another, for the
+    bytes that reach the recovery folder (the process's written bytes less
+    those the terminal read), the flushes after it included."""
+    folder = tempfile.mkdtemp(prefix="mkt-entry-")
+    tag = "on" if copy else "off"
+    try:
+        s = Session([binary], folder, None if copy else {"MARKTALLY_NO_RECOVERY": "1"})
+        s.burst(first_byte=5.0)
+        s.press(" ")
+        setup = "".join(f"Last{r}\rFirst{r}\r" for r in range(1, 21))
+        setup += HOME + RIGHT + RIGHT + "".join(f"{60 + r}\r" for r in range(1, 21))
+        setup += HOME + RIGHT + "".join(f"{70 + r}\r" for r in range(1, 21)) + HOME
+        os.write(s.master, setup.encode())
+        s.burst(first_byte=2.0)
+        s.idle(1.0)  # the copy written and flushed
+        for key in (LEFT, LEFT, LEFT, RIGHT, RIGHT, RIGHT, RIGHT):  # to g3 of row 1
+            s.press(key)
+        for _ in range(10):
+            written = wchar(s.pid)
+            entry = [s.press(k) for k in ("8", "7", ENTER)]
+            fig.add(f"entry cpu {tag}", sum(r[2] for r in entry))
+            fig.add(f"entry latency {tag}", entry[2][1])
+            fig.add(f"entry recovery bytes {tag}",
+                    wchar(s.pid) - written - sum(r[0] for r in entry))
+        s.press(HOME)
+        s.press(RIGHT)  # g4 of row 1
+        s.idle(1.0)
+        written = wchar(s.pid)
+        shown = 0
+        for r in range(1, 41):
+            for k in (str(50 + r // 10), str(r % 10), ENTER):
+                shown += s.press(k)[0]
+        s.idle(2.0)  # the flushes after the burst
+        fig.add(f"burst recovery bytes per grade {tag}", (wchar(s.pid) - written - shown) / 40)
+        s.press(F5)
+        s.finish("n\r")
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def run_paste(binary, fig):
     """CPU per key of a pasted run of grades, short and long: the same keys
     again and again (each grade replaces the one in the bottom cell of g1:
@@ -412,6 +464,14 @@ ROWS += [
      None),
     ("paste of 10000 grades: CPU per key", "paste of 10000 grades cpu per key", "median", 1e6,
      "us", None),
+    ("grade entry, recovery copy on: CPU", "entry cpu on", "median", 1e6, "us", None),
+    ("grade entry, recovery copy off: CPU", "entry cpu off", "median", 1e6, "us", None),
+    ("grade entry, copy on: Enter latency", "entry latency on", "median", 1e3, "ms", None),
+    ("grade entry, copy off: Enter latency", "entry latency off", "median", 1e3, "ms", None),
+    ("grade entry: bytes to the recovery folder", "entry recovery bytes on", "median", 1, "B",
+     None),
+    ("40 grades: bytes to the recovery folder a grade", "burst recovery bytes per grade on",
+     "median", 1, "B", 1024),
 ]
 
 
@@ -473,6 +533,13 @@ def report(figures, runs):
         print(f"{name:46} {unit:>4} {fmt(mine, scale):>9} {spread(ours.get(key), how, scale):>13} "
               f"{'-' if target is None else fmt(target, 1):>7} {verdict:>4} "
               f"{cells[0]:>8} {cells[1]:>6} {cells[2]:>8} {cells[3]:>6}")
+    on, off = stat(ours.get("entry cpu on"), "median"), stat(ours.get("entry cpu off"), "median")
+    if on and off:
+        verdict = "yes" if on / off <= 1.10 else "NO"
+        print(f"{'grade entry CPU, copy on / copy off':46} {'':>4} {on / off:>9.2f} {'':>13} "
+              f"{1.10:>7} {verdict:>4}")
+        if verdict == "NO":
+            missed.append("grade entry CPU, copy on / copy off")
     print("\nratio = marktally / peer (below 1: marktally uses less).")
     print("missed targets: " + (", ".join(missed) if missed else "none"))
     return missed
@@ -496,6 +563,8 @@ def main():
         print(f"run {run + 1}/{args.runs}", file=sys.stderr)
         run_marktally(binary, figures["marktally"], idle)
         run_paste(binary, figures["marktally"])
+        run_grade_entries(binary, figures["marktally"], True)
+        run_grade_entries(binary, figures["marktally"], False)
         if peers["sc"]:
             run_sc(figures["sc"], idle)
         if peers["nano"]:

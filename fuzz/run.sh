@@ -53,6 +53,15 @@ seed_key_decoder() {
   return 0
 }
 
+seed_recovery_copy() {
+  local dir=$1 f
+  # Slots the tests leave: a copy, its history and a few changes.
+  for f in "$root"/tests/fixtures/fuzz/recovery_copy_*; do
+    [ -e "$f" ] && cp "$f" "$dir/"
+  done
+  return 0
+}
+
 seed_roster_csv() {
   local dir=$1 f
   for f in "$root"/tests/fixtures/exchange/rosters/*.csv "$root"/tests/fixtures/exchange/*.csv; do

@@ -52,7 +52,8 @@ constexpr char kHelp[] =
     "\n"
     "Keys on the main screen: F1 File, F2 Print, F3 Options, F4 calendar, F5\n"
     "quit, F6 how the grades of the column under the cursor are spread (on a\n"
-    "name: the students' averages).\n"
+    "name: the students' averages), Ctrl-Z undo the last change to the class,\n"
+    "Ctrl-Y redo it.\n"
     "\n"
     "PERIOD is the grading period, 1 to 8. NO_COLOR set (not empty) shows the\n"
     "program without colours. See marktally(1).\n";
@@ -244,6 +245,8 @@ int RunGradebook() {
   try {
     mkt::TerminalConsole console;
     mkt::Program program(console);
+    // Only to measure what the recovery copy costs: the program without it.
+    program.keepRecoveryCopy = std::getenv("MARKTALLY_NO_RECOVERY") == nullptr;
     mkt::StartUp(program);
     mkt::MainLoop(program);
   } catch (const std::exception& e) {

@@ -3,10 +3,12 @@
 #include "app/cell_entry.h"
 #include "app/main_screen.h"
 #include "app/menus.h"
+#include "app/undo_keys.h"
 #include "grading/distribution_window.h"
 #include "trap/error_trap.h"
 #include "ui/keys.h"
 #include "ui/line_editor.h"
+#include "ui/problem_box.h"
 
 namespace mkt {
 
@@ -117,9 +119,31 @@ constexpr KeyAction kMainScreenKeys[] = {
     {scan::kPgDn, [](Program&) {}},
 };
 
+// The control characters the main screen acts on (in a field, a menu, a
+// window or a question they beep as every other one).
+struct ControlKeyAction {
+  char code;
+  void (*action)(Program& program);
+};
+constexpr ControlKeyAction kMainScreenControlKeys[] = {
+    {'\x1A', UndoKey},  // Ctrl-Z
+    {'\x19', RedoKey},  // Ctrl-Y
+};
+
 }  // namespace
 
 void DispatchKey(Program& program, const std::string& key) {
+  if (program.statusNoted) {
+    // What was undone or redone stays on the status line until the next key.
+    program.statusNoted = false;
+    ShowFileStatus(program.console, program.currentFileName);
+    SelectNormal(program);
+  }
+  if (key.size() == 1) {
+    for (const ControlKeyAction& entry : kMainScreenControlKeys) {
+      if (entry.code == key[0]) return entry.action(program);
+    }
+  }
   // A character the code page cannot hold still opens the field (and is
   // refused there), so the Enter after it closes that field.
   if (OpensField(key)) {
@@ -152,6 +176,8 @@ void MainLoop(Program& program) {
     } else {
       // Every key's action is one action for the error trap, which may end it.
       RunAction(program, [&] { DispatchKey(program, key); });
+      // Whatever the key's action changed is one step of the history.
+      program.history.EndAction();
     }
     Redraw(program);
   }

@@ -137,7 +137,15 @@ void Choose(Program& program, std::span<const MenuItem> items, const char* title
   std::vector<std::string_view> labels;
   for (const MenuItem& item : items) labels.push_back(item.label);
   const int chosen = PopupMenu(program.console, 30, 8, labels, title, program.settings.colors);
-  if (chosen > 0) items[static_cast<std::size_t>(chosen - 1)].action(program);
+  if (chosen <= 0) return;
+  const MenuItem& item = items[static_cast<std::size_t>(chosen - 1)];
+  item.action(program);
+  // What the item changed is undone as one step, told by the item's name.
+  const std::size_t first = item.label.find_first_not_of(' ');
+  const std::size_t last = item.label.find_last_not_of(' ');
+  if (first != std::string_view::npos) {
+    program.history.NameStep(item.label.substr(first, last - first + 1));
+  }
 }
 
 }  // namespace

@@ -92,6 +92,22 @@ int RewritableFile::Rewrite(const std::vector<std::string_view>& pieces) {
   return kFileOk;
 }
 
+int RewritableFile::Append(std::string_view bytes) {
+  if (fd_ < 0) return failure::kBadFileName;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                                     static_cast<off_t>(size_ + static_cast<long long>(done)));
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return CodeForErrno(errno, FileOperation::kWrite);
+    }
+    done += static_cast<std::size_t>(written);
+  }
+  size_ += static_cast<long long>(done);
+  return kFileOk;
+}
+
 int RewritableFile::Sync() {
   if (fd_ < 0) return failure::kBadFileName;
   while (::fsync(fd_) != 0) {
@@ -131,8 +147,14 @@ std::string ModifiedTimeText(const std::string& path) {
   std::tm local{};
   if (localtime_r(&modified, &local) == nullptr) return {};
   char text[32];
-  if (std::strftime(text, sizeof text, "%m-%d-%Y %H:%M", &local) == 0) return {};
+  if (std::strftime(text, sizeof text, "%m-%d-%Y %H:%M:%S", &local) == 0) return {};
   return text;
+}
+
+long long ModifiedTimeOf(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return 0;
+  return static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
 }
 
 std::string ProcessStamp() {

@@ -25,6 +25,8 @@ class RewritableFile {
   bool IsOpen() const { return fd_ >= 0; }
   // The file becomes exactly these pieces, one after another, in one call.
   [[nodiscard]] int Rewrite(const std::vector<std::string_view>& pieces);
+  // The bytes go after what the file holds, in one call.
+  [[nodiscard]] int Append(std::string_view bytes);
   // Waits until what was written is on the disk.
   [[nodiscard]] int Sync();
   void Close();
@@ -37,9 +39,12 @@ class RewritableFile {
 // Renames from to to, replacing to. 0 or a failure code.
 [[nodiscard]] int RenameFile(const std::string& from, const std::string& to);
 
-// When the file was last written, as local "mm-dd-yyyy hh:mm"; empty when it
-// cannot be looked at.
+// When the file was last written, as local "mm-dd-yyyy hh:mm:ss"; empty when
+// it cannot be looked at.
 std::string ModifiedTimeText(const std::string& path);
+// The same in nanoseconds since 1970, for putting files in order; 0 when it
+// cannot be looked at.
+long long ModifiedTimeOf(const std::string& path);
 
 // Text no other running program has: the process number and the time.
 std::string ProcessStamp();

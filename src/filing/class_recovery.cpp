@@ -1,6 +1,9 @@
 #include "filing/class_recovery.h"
 
+#include <algorithm>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "fileaccess/files.h"
 #include "fileaccess/plain_path.h"
@@ -14,9 +17,20 @@
 namespace mkt {
 namespace {
 
-CopiedClass ClassOf(const Program& program) {
+CopiedClass ClassOf(Program& program) {
   return {program.book, program.settings.startFolder, program.currentFileName,
-          program.settings.printerDevice};
+          program.settings.printerDevice, program.history};
+}
+
+// A class never saved is told apart by its first student.
+std::string FirstStudentNote(const Gradebook& book) {
+  for (int row = 1; row <= kRows; ++row) {
+    if (!book.RowInUse(row)) continue;
+    std::string name = book.LastName(row);
+    if (!book.FirstName(row).empty()) name += ", " + book.FirstName(row);
+    return "First student: " + name;
+  }
+  return {};
 }
 
 // Asks about one copy; true when it became the class in memory.
@@ -30,10 +44,16 @@ bool OfferCopy(Program& program, FoundCopy& found) {
     classLock.emplace(program.classLock, classPath);
     if (!classLock->Allowed()) return false;
   }
+  // Read first: the question names a class never saved by its first student.
+  auto book = std::make_unique<Gradebook>(program.book);
+  auto history = std::make_unique<UndoHistory>();
+  std::string device = program.settings.printerDevice;
+  ReadFoundCopy(found, *book, device, *history);
   const std::string className = relative.empty() ? std::string("new class") : BaseNameOf(relative);
+  const std::string note = relative.empty() ? FirstStudentNote(*book) : std::string();
   const Answer answer =
       AskYesNo(program.console, program.settings.colors,
-               "Recover " + className + " from " + found.modified + "? (y/n) ", "Recover");
+               "Recover " + className + " from " + found.modified + "? (y/n) ", "Recover", note);
   if (answer == Answer::kCancelled) return false;  // Esc: asked again at the next start
   if (answer == Answer::kNo) {
     SetFoundCopyAside(start, found);
@@ -41,7 +61,9 @@ bool OfferCopy(Program& program, FoundCopy& found) {
   }
   program.currentFileName = classPath;
   if (classLock) classLock->Keep();
-  ReadFoundCopy(found, program.book, program.settings.printerDevice);
+  program.book = *book;
+  program.history.Restore(history->Data());
+  program.settings.printerDevice = device;
   program.notSaved = true;
   program.redrawCode = kRedrawGrid;
   AdoptFoundCopy(program.recovery, ClassOf(program), found);
@@ -87,14 +109,21 @@ std::string RecoveryFolder(const Program& program) {
 
 void OfferRecoveryCopies(Program& program) {
   const std::string start = program.settings.startFolder;
+  std::vector<std::unique_ptr<FoundCopy>> waiting;
   for (const std::string& key : RecoveryKeys(start)) {
-    FoundCopy found;
-    if (!TakeFoundCopy(start, key, found)) continue;
-    if (OfferCopy(program, found)) return;
+    auto found = std::make_unique<FoundCopy>();
+    if (TakeFoundCopy(start, key, *found)) waiting.push_back(std::move(found));
+  }
+  // The newest first; those not taken stay for the next start.
+  std::stable_sort(waiting.begin(), waiting.end(),
+                   [](const auto& a, const auto& b) { return a->modifiedAt > b->modifiedAt; });
+  for (const auto& found : waiting) {
+    if (OfferCopy(program, *found)) return;
   }
 }
 
 void KeepRecoveryCopy(Program& program) {
+  program.history.SetLogging(true);
   if (program.recovery.key.empty()) {
     TakeClassForCopy(program.recovery, program.book, program.currentFileName,
                      program.settings.printerDevice);
@@ -104,6 +133,7 @@ void KeepRecoveryCopy(Program& program) {
 }
 
 void StartRecovery(Program& program) {
+  if (!program.keepRecoveryCopy) return;
   OfferRecoveryCopies(program);
   KeepRecoveryCopy(program);
 }
@@ -119,6 +149,7 @@ int KeepRecoveryCopyCurrent(Program& program, bool again) {
 }
 
 void ClassMatchesFiles(Program& program) {
+  program.history.MarkSaved();
   ClassMatchesFiles(program.recovery, ClassOf(program));
 }
 

@@ -61,7 +61,11 @@ RedrawCode NewFile(Program& program) {
   if (answer == Answer::kNo) return ClearEntries(program);
   if (answer == Answer::kYes) {
     program.notSaved = true;
-    return ClearGrades(program);
+    const RedrawCode redraw = ClearGrades(program);
+    // The grades come back with an undo, the file name does not: no undo
+    // leads back to the class in its files.
+    program.history.ForgetSaved();
+    return redraw;
   }
   return kRedrawNothing;
 }
@@ -75,7 +79,10 @@ RedrawCode ClearEntries(Program& program) {
     book.ClearNames(row);
     UpdateStudentAverage(book, row);
   }
-  return ClearGrades(program);
+  const RedrawCode redraw = ClearGrades(program);
+  // An emptied class begins a history of its own.
+  program.history.Reset();
+  return redraw;
 }
 
 RedrawCode ClearGrades(Program& program) {

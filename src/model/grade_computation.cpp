@@ -133,6 +133,14 @@ void RecomputeStdDeviations(Gradebook& book) {
   }
 }
 
+void RecomputeAllFigures(Gradebook& book) {
+  for (int page = 1; page <= kPages; ++page) {
+    for (int column = 1; column <= kColumns; ++column) UpdateClassAverage(book, page, column);
+  }
+  for (int row = 1; row <= kRows; ++row) UpdateStudentAverage(book, row);
+  RecomputeStdDeviations(book);
+}
+
 std::string PercentFromPoints(const std::string& points, const std::string& pointsPossible) {
   if (points.empty()) return "";
   const std::int64_t possible = PointsInteger(CellValue(pointsPossible));

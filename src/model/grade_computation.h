@@ -28,6 +28,8 @@ double SampleDeviationOf(std::span<const double> values, double mean);
 // its deviation computed, every other one 0, so no figure of the class
 // before stays on the statistics line.
 void RecomputeStdDeviations(Gradebook& book);
+// Every student average, class average and deviation from the stored data.
+void RecomputeAllFigures(Gradebook& book);
 
 // The whole percentage (floored) that the points stand for, as text: 100 x
 // points / points possible, the points taken as typed (17.5 of 20 is 87),

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "model/class_change.h"
+
 namespace mkt {
 
 inline constexpr int kRows = 40;
@@ -104,12 +106,37 @@ class Gradebook {
   // Empties the row's grade and points cells on every page.
   void ClearCells(int row);
 
+  // The recorder told of each change from now on (none: nullptr). A copy of
+  // the class, or a class assigned to it, keeps no recorder of the other.
+  void SetRecorder(ChangeRecorder* recorder) { recorder_.to = recorder; }
+  ChangeRecorder* Recorder() const { return recorder_.to; }
+  // Makes the change's text before (undo) or after (redo) the field's again,
+  // through the functions above.
+  void Apply(const Change& change, bool undo);
+  // The field's text now, as a change of that field gives it.
+  std::string TextOf(const Change& change) const;
+
   // Derived figures, recomputed from the stored data (model/grade_computation.h).
   std::array<float, kRows + 1> studentAverage{};
   std::array<float, kGradeNumbers + 1> classAverage{};
   std::array<double, kGradeNumbers + 1> stdDeviation{};
 
  private:
+  // A recorder pointer that no copy takes over.
+  struct RecorderLink {
+    RecorderLink() = default;
+    RecorderLink(const RecorderLink& /*other*/) {}
+    // The class's operator= keeps its own recorder and never assigns this.
+    RecorderLink& operator=(const RecorderLink&) = delete;
+    ChangeRecorder* to = nullptr;
+  };
+  void Tell(ChangeKind kind, int page, int row, int column, const std::string& before,
+            const std::string& after) {
+    if (recorder_.to != nullptr) {
+      recorder_.to->Record({kind, static_cast<std::uint8_t>(page), static_cast<std::uint8_t>(row),
+                            static_cast<std::uint8_t>(column), before, after});
+    }
+  }
   void RowChanged(int row) { rowRevision_[row] = ++revision_; }
   void SettingsChanged() { settingsRevision_ = ++revision_; }
 
@@ -126,7 +153,12 @@ class Gradebook {
   std::uint64_t revision_ = 0;
   std::array<std::uint64_t, kRows + 1> rowRevision_{};
   std::uint64_t settingsRevision_ = 0;
+  RecorderLink recorder_;
 };
+
+// A grade column's settings as one text, and back (false: not such a text).
+std::string ColumnSettingsText(const GradeColumn& column);
+bool ReadColumnSettingsText(const std::string& text, GradeColumn& column);
 
 // A grade column back to the settings every new class starts with: weight 1,
 // no description, statistics off, Percentage Correct. The points possible

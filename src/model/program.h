@@ -15,6 +15,7 @@
 #include "model/field_lengths.h"
 #include "model/gradebook.h"
 #include "model/recovery_state.h"
+#include "model/undo_history.h"
 #include "platform/console.h"
 #include "platform/screen_buffer.h"
 
@@ -82,7 +83,7 @@ struct ErrorTrapState {
 };
 
 struct Program {
-  explicit Program(Console& consoleToUse) : console(consoleToUse) {}
+  explicit Program(Console& consoleToUse) : console(consoleToUse) { book.SetRecorder(&history); }
   // The console must not call into a program that is gone (filing/class_recovery.h).
   ~Program() { console.SetBeforeWait({}); }
   Program(const Program&) = delete;
@@ -110,7 +111,11 @@ struct Program {
 
   ErrorTrapState errorTrap;
 
-  RecoveryState recovery;  // the recovery copy of the class (storage/recovery.h)
+  RecoveryState recovery;        // the recovery copy of the class (storage/recovery.h)
+  bool keepRecoveryCopy = true;  // off only to measure what the copy costs
+
+  UndoHistory history;       // every change to book, for Ctrl-Z and Ctrl-Y (app/undo_keys.h)
+  bool statusNoted = false;  // the status line shows what was undone, until the next key
 
   bool quitRequested = false;  // set when the program is to end; the main loop returns
 };

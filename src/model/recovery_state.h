@@ -4,6 +4,7 @@
 // made from, the texts themselves, and the open files of the copy.
 
 #include <array>
+#include <bitset>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -43,6 +44,18 @@ struct RecoveryState {
   std::string idsText;
   std::uint64_t idsHash = 0;
   std::vector<std::string_view> pieces;
+  // What changed since the texts were last brought up to date (they are only
+  // for a whole copy), and the printer device the ColumnFile text names.
+  std::bitset<kRows + 1> staleRows;
+  bool staleColumns = false;
+  std::string copiedDevice;
+
+  // The change log after the newest whole copy: its records and bytes, and
+  // the bytes of the next records (kept, so appending allocates nothing).
+  std::uint64_t logRecords = 0;
+  std::uint64_t logBytes = 0;
+  std::string logBuffer;
+  bool wholeNeeded = true;  // the log cannot go on: the next write is a whole copy
 
   // The copy on disk: its name in the recovery folder (empty: none), the lock
   // that keeps other programs off it, and the slots it is written to in turn,
@@ -67,8 +80,10 @@ struct RecoveryState {
   int failure = 0;
   int told = 0;
 
-  int writes = 0;  // copies written and flushed: for tests and measurements
+  int writes = 0;  // whole copies and log records written, and flushes: for tests and measurements
+  int wholeWrites = 0;
   int syncs = 0;
+  std::uint64_t bytesWritten = 0;
 };
 
 }  // namespace mkt

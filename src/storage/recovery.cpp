@@ -14,6 +14,7 @@
 #include "storage/class_format.h"
 #include "storage/recovery_changes.h"
 #include "storage/recovery_format.h"
+#include "storage/recovery_log.h"
 #include "storage/student_ids.h"
 #include "system/dos_services.h"
 
@@ -23,6 +24,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr char kNewClassPrefix[] = "new-";
+constexpr char kRunMark = '~';  // between a saved class's name and the program run's
 
 std::string CopyFilePath(const std::string& start, const std::string& key,
                          const std::string& extension) {
@@ -64,7 +66,24 @@ std::string KeyOf(const std::string& relativePath) {
 
 bool KeyFits(const std::string& key, const std::string& relativePath) {
   if (relativePath.empty()) return key.rfind(kNewClassPrefix, 0) == 0;
-  return key == KeyOf(relativePath);
+  return key.rfind(KeyOf(relativePath) + kRunMark, 0) == 0;
+}
+
+std::string SlotPath(const std::string& start, const std::string& key, int slot);
+
+// The name of this program run's copy of the class: one no copy has, left
+// by this run (a copy begun again within the second) or any other.
+std::string RunKeyOf(const std::string& start, const std::string& relativePath) {
+  const std::string stamp = ProcessStamp();
+  const std::string base =
+      relativePath.empty() ? kNewClassPrefix + stamp : KeyOf(relativePath) + kRunMark + stamp;
+  std::string key = base;
+  for (int n = 2; StatusOf(SlotPath(start, key, 0)).exists ||
+                  StatusOf(JoinPath(RecoveryFolder(start), key + ".lock")).exists;
+       ++n) {
+    key = base + "-" + std::to_string(n);
+  }
+  return key;
 }
 
 // A class path from a copy is used only in the form the program writes:
@@ -150,14 +169,13 @@ bool RecoveryFolderStillThere(RecoveryState& state, const std::string& start) {
 // Makes the folder and takes the copy's name for the class in memory.
 bool BeginCopy(RecoveryState& state, const std::string& start, const std::string& relativePath) {
   RemoveCopy(state, start);
-  const std::string key =
-      relativePath.empty() ? kNewClassPrefix + ProcessStamp() : KeyOf(relativePath);
+  const std::string key = RunKeyOf(start, relativePath);
   state.failure = OpenRecoveryFolder(state, start);
   if (state.failure != kFileOk) return false;
   state.failure = failure::kPathFileAccess;
   FileLock lock;
   if (TryLockFile(CopyFilePath(start, key, ".lock"), lock) != kLockTaken) return false;
-  // A copy that an ended program left under this name is not written over.
+  // A copy left under this name (none, as names go) is not written over.
   RecoveryCopy leftover;
   const int slot = ReadNewestSlot(start, key, leftover);
   if (slot >= 0) SetAside(start, key, slot);
@@ -170,15 +188,30 @@ bool BeginCopy(RecoveryState& state, const std::string& start, const std::string
   return true;
 }
 
-void WriteCopy(RecoveryState& state, const CopiedClass& now) {
+void Wrote(RecoveryState& state, std::size_t bytes) {
+  ++state.writes;
+  state.bytesWritten += bytes;
+  state.lastWrite = Clock::now();
+  if (!state.unsynced) state.firstUnsynced = state.lastWrite;
+  state.unsynced = true;
+}
+
+// The whole copy, its texts brought up to date, and the undo history as the
+// log's first record, into a slot that holds neither the newest copy nor the
+// newest one on the disk.
+void WriteWholeCopy(RecoveryState& state, const CopiedClass& now) {
   const std::string relativePath = RelativeClassPath(now);
-  if (!state.key.empty() && !RecoveryFolderStillThere(state, now.startFolder)) {
-    state.key.clear();  // its files went with the folder
-  }
   if ((state.key.empty() || !KeyFits(state.key, relativePath)) &&
       !BeginCopy(state, now.startFolder, relativePath)) {
     return;
   }
+  RecoveryChanges stale;
+  stale.rows = state.staleRows;
+  stale.columns = state.staleColumns || state.copiedDevice != now.printerDevice;
+  UpdateCopyTexts(state, now.book, now.printerDevice, stale);
+  state.staleRows.reset();
+  state.staleColumns = false;
+  state.copiedDevice = now.printerDevice;
   int target = 0;
   while (target == state.latest || target == state.synced) ++target;
   // The header, then the rows and the ColumnFile straight from where they are kept.
@@ -189,19 +222,61 @@ void WriteCopy(RecoveryState& state, const CopiedClass& now) {
   const std::string header = RecoveryCopyHeader(state.sequence + 1, relativePath, classHash,
                                                 {state.columnHash, state.columnText.size()},
                                                 {state.idsHash, state.idsText.size()});
+  state.logBuffer.clear();
+  AppendHistoryRecord(state.sequence + 1, now.history.Data(), state.logBuffer);
   state.pieces.clear();
   state.pieces.push_back(header);
   for (int row = 1; row <= kRows; ++row) state.pieces.push_back(state.rowText[row]);
   state.pieces.push_back(state.columnText);
   state.pieces.push_back(state.idsText);
+  state.pieces.push_back(state.logBuffer);
+  now.history.EventsTaken();
+  state.wholeNeeded = true;
   state.failure = state.slots[target].Rewrite(state.pieces);
   if (state.failure != kFileOk) return;
+  std::size_t bytes = 0;
+  for (std::string_view piece : state.pieces) bytes += piece.size();
   ++state.sequence;
-  ++state.writes;
+  ++state.wholeWrites;
   state.latest = target;
-  state.lastWrite = Clock::now();
-  if (!state.unsynced) state.firstUnsynced = state.lastWrite;
-  state.unsynced = true;
+  state.wholeNeeded = false;
+  state.logRecords = 1;
+  state.logBytes = state.logBuffer.size();
+  Wrote(state, bytes);
+}
+
+// The changes since the last write, appended to the newest copy.
+void AppendToLog(RecoveryState& state, const CopiedClass& now) {
+  state.logBuffer.clear();
+  AppendLogRecords(state.sequence, now.history.Events(), state.logBuffer);
+  const std::size_t records = now.history.Events().size();
+  now.history.EventsTaken();
+  if (state.slots[state.latest].Append(state.logBuffer) != kFileOk) {
+    // What the log missed must come with the next whole copy.
+    state.wholeNeeded = true;
+    return;
+  }
+  state.logRecords += records;
+  state.logBytes += state.logBuffer.size();
+  Wrote(state, state.logBuffer.size());
+}
+
+// Writes what changed: a record for each change while the log can take it,
+// else the whole copy.
+void WriteCopy(RecoveryState& state, const CopiedClass& now, bool renamed) {
+  // A log appended to a folder removed or replaced would reach no one.
+  if (!state.key.empty() && !RecoveryFolderStillThere(state, now.startFolder)) {
+    state.key.clear();  // its files went with the folder
+  }
+  const bool whole = renamed || state.key.empty() || state.latest < 0 || state.wholeNeeded ||
+                     now.history.Overflowed() || now.history.Events().empty() ||
+                     state.copiedDevice != now.printerDevice ||
+                     !KeyFits(state.key, RelativeClassPath(now));
+  if (whole) {
+    WriteWholeCopy(state, now);
+  } else {
+    AppendToLog(state, now);
+  }
 }
 
 void SyncCopy(RecoveryState& state, const std::string& start) {
@@ -234,6 +309,7 @@ void RemoveCopy(RecoveryState& state, const std::string& startFolder) {
   state.key.clear();
   state.latest = state.synced = -1;
   state.unsynced = false;
+  state.wholeNeeded = true;
 }
 
 std::vector<std::string> RecoveryKeys(const std::string& startFolder) {
@@ -268,6 +344,7 @@ bool TakeFoundCopy(const std::string& startFolder, const std::string& key, Found
   }
   if (!PlainClassPath(found.copy.classPath)) found.copy.classPath.clear();
   found.modified = ModifiedTimeText(SlotPath(startFolder, key, found.slot));
+  found.modifiedAt = ModifiedTimeOf(SlotPath(startFolder, key, found.slot));
   return true;
 }
 
@@ -277,17 +354,31 @@ void SetFoundCopyAside(const std::string& startFolder, FoundCopy& found) {
   found.lock.Release();
 }
 
-void ReadFoundCopy(const FoundCopy& found, Gradebook& book, std::string& printerDevice) {
+void ReadFoundCopy(const FoundCopy& found, Gradebook& book, std::string& printerDevice,
+                   UndoHistory& history) {
+  ReadCopiedClass(found.copy, book, printerDevice, history);
+}
+
+void ReadCopiedClass(const RecoveryCopy& copy, Gradebook& book, std::string& printerDevice,
+                     UndoHistory& history) {
   auto staging = std::make_unique<Gradebook>(book);
   std::string device = printerDevice;
-  ReadClassFiles(*staging, device, found.copy.columnText, found.copy.classText);
+  ReadClassFiles(*staging, device, copy.columnText, copy.classText);
   std::string problem;
-  if (found.copy.idsText.empty() || !ReadStudentIds(found.copy.idsText, *staging, problem)) {
+  if (copy.idsText.empty() || !ReadStudentIds(copy.idsText, *staging, problem)) {
     ClearStudentIds(*staging);
   }
+  // The log's changes over the copy, and with them its history; without a
+  // history record no step is known to be the class in its files.
+  auto replayed = std::make_unique<UndoHistory>();
+  replayed->ForgetSaved();
+  staging->SetRecorder(replayed.get());
+  ReplayLog(ReadLogRecords(copy.sequence, copy.log), *staging, *replayed);
+  staging->SetRecorder(nullptr);
   // As after Load File: the statistics line shows this class's figures.
-  RecomputeStdDeviations(*staging);
+  RecomputeAllFigures(*staging);
   book = *staging;
+  history.Restore(replayed->Data());
   printerDevice = device;
 }
 
@@ -299,19 +390,30 @@ void AdoptFoundCopy(RecoveryState& state, const CopiedClass& now, FoundCopy& fou
   state.sequence = found.copy.sequence;
   state.latest = found.slot;
   state.synced = state.slots[found.slot].Sync() == kFileOk ? found.slot : -1;
+  // Its log may end in a torn record: the next change starts a whole copy.
+  state.wholeNeeded = true;
 }
 
 int KeepCopyCurrent(RecoveryState& state, const CopiedClass& now, bool again) {
   if (!again) {
     // No key came since the last call when it comes again: nothing changed.
     const RecoveryChanges changes = TakeChanges(state, now.book);
+    state.staleRows |= changes.rows;
+    state.staleColumns = state.staleColumns || changes.columns;
     const bool renamed = state.copiedFileName != now.classFileName;
     state.copiedFileName = now.classFileName;
-    UpdateCopyTexts(state, now.book, now.printerDevice, changes);
-    if (changes.Any() || renamed) WriteCopy(state, now);
+    if (changes.Any() || renamed || state.copiedDevice != now.printerDevice) {
+      WriteCopy(state, now, renamed);
+    }
   }
   if (again) {
-    if (state.unsynced) SyncCopy(state, now.startFolder);
+    if (state.unsynced) {
+      // A long log is folded into a whole copy while the teacher pauses.
+      if (state.logRecords > kMostLogRecords || state.logBytes > kMostLogBytes) {
+        WriteWholeCopy(state, now);
+      }
+      SyncCopy(state, now.startFolder);
+    }
     return -1;
   }
   if (!state.unsynced) return -1;

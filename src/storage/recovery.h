@@ -6,10 +6,17 @@
 // flushed to the disk once the teacher pauses. At the next start the copy is
 // offered back (filing/class_recovery.h asks).
 //
-// Files, for a class at MATH/ALG1.GP1: "MATH_ALG1.GP1-<hash>.0" to ".2" (the
-// copy, written to in turn), ".lock" (held while a program writes the copy)
-// and ".prev" (a copy the teacher chose not to recover). A class never saved
-// is "new-<process>-<time>".
+// Each change after the copy was written is appended to it as a record of
+// its change log (storage/recovery_log.h), with the undo history, so the
+// copy costs tens of bytes a change; the whole copy is written again only
+// now and then (a new copy, a pause after many records).
+//
+// Files, for a class at MATH/ALG1.GP1 in the program run <process>-<time>:
+// "MATH_ALG1.GP1-<hash>~<process>-<time>.0" to ".2" (the copy, written to in
+// turn), ".lock" (held while a program writes the copy) and ".prev" (a copy
+// the teacher chose not to recover). A class never saved is
+// "new-<process>-<time>". Each run's copy has a name of its own: no copy
+// ever takes the place of another.
 
 #include <string>
 #include <vector>
@@ -17,6 +24,7 @@
 #include "fileaccess/file_lock.h"
 #include "model/gradebook.h"
 #include "model/recovery_state.h"
+#include "model/undo_history.h"
 #include "storage/recovery_format.h"
 
 namespace mkt {
@@ -25,6 +33,9 @@ namespace mkt {
 // yet on the disk, before the copy is flushed to the disk.
 inline constexpr int kRecoverySyncPause = 500;
 inline constexpr int kRecoverySyncLongest = 1500;
+// Past these many records or bytes of log, the pause writes the whole copy again.
+inline constexpr std::uint64_t kMostLogRecords = 2000;
+inline constexpr std::uint64_t kMostLogBytes = 64 * 1024;
 
 // The class a copy is made of and where it is filed.
 struct CopiedClass {
@@ -32,6 +43,7 @@ struct CopiedClass {
   const std::string& startFolder;
   const std::string& classFileName;  // full path; empty for a class never saved
   const std::string& printerDevice;
+  UndoHistory& history;  // its events are the log's records
 };
 
 // "<start folder>/.marktally/recovery".
@@ -53,7 +65,8 @@ struct FoundCopy {
   int slot = -1;
   RecoveryCopy copy;  // classPath emptied unless it is a plain subject/class path
   FileLock lock;
-  std::string modified;  // "12-21-2026 10:42"
+  std::string modified;      // "12-21-2026 10:42:07"
+  long long modifiedAt = 0;  // the same in nanoseconds, to offer the newest first
 };
 // The names of the copies in the folder, each once, in order.
 std::vector<std::string> RecoveryKeys(const std::string& startFolder);
@@ -63,8 +76,13 @@ std::vector<std::string> RecoveryKeys(const std::string& startFolder);
 bool TakeFoundCopy(const std::string& startFolder, const std::string& key, FoundCopy& found);
 // The copy becomes the class's previous copy, not offered again.
 void SetFoundCopyAside(const std::string& startFolder, FoundCopy& found);
-// Reads the copy's class into book and device, statistics and all.
-void ReadFoundCopy(const FoundCopy& found, Gradebook& book, std::string& printerDevice);
+// Reads the copy's class into book and device, statistics and all, its log
+// replayed over it, and its undo history into history.
+void ReadFoundCopy(const FoundCopy& found, Gradebook& book, std::string& printerDevice,
+                   UndoHistory& history);
+// The same for a copy read from its bytes.
+void ReadCopiedClass(const RecoveryCopy& copy, Gradebook& book, std::string& printerDevice,
+                     UndoHistory& history);
 // The found copy becomes this program's own copy of now (the class read from it).
 void AdoptFoundCopy(RecoveryState& state, const CopiedClass& now, FoundCopy& found);
 

@@ -50,6 +50,9 @@ void TakeClassForCopy(RecoveryState& state, const Gradebook& now, const std::str
   for (int row = 1; row <= kRows; ++row) state.rowRevision[row] = now.RowRevision(row);
   state.settingsRevision = now.SettingsRevision();
   state.copiedFileName = classFileName;
+  state.copiedDevice = printerDevice;
+  state.staleRows.reset();
+  state.staleColumns = false;
   RecoveryChanges all;
   all.rows.set();
   all.columns = true;

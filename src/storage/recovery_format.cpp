@@ -41,7 +41,7 @@ bool Expect(const std::string& text, std::size_t& at, char wanted) {
 // Line 1: the tag. Line 2: sequence, ClassFile bytes, ColumnFile bytes and
 // the class path in quotes, then the hash of all of it and both texts.
 std::string Prefix(std::uint64_t sequence, const std::string& classPath, std::uint64_t classSize,
-                   std::uint64_t columnSize) {
+                   std::uint64_t columnSize, std::uint64_t idsSize) {
   std::string out = kRecoveryCopyTag;
   out += kLineEnd;
   AppendNumber(out, sequence);
@@ -49,6 +49,10 @@ std::string Prefix(std::uint64_t sequence, const std::string& classPath, std::ui
   AppendNumber(out, classSize);
   out += ',';
   AppendNumber(out, columnSize);
+  if (idsSize != 0) {
+    out += ',';
+    AppendNumber(out, idsSize);
+  }
   out += ",\"";
   out += classPath;
   out += "\",";
@@ -69,7 +73,8 @@ TextHash Joined(TextHash first, TextHash second) {
 
 std::string RecoveryCopyHeader(std::uint64_t sequence, const std::string& classPath,
                                TextHash classText, TextHash columnText, TextHash idsText) {
-  std::string out = Prefix(sequence, classPath, classText.length, columnText.length);
+  std::string out =
+      Prefix(sequence, classPath, classText.length, columnText.length, idsText.length);
   const TextHash whole = Joined(Joined(Joined(HashOf(out), classText), columnText), idsText);
   AppendNumber(out, whole.value, 16);
   out += kLineEnd;
@@ -92,9 +97,15 @@ bool ReadRecoveryCopy(const std::string& bytes, RecoveryCopy& copy) {
   std::uint64_t columnSize = 0;
   if (!ReadNumber(bytes, at, copy.sequence) || !Expect(bytes, at, ',') ||
       !ReadNumber(bytes, at, classSize) || !Expect(bytes, at, ',') ||
-      !ReadNumber(bytes, at, columnSize) || !Expect(bytes, at, ',') || !Expect(bytes, at, '"')) {
+      !ReadNumber(bytes, at, columnSize) || !Expect(bytes, at, ',')) {
     return false;
   }
+  std::uint64_t idsSize = 0;
+  if (at < bytes.size() && bytes[at] != '"' &&
+      (!ReadNumber(bytes, at, idsSize) || !Expect(bytes, at, ','))) {
+    return false;
+  }
+  if (!Expect(bytes, at, '"')) return false;
   const std::size_t pathEnd = bytes.find('"', at);
   if (pathEnd == std::string::npos) return false;
   copy.classPath = bytes.substr(at, pathEnd - at);
@@ -104,13 +115,19 @@ bool ReadRecoveryCopy(const std::string& bytes, RecoveryCopy& copy) {
   std::uint64_t stored = 0;
   if (!ReadNumber(bytes, at, stored, 16) || bytes.compare(at, 2, kLineEnd) != 0) return false;
   at += 2;
-  if (bytes.size() - at < classSize || bytes.size() - at - classSize < columnSize) return false;
+  const std::size_t left = bytes.size() - at;
+  if (classSize > left || columnSize > left - classSize ||
+      idsSize > left - classSize - columnSize) {
+    return false;
+  }
   const std::string_view all(bytes);
-  const TextHash whole = Joined(HashOf(all.substr(0, hashAt)), HashOf(all.substr(at)));
+  const TextHash whole =
+      Joined(HashOf(all.substr(0, hashAt)), HashOf(all.substr(at, classSize + columnSize + idsSize)));
   if (whole.value != stored) return false;
   copy.classText = bytes.substr(at, classSize);
   copy.columnText = bytes.substr(at + classSize, columnSize);
-  copy.idsText = bytes.substr(at + classSize + columnSize);
+  copy.idsText = bytes.substr(at + classSize + columnSize, idsSize);
+  copy.log = bytes.substr(at + classSize + columnSize + idsSize);
   return true;
 }
 

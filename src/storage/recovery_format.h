@@ -1,8 +1,9 @@
 #pragma once
 // The bytes of a recovery copy: a short header, then the ClassFile's and the
 // ColumnFile's texts exactly as a save would write them, so the class reader
-// reads the copy back. The header carries a hash of the whole copy: a copy
-// cut short (a machine that stopped before it reached the disk) is no copy.
+// reads the copy back, then the change log (storage/recovery_log.h). The
+// header carries a hash of the copy without its log: a copy cut short (a
+// machine that stopped before it reached the disk) is no copy.
 
 #include <cstdint>
 #include <string>
@@ -17,7 +18,8 @@ struct RecoveryCopy {
   std::string classPath;       // below the start folder ("MATH/ALG1.GP1"); empty: never saved
   std::string classText;       // the ClassFile's bytes
   std::string columnText;      // the ColumnFile's bytes
-  std::string idsText;         // the student ID side file's bytes; empty: none
+  std::string idsText{};       // the student ID side file's bytes; empty: none
+  std::string log{};           // the change log's bytes after them
 };
 
 // A polynomial hash: the hash of a text made of pieces follows from the
@@ -31,15 +33,16 @@ TextHash HashOf(std::string_view text);
 TextHash Joined(TextHash first, TextHash second);
 
 // The header of a copy whose texts have these hashes; the texts follow it,
-// the student ID side file's last (a section a copy may lack: what follows
-// the two class texts).
+// the student ID side file's last. A copy without IDs has no size for them
+// in its header, so it reads as a copy written before IDs were kept.
 std::string RecoveryCopyHeader(std::uint64_t sequence, const std::string& classPath,
                                TextHash classText, TextHash columnText, TextHash idsText = {});
 // A whole copy: the header and the texts.
 std::string RecoveryCopyText(std::uint64_t sequence, const std::string& classPath,
                              const std::string& classText, const std::string& columnText,
                              const std::string& idsText = {});
-// False, leaving copy in an unknown state, unless bytes are a whole copy.
+// False, leaving copy in an unknown state, unless bytes begin with a whole
+// copy; what follows it is the log.
 bool ReadRecoveryCopy(const std::string& bytes, RecoveryCopy& copy);
 
 }  // namespace mkt

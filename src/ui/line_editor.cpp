@@ -186,7 +186,9 @@ std::string AskQuery(Console& console, const ColorScheme& colors, const Query& q
                      std::string& answer) {
   ColorPair queryColors = colors.query;
   const std::string& prompt = query.prompt;
-  const int width = static_cast<int>(prompt.size()) + query.maxLength + 6;
+  const int width = std::max(static_cast<int>(prompt.size()) + query.maxLength,
+                             static_cast<int>(query.note.size())) +
+                    6;
   ScreenSave save;
   SaveScreen(console, save);
   DrawWindow(console, {10, 20, 6, width}, {queryColors, kFrameDouble, kShadowSampledRight},
@@ -194,6 +196,7 @@ std::string AskQuery(Console& console, const ColorScheme& colors, const Query& q
   console.Beep(1000, 1);
   console.SetColors(queryColors.foreground, queryColors.background);
   WriteAt(console, 12, 23, prompt, queryColors);
+  if (!query.note.empty()) WriteAt(console, 13, 23, query.note, queryColors);
   WriteAt(console, 14, 23, "Esc - Cancel", queryColors);
   const Field field{.column = 23 + static_cast<int>(prompt.size()),
                     .row = 12,
@@ -219,8 +222,8 @@ std::string AskQuery(Console& console, const ColorScheme& colors, const Query& q
 }
 
 Answer AskYesNo(Console& console, const ColorScheme& colors, const std::string& prompt,
-                const std::string& title) {
-  const std::string answer = AskQuery(console, colors, {prompt, 1, "YNyn", title});
+                const std::string& title, const std::string& note) {
+  const std::string answer = AskQuery(console, colors, {prompt, 1, "YNyn", title, note});
   if (answer.empty()) return Answer::kCancelled;
   return answer == "Y" || answer == "y" ? Answer::kYes : Answer::kNo;
 }

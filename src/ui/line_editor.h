@@ -61,12 +61,14 @@ bool StartFieldEdit(Console& console, const ColorScheme& colors, const Field& fi
 bool OpensField(const std::string& key);
 
 // A question: its prompt, the answer's length, the answers it takes (any
-// when empty) and the window's title.
+// when empty), the window's title and a line under the prompt (none when
+// empty).
 struct Query {
   std::string prompt;
   int maxLength = 1;
   std::string allowed;
   std::string title;
+  std::string note{};
 };
 
 // The question dialog, in the scheme's query colours. Returns the answer
@@ -79,6 +81,6 @@ std::string AskQuery(Console& console, const ColorScheme& colors, const Query& q
 enum class Answer { kYes, kNo, kCancelled };
 // A question dialog that takes only y or n, in either case; Esc cancels.
 Answer AskYesNo(Console& console, const ColorScheme& colors, const std::string& prompt,
-                const std::string& title);
+                const std::string& title, const std::string& note = {});
 
 }  // namespace mkt

@@ -7,6 +7,11 @@
 # Grades go down g1 (rows 1 to 40), then down g2. Row r holds 40 + r in g1
 # and 42 + r in g2, so its average is 40 + r with g1 alone and 41 + r with
 # both: a grade in the wrong cell, twice, or lost shows at once.
+#
+# Every third grade is taken back with Ctrl-Z at once and typed again, so
+# the kills fall among undos too; after each restart and Yes, Ctrl-Z takes
+# back the last grade typed before the kill (the history came back with the
+# class, over however many earlier runs) and Ctrl-Y makes it again.
 source "$(dirname "$0")/lib.sh"
 
 BINARY=$(realpath "$1")
@@ -76,18 +81,28 @@ check_class() {
   }'
 }
 
-# Every grade shown before the kill is in the recovered class.
+# Every grade shown before the kill is in the recovered class. The copy is
+# written before the screen is sent, so it may be one step ahead of what the
+# screen showed: a Ctrl-Z already in the copy may have taken back the last
+# grade shown, the cell right after the recovered ones, one of the cells
+# typed twice ($3: how many the recovered class holds).
 check_shown() {
-  awk 'NR == FNR { g1[$1] = $2; g2[$1] = $3; next }
+  awk -v filled="$3" 'NR == FNR { g1[$1] = $2; g2[$1] = $3; next }
+    function lost(column, row, grade) {
+      k = (column - 1) * 40 + row - 1
+      if (k == filled && k % 3 == 1) return
+      print "row " row " g" column " " grade " lost"; exit 1
+    }
     {
-      if ($2 != "-" && $2 != "?" && g1[$1] != $2) { print "row " $1 " g1 " $2 " lost"; exit 1 }
-      if ($3 != "-" && $3 != "?" && g2[$1] != $3) { print "row " $1 " g2 " $3 " lost"; exit 1 }
+      if ($2 != "-" && $2 != "?" && g1[$1] != $2) lost(1, $1, $2)
+      if ($3 != "-" && $3 != "?" && g2[$1] != $3) lost(2, $1, $3)
     }' "$1" "$2"
 }
 
 filled=0
 kills=0
 shown_total=0
+undone=0
 midway=0
 typed=0
 resets=0
@@ -112,9 +127,20 @@ while [ "$kills" -lt "$KILLS" ]; do
     # A kill in the middle of the typing (not after its last grade).
     [ "$filled" -lt "$typed" ] && midway=$((midway + 1))
     if [ -s "$E2E_TMP/shown" ]; then
-      why=$(check_shown "$E2E_TMP/recovered" "$E2E_TMP/shown") || fail "round $round: $why"
+      why=$(check_shown "$E2E_TMP/recovered" "$E2E_TMP/shown" "$filled") || fail "round $round: $why"
       shown=$(awk '$2 ~ /^[0-9]+$/ {n++} $3 ~ /^[0-9]+$/ {n++} END {print n + 0}' "$E2E_TMP/shown")
       shown_total=$((shown_total + shown))
+    fi
+    if [ "$filled" -gt 0 ]; then
+      last=$((filled - 1))
+      cell="g$((last / 40 + 1)) of row $((last % 40 + 1))"
+      keys C-z
+      poll has "Undone: $cell"
+      keys C-y
+      poll has "Redone: $cell"
+      undone=$((undone + 1))
+      # Back to row 1's last name, where the typing below starts.
+      keys Home Left Left Left
     fi
   else
     if [ -s "$E2E_TMP/shown" ] && awk '$2 ~ /^[0-9]+$/ || $3 ~ /^[0-9]+$/ {found = 1} END {exit !found}' "$E2E_TMP/shown"; then
@@ -146,7 +172,10 @@ while [ "$kills" -lt "$KILLS" ]; do
   (
     for k in $(seq "$filled" $((filled + 15))); do
       r=$((k % 40 + 1))
-      keys -l "$(((k < 40 ? 40 : 42) + r))"$'\r'
+      grade="$(((k < 40 ? 40 : 42) + r))"
+      keys -l "$grade"$'\r'
+      # Undone (the cursor goes back to it) and typed again.
+      [ $((k % 3)) = 1 ] && { keys C-z; keys -l "$grade"$'\r'; }
     done
   ) &
   typist=$!
@@ -165,4 +194,5 @@ done
 
 echo "kill campaign: $kills SIGKILLs ($midway in the middle of the typing), $resets classes" \
   "dropped at Quit; $shown_total grades shown before a kill, every one of them recovered," \
-  "none doubled or moved, every average right"
+  "none doubled or moved, every average right; after $undone restarts Ctrl-Z took back the" \
+  "last grade typed before the kill"

@@ -146,8 +146,8 @@ TEST_F(RecoveryPrivacyTest, ASlotFileOfAnotherUserIsNeverWrittenInto) {
     ASSERT_EQ(::chown(path.c_str(), 4321, 4321), 0);
     ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
   }
+  // The next copy takes names of its own: the other user's files are not opened.
   Change("Baker");
-  EXPECT_EQ(Status(), "No recovery copy: folder refused");
   for (const std::string& slot : slots) {
     EXPECT_EQ(testing::ReadBytes(folder / (".marktally/recovery/" + slot)), "his") << slot;
   }

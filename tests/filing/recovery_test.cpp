@@ -13,6 +13,7 @@
 #include "model/grade_computation.h"
 #include "storage/class_format.h"
 #include "storage/recovery_format.h"
+#include "storage/recovery_log.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
 
@@ -23,7 +24,7 @@ TEST(RecoveryFormat, ReadsBackWholeCopiesAndNothingElse) {
   // Without and with the student IDs' section.
   for (const std::string ids : {"", "marktally student ids 1\n1\tS1\tbob@school.org\n"}) {
     const RecoveryCopy copy{7, "MATH/ALG1.GP1", "\"Smith\",\"Bob\"\r\n\"85\"\r\n", "\"MKT1.3\"\r\n",
-                            ids};
+                            ids, ""};
     const std::string bytes = RecoveryCopyText(copy.sequence, copy.classPath, copy.classText,
                                                copy.columnText, copy.idsText);
     RecoveryCopy read;
@@ -43,7 +44,10 @@ TEST(RecoveryFormat, ReadsBackWholeCopiesAndNothingElse) {
       changed[at] = static_cast<char>(changed[at] ^ 0x04);
       EXPECT_FALSE(ReadRecoveryCopy(changed, read)) << at;
     }
-    EXPECT_FALSE(ReadRecoveryCopy(bytes + "x", read));
+    // What follows a whole copy is its change log.
+    ASSERT_TRUE(ReadRecoveryCopy(bytes + "log", read));
+    EXPECT_EQ(read.idsText, copy.idsText);
+    EXPECT_EQ(read.log, "log");
   }
 }
 
@@ -84,7 +88,8 @@ class RecoveryTest : public testing::ProgramTest {
     EXPECT_TRUE(NewestCopy(copy));
     Gradebook book;
     std::string device;
-    ReadClassFiles(book, device, copy.columnText, copy.classText);
+    UndoHistory history;
+    ReadCopiedClass(copy, book, device, history);
     return book;
   }
   // Three names typed (row 1 last and first, row 2 last), the teacher pausing after each.
@@ -268,7 +273,8 @@ TEST_F(RecoveryTest, ChangesOffThePageOnTheScreenReachTheCopy) {
     ASSERT_TRUE(found);
     Gradebook copied;
     std::string device;
-    ReadClassFiles(copied, device, newest.columnText, newest.classText);
+    UndoHistory history;
+    ReadCopiedClass(newest, copied, device, history);
     test.check(copied);
   }
 }
@@ -341,6 +347,101 @@ TEST_F(RecoveryStartTest, YesBringsTheClassBackUnsavedNoSetsItAside) {
   HeadlessConsole againConsole;
   Program again(againConsole);
   EXPECT_EQ(Question(again, againConsole, ""), "");
+}
+
+// Every question asked at a start, with the line under it.
+std::vector<std::string> Questions(const std::string& start, const ColorScheme& colors,
+                                   const std::string& answers, Program* into = nullptr) {
+  HeadlessConsole console;
+  Program second(console);
+  Program& program = into != nullptr ? *into : second;
+  HeadlessConsole& keys = into != nullptr ? static_cast<HeadlessConsole&>(into->console) : console;
+  program.settings.startFolder = start;
+  program.settings.colors = colors;
+  std::vector<std::string> asked;
+  keys.OnWait([&](const HeadlessConsole& c) {
+    // The prompt without the answer being typed, and the line under it.
+    std::string question = c.Text(12, 23, 79);
+    question = question.substr(0, question.find("? (y/n)")) + "|" + c.Text(13, 23, 60);
+    if (c.Text(12, 23, 30) == "Recover " && (asked.empty() || asked.back() != question)) {
+      asked.push_back(question);
+    }
+  });
+  keys.Type(answers);
+  StartRecovery(program);
+  keys.OnWait({});
+  return asked;
+}
+
+// Esc leaves the copy for the next start, whatever this program does with
+// the class meanwhile: its own copy is another, and a Save or "don't save"
+// at Quit ends only that one.
+TEST_F(RecoveryStartTest, ACopyLeftWithEscOutlivesTheNextProgramsSaveAndQuit) {
+  LeaveCopyOfSavedClass();
+  for (const char* ending : {"save", "don't save"}) {
+    SCOPED_TRACE(ending);
+    HeadlessConsole runConsole;
+    Program second(runConsole);
+    ASSERT_EQ(Questions(folder.Path(), program.settings.colors, "\x1b", &second).size(), 1u);
+    // Load ALG1, change its first name, then save it or quit without saving.
+    runConsole.PressScan(scan::kF1);
+    runConsole.PressScan(scan::kDown);
+    runConsole.Type("\rMATH\r1\rALG1\r");
+    runConsole.PressScan(scan::kRight);
+    runConsole.Type("C");
+    runConsole.Type("y\rarter\r");
+    runConsole.Pause();
+    if (std::string(ending) == "save") {
+      runConsole.PressScan(scan::kF1);
+      runConsole.PressScan(scan::kDown);
+      runConsole.PressScan(scan::kDown);
+      runConsole.Type("\r");
+    }
+    runConsole.Pause();
+    runConsole.PressScan(scan::kF5);
+    runConsole.Type("n\r");
+    MainLoop(second);
+    EXPECT_TRUE(second.quitRequested);
+    EXPECT_EQ(second.currentFileName, folder / "MATH/ALG1.GP1");
+  }
+  // The copy set aside is offered still, and Yes brings it back.
+  HeadlessConsole thirdConsole;
+  Program third(thirdConsole);
+  const std::vector<std::string> asked =
+      Questions(folder.Path(), program.settings.colors, "y\r", &third);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].substr(0, 22), "Recover ALG1.GP1 from ");
+  EXPECT_EQ(third.book.FirstName(1), "Baker");
+}
+
+// Three programs cut off, each with a new class: the next start offers
+// each copy in turn, the newest first, told apart by the first student;
+// none takes another's place.
+TEST_F(RecoveryStartTest, SeveralCopiesAreEachOfferedNewestFirst) {
+  for (const char* name : {"Alpha", "Bravo", "Charlie"}) {
+    HeadlessConsole runConsole;
+    Program run(runConsole);
+    run.settings.startFolder = folder.Path();
+    KeepRecoveryCopy(run);
+    runConsole.Type(std::string(name) + "\r");
+    runConsole.Pause();
+    EXPECT_THROW(MainLoop(run), ScriptExhausted);
+  }
+  const std::vector<std::string> asked =
+      Questions(folder.Path(), program.settings.colors, "\x1b\x1b\x1b");
+  ASSERT_EQ(asked.size(), 3u);
+  const char* order[] = {"Charlie", "Bravo", "Alpha"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(asked[i].substr(0, 23), "Recover new class from ") << asked[i];
+    EXPECT_NE(asked[i].find(std::string("|First student: ") + order[i]), std::string::npos)
+        << asked[i];
+  }
+  // Esc at each: all three wait still; No to the newest, Yes to the next.
+  HeadlessConsole runConsole;
+  Program last(runConsole);
+  EXPECT_EQ(Questions(folder.Path(), program.settings.colors, "n\ry\r", &last).size(), 2u);
+  EXPECT_EQ(last.book.LastName(1), "Bravo");
+  EXPECT_EQ(Questions(folder.Path(), program.settings.colors, "\x1b").size(), 1u);
 }
 
 TEST_F(RecoveryStartTest, NotOfferedWhileAnotherProgramHoldsTheClass) {
@@ -482,7 +583,8 @@ TEST(RecoveryOffScreenTest, AGradeTypedInTheBurstThatTurnsThePageIsInTheCopyAtOn
     if (!found) return;
     Gradebook copied;
     std::string device;
-    ReadClassFiles(copied, device, newest.columnText, newest.classText);
+    UndoHistory history;
+    ReadCopiedClass(newest, copied, device, history);
     copiedGrade = copied.Grade(1, 1, 8);
   });
   EXPECT_THROW(MainLoop(program), ScriptExhausted);
@@ -490,6 +592,169 @@ TEST(RecoveryOffScreenTest, AGradeTypedInTheBurstThatTurnsThePageIsInTheCopyAtOn
   EXPECT_EQ(program.book.Grade(1, 1, 8), "100");
   EXPECT_TRUE(looked);
   EXPECT_EQ(copiedGrade, "100");
+}
+
+}  // namespace
+}  // namespace mkt
+
+namespace mkt {
+namespace {
+
+// The bytes of the log's first record, the history.
+std::size_t AppendedHistorySize(const RecoveryCopy& copy) {
+  std::size_t used = 0;
+  const std::string_view log(copy.log);
+  std::size_t first = 0;
+  for (std::size_t size = 1; size <= log.size(); ++size) {
+    if (ReadLogRecords(copy.sequence, log.substr(0, size), &used).size() == 1) {
+      first = used;
+      break;
+    }
+  }
+  return first;
+}
+
+// The newest whole copy among a folder's slots, with its bytes.
+bool NewestSlot(const std::filesystem::path& folder, RecoveryCopy& newest, std::string& bytes) {
+  bool found = false;
+  std::error_code none;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, none)) {
+    RecoveryCopy copy;
+    const std::string read = testing::ReadBytes(entry.path());
+    if (ReadRecoveryCopy(read, copy) && (!found || copy.sequence > newest.sequence)) {
+      newest = copy;
+      bytes = read;
+      found = true;
+    }
+  }
+  return found;
+}
+
+class RecoveryLogTest : public testing::ProgramTest {
+ protected:
+  void SetUp() override {
+    UseColor();
+    program.settings.startFolder = folder.Path();
+    KeepRecoveryCopy(program);
+  }
+  std::filesystem::path Slots() const { return folder / ".marktally/recovery"; }
+  testing::TempFolder folder;
+};
+
+// Names, grades, an undo and a redo, each written before the screen showed
+// it: the copy's log holds every one as a record of tens of bytes, and the
+// class read back has the history, so Ctrl-Z goes on where it was.
+TEST_F(RecoveryLogTest, EachChangeIsARecordAndTheHistoryComesBack) {
+  Type("Adams\r");  // on to the first name
+  console.Pause();
+  Key(scan::kRight);
+  for (const char* grade : {"90\r", "80\r", "70\r"}) {
+    Type(grade);
+    console.Pause();
+  }
+  Type("\x1A");  // the 70 undone
+  console.Pause();
+  RunMainLoop();
+  EXPECT_EQ(program.recovery.wholeWrites, 1);
+  EXPECT_EQ(program.recovery.writes, 5);
+  RecoveryCopy copy;
+  std::string bytes;
+  ASSERT_TRUE(NewestSlot(Slots(), copy, bytes));
+  const std::vector<LogRecord> records = ReadLogRecords(copy.sequence, copy.log);
+  ASSERT_EQ(records.size(), 1u + 3 + 1 + 1);  // history, 3 grades and a page flag, undo
+  for (std::size_t i = 1; i < records.size(); ++i) EXPECT_NE(records[i].type, 'H');
+  // A grade entry writes one record of a few tens of bytes.
+  EXPECT_LT(copy.log.size() - AppendedHistorySize(copy), 6u * 40);
+
+  Gradebook book;
+  std::string device;
+  UndoHistory history;
+  book.SetRecorder(&history);
+  ReadCopiedClass(copy, book, device, history);
+  EXPECT_EQ(book.LastName(1), "Adams");
+  EXPECT_EQ(book.Grade(1, 1, 1), "90");
+  EXPECT_EQ(book.Grade(1, 2, 1), "80");
+  EXPECT_EQ(book.Grade(1, 3, 1), "");
+  EXPECT_EQ(book.studentAverage[2], 80.0f);
+  EXPECT_TRUE(history.Data() == program.history.Data());
+  ASSERT_GE(history.Redo(book), 0);
+  EXPECT_EQ(book.Grade(1, 3, 1), "70");
+  ASSERT_GE(history.Undo(book), 0);
+  ASSERT_GE(history.Undo(book), 0);
+  EXPECT_EQ(book.Grade(1, 2, 1), "");
+}
+
+// The log cut at every byte of its last record, or that record damaged:
+// the class is as it was before the record, the copy and the rest whole.
+TEST_F(RecoveryLogTest, ATornOrDamagedLastRecordIsDroppedNeverTheCopy) {
+  Type("Adams\r");  // on to the first name
+  console.Pause();
+  Key(scan::kRight);
+  Type("90\r");
+  console.Pause();
+  Type("85\r");
+  console.Pause();
+  RunMainLoop();
+  RecoveryCopy copy;
+  std::string bytes;
+  ASSERT_TRUE(NewestSlot(Slots(), copy, bytes));
+  std::size_t used = 0;
+  const std::vector<LogRecord> records = ReadLogRecords(copy.sequence, copy.log, &used);
+  ASSERT_EQ(used, copy.log.size());
+  ASSERT_EQ(records.back().type, 'c');
+  std::size_t lastStart = 0;
+  ReadLogRecords(copy.sequence, std::string_view(copy.log).substr(0, copy.log.size() - 1),
+                 &lastStart);
+  const std::size_t copyEnd = bytes.size() - copy.log.size();
+  const auto read = [](const std::string& slot, Gradebook& book, UndoHistory& history) {
+    RecoveryCopy torn;
+    if (!ReadRecoveryCopy(slot, torn)) return false;
+    std::string device;
+    ReadCopiedClass(torn, book, device, history);
+    return true;
+  };
+  for (std::size_t cut = copyEnd + lastStart; cut < bytes.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    Gradebook book;
+    UndoHistory history;
+    ASSERT_TRUE(read(bytes.substr(0, cut), book, history));
+    EXPECT_EQ(book.LastName(1), "Adams");
+    EXPECT_EQ(book.Grade(1, 1, 1), "90");
+    EXPECT_EQ(book.Grade(1, 2, 1), "");
+    EXPECT_EQ(history.Data().steps.size(), 2u);
+  }
+  for (std::size_t at = copyEnd + lastStart; at < bytes.size(); ++at) {
+    SCOPED_TRACE(at);
+    std::string damaged = bytes;
+    damaged[at] = static_cast<char>(damaged[at] ^ 0x20);
+    Gradebook book;
+    UndoHistory history;
+    ASSERT_TRUE(read(damaged, book, history));
+    EXPECT_EQ(book.Grade(1, 1, 1), "90");
+    EXPECT_EQ(book.Grade(1, 2, 1), "");
+  }
+  // Whole, it holds the 85.
+  Gradebook book;
+  UndoHistory history;
+  ASSERT_TRUE(read(bytes, book, history));
+  EXPECT_EQ(book.Grade(1, 2, 1), "85");
+}
+
+// A record left in a slot from an older copy (a rewrite killed before the
+// file was cut to its new length) never counts for the newer copy.
+TEST(RecoveryLogFormat, RecordsCountOnlyForTheCopyTheyWereWrittenAfter) {
+  std::vector<HistoryEvent> events(1);
+  events[0].newStep = true;
+  events[0].change = {ChangeKind::kGrade, 1, 2, 3, "", "77"};
+  std::string log;
+  AppendLogRecords(4, events, log);
+  EXPECT_EQ(ReadLogRecords(4, log).size(), 1u);
+  EXPECT_TRUE(ReadLogRecords(5, log).empty());
+  // Numbers outside the class are damage too.
+  events[0].change.row = 41;
+  std::string outside;
+  AppendLogRecords(4, events, outside);
+  EXPECT_TRUE(ReadLogRecords(4, outside).empty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "storage/class_files.h"
 #include "storage/recovery.h"
 #include "storage/recovery_changes.h"
+#include "model/undo_history.h"
 #include "support/temp_folder.h"
 
 namespace mkt {
@@ -135,8 +136,9 @@ TEST_F(StudentIdsTest, TheRecoveryCopyCarriesTheIds) {
   const std::string device = "LPT1";
   {
     RecoveryState state;
+    UndoHistory history;
     TakeClassForCopy(state, Gradebook(), classPath, device);  // as the program starts
-    KeepCopyCurrent(state, {book, start, classPath, device}, false);
+    KeepCopyCurrent(state, {book, start, classPath, device, history}, false);
     ASSERT_EQ(state.writes, 1);
     state.lock.Release();  // as when the program is killed
   }
@@ -147,7 +149,8 @@ TEST_F(StudentIdsTest, TheRecoveryCopyCarriesTheIds) {
   EXPECT_EQ(found.copy.idsText, kSideFile);
   Gradebook recovered;
   std::string recoveredDevice;
-  ReadFoundCopy(found, recovered, recoveredDevice);
+  UndoHistory recoveredHistory;
+  ReadFoundCopy(found, recovered, recoveredDevice, recoveredHistory);
   EXPECT_EQ(StudentIdsText(recovered), kSideFile);
   EXPECT_EQ(recovered.LastName(3), "Clark");
 
@@ -156,8 +159,9 @@ TEST_F(StudentIdsTest, TheRecoveryCopyCarriesTheIds) {
     RecoveryState state;
     const Gradebook plain = WithoutIds(book);
     const std::string otherPath = Path("PLAIN.GP1");
+    UndoHistory history;
     TakeClassForCopy(state, Gradebook(), otherPath, device);
-    KeepCopyCurrent(state, {plain, start, otherPath, device}, false);
+    KeepCopyCurrent(state, {plain, start, otherPath, device, history}, false);
     state.lock.Release();
   }
   for (const std::string& key : RecoveryKeys(start)) {
@@ -165,7 +169,7 @@ TEST_F(StudentIdsTest, TheRecoveryCopyCarriesTheIds) {
     FoundCopy other;
     ASSERT_TRUE(TakeFoundCopy(start, key, other));
     EXPECT_EQ(other.copy.idsText, "");
-    ReadFoundCopy(other, recovered, recoveredDevice);
+    ReadFoundCopy(other, recovered, recoveredDevice, recoveredHistory);
     EXPECT_FALSE(AnyStudentIds(recovered));
   }
 }
