@@ -15,7 +15,7 @@
 #include "model/program.h"
 #include "platform/headless_console.h"
 #include "storage/class_format.h"
-#include "storage/recovery.h"
+#include "recovery/recovery.h"
 #include "ui/screen.h"
 
 namespace mkt {

@@ -12,9 +12,9 @@
 
 #include "model/gradebook.h"
 #include "model/undo_history.h"
-#include "storage/recovery.h"
-#include "storage/recovery_format.h"
-#include "storage/recovery_log.h"
+#include "recovery/recovery.h"
+#include "recovery/recovery_format.h"
+#include "recovery/recovery_log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);

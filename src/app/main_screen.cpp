@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "model/grade_computation.h"
-#include "model/number_text.h"
+#include "numbers/number_text.h"
 #include "model/score_types.h"
 #include "ui/problem_box.h"
 #include "ui/screen.h"

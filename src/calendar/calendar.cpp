@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "model/number_text.h"
+#include "numbers/number_text.h"
 #include "ui/screen.h"
 
 namespace mkt {

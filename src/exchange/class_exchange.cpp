@@ -67,9 +67,20 @@ namespace {
 // Reads an existing class as Load File does, finishing a killed save first
 // unless a running program holds the class. False, with one line in problem,
 // when it cannot be read whole.
+// Where the class read goes, with what was wrong with it.
+struct ClassRead {
+  Gradebook& book;
+  std::string& device;
+  std::string& problem;
+  std::vector<std::string>& warnings;
+};
+
 bool ReadExistingClass(const std::string& startFolder, const ClassChoice& choice,
-                       const ClassLock& lock, Gradebook& book, std::string& device,
-                       std::string& problem, std::vector<std::string>& warnings) {
+                       const ClassLock& lock, const ClassRead& into) {
+  Gradebook& book = into.book;
+  std::string& device = into.device;
+  std::string& problem = into.problem;
+  std::vector<std::string>& warnings = into.warnings;
   problem = ClassChoiceProblem(choice);
   if (!problem.empty() || SubjectRefused(startFolder, choice.subject, problem)) return false;
   if (!SubjectPresent(startFolder, choice.subject)) {
@@ -113,7 +124,7 @@ bool ExportClassCsv(const std::string& startFolder, const ClassChoice& choice, C
   ClassLock lock(none, ClassPathOf(startFolder, choice));
   auto book = std::make_unique<Gradebook>();
   std::string device;
-  if (!ReadExistingClass(startFolder, choice, lock, *book, device, problem, warnings)) {
+  if (!ReadExistingClass(startFolder, choice, lock, {*book, device, problem, warnings})) {
     return false;
   }
   if (layout != CsvLayout::kGeneric && !AnyStudentIds(*book)) {
@@ -131,7 +142,7 @@ bool ImportGradesCsv(const std::string& startFolder, const ClassChoice& choice,
   auto book = std::make_unique<Gradebook>();
   std::string device;
   std::string problem;
-  if (!ReadExistingClass(startFolder, choice, lock, *book, device, problem, result.warnings)) {
+  if (!ReadExistingClass(startFolder, choice, lock, {*book, device, problem, result.warnings})) {
     result.problems.push_back(problem);
     return false;
   }

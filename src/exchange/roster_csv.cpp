@@ -195,6 +195,28 @@ void AddProblem(RosterRead& read, std::string problem) {
   }
 }
 
+// One student's line, as read: taken into the roster when its names and IDs
+// fit the class, else each fault told.
+void TakeStudent(RosterRead& read, const std::string& where, const RosterName& typed) {
+  std::string why;
+  const std::optional<std::string> lastName = NameBytes("last name", typed.lastName, why);
+  if (!lastName) AddProblem(read, where + why);
+  const std::optional<std::string> firstName = NameBytes("first name", typed.firstName, why);
+  if (!firstName) AddProblem(read, where + why);
+  RosterName name{typed.line, lastName.value_or(""), firstName.value_or(""), typed.studentId,
+                  typed.email};
+  bool idsFit = true;
+  auto checkId = [&](const char* label, const std::string& value, int length) {
+    if (std::string problem = StudentIdProblem(value, length); !problem.empty()) {
+      AddProblem(read, where + label + " is " + problem);
+      idsFit = false;
+    }
+  };
+  checkId("ID", name.studentId, kStudentIdLength);
+  checkId("e-mail address", name.email, kEmailLength);
+  if (lastName && firstName && idsFit) read.names.push_back(std::move(name));
+}
+
 }  // namespace
 
 std::string CsvFileText(const std::string& bytes, bool& windows1252) {
@@ -306,23 +328,8 @@ RosterRead ReadRosterCsv(const std::string& bytes) {
       AddProblem(read, where + "more than 40 students");
       continue;
     }
-    std::string why;
-    const std::optional<std::string> lastName = NameBytes("last name", lastText, why);
-    if (!lastName) AddProblem(read, where + why);
-    const std::optional<std::string> firstName = NameBytes("first name", firstText, why);
-    if (!firstName) AddProblem(read, where + why);
-    RosterName name{row.line, lastName.value_or(""), firstName.value_or(""), field(columns.id),
-                    field(columns.email)};
-    bool idsFit = true;
-    auto checkId = [&](const char* label, const std::string& value, int length) {
-      if (std::string problem = StudentIdProblem(value, length); !problem.empty()) {
-        AddProblem(read, where + label + " is " + problem);
-        idsFit = false;
-      }
-    };
-    checkId("ID", name.studentId, kStudentIdLength);
-    checkId("e-mail address", name.email, kEmailLength);
-    if (lastName && firstName && idsFit) read.names.push_back(std::move(name));
+    TakeStudent(read, where,
+                {row.line, lastText, firstText, field(columns.id), field(columns.email)});
   }
   if (students == 0 && read.problems.empty()) AddProblem(read, "no student in the file");
   return read;

@@ -1,5 +1,5 @@
 #pragma once
-// The recovery copy of the program's class (storage/recovery.h) kept current
+// The recovery copy of the program's class (recovery/recovery.h) kept current
 // at every wait of the console, and offered back at start-up.
 
 #include <string>

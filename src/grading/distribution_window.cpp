@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "grading/grade_distribution.h"
-#include "model/number_text.h"
+#include "numbers/number_text.h"
 #include "model/score_types.h"
 #include "ui/keys.h"
 #include "ui/screen.h"

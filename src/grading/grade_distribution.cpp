@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "model/grade_computation.h"
-#include "model/number_text.h"
+#include "numbers/number_text.h"
 
 namespace mkt {
 namespace {

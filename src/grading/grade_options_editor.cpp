@@ -6,7 +6,7 @@
 #include "codepage/letters.h"
 #include "model/field_lengths.h"
 #include "model/grade_computation.h"
-#include "model/number_text.h"
+#include "numbers/number_text.h"
 #include "model/score_types.h"
 #include "ui/keys.h"
 #include "ui/line_editor.h"

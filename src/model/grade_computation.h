@@ -7,7 +7,7 @@
 #include <string>
 
 #include "model/gradebook.h"
-#include "model/number_text.h"
+#include "numbers/number_text.h"
 
 namespace mkt {
 

@@ -36,28 +36,28 @@ Gradebook& Gradebook::operator=(const Gradebook& other) {
 
 void Gradebook::SetLastName(int row, const std::string& text) {
   if (lastName_[row] == text) return;
-  Tell(ChangeKind::kLastName, 0, row, 0, lastName_[row], text);
+  Tell(ChangeKind::kLastName, {0, row, 0}, lastName_[row], text);
   lastName_[row] = text;
   RowChanged(row);
 }
 
 void Gradebook::SetFirstName(int row, const std::string& text) {
   if (firstName_[row] == text) return;
-  Tell(ChangeKind::kFirstName, 0, row, 0, firstName_[row], text);
+  Tell(ChangeKind::kFirstName, {0, row, 0}, firstName_[row], text);
   firstName_[row] = text;
   RowChanged(row);
 }
 
 void Gradebook::SetStudentId(int row, const std::string& text) {
   if (studentId_[row] == text) return;
-  Tell(ChangeKind::kStudentId, 0, row, 0, studentId_[row], text);
+  Tell(ChangeKind::kStudentId, {0, row, 0}, studentId_[row], text);
   studentId_[row] = text;
   RowChanged(row);
 }
 
 void Gradebook::SetEmail(int row, const std::string& text) {
   if (email_[row] == text) return;
-  Tell(ChangeKind::kEmail, 0, row, 0, email_[row], text);
+  Tell(ChangeKind::kEmail, {0, row, 0}, email_[row], text);
   email_[row] = text;
   RowChanged(row);
 }
@@ -65,7 +65,7 @@ void Gradebook::SetEmail(int row, const std::string& text) {
 void Gradebook::SetGrade(int page, int row, int column, const std::string& text) {
   std::string& cell = gradeCell_[page][row][column];
   if (cell == text) return;
-  Tell(ChangeKind::kGrade, page, row, column, cell, text);
+  Tell(ChangeKind::kGrade, {page, row, column}, cell, text);
   cell = text;
   RowChanged(row);
 }
@@ -73,7 +73,7 @@ void Gradebook::SetGrade(int page, int row, int column, const std::string& text)
 void Gradebook::SetPoints(int page, int row, int column, const std::string& text) {
   std::string& cell = pointsCell_[page][row][column];
   if (cell == text) return;
-  Tell(ChangeKind::kPoints, page, row, column, cell, text);
+  Tell(ChangeKind::kPoints, {page, row, column}, cell, text);
   cell = text;
   RowChanged(row);
 }
@@ -81,7 +81,7 @@ void Gradebook::SetPoints(int page, int row, int column, const std::string& text
 void Gradebook::SetColumn(int number, const GradeColumn& settings) {
   if (gradeColumn_[number] == settings) return;
   if (recorder_.to != nullptr) {
-    Tell(ChangeKind::kColumn, 0, 0, number, ColumnSettingsText(gradeColumn_[number]),
+    Tell(ChangeKind::kColumn, {0, 0, number}, ColumnSettingsText(gradeColumn_[number]),
          ColumnSettingsText(settings));
   }
   gradeColumn_[number] = settings;
@@ -91,7 +91,8 @@ void Gradebook::SetColumn(int number, const GradeColumn& settings) {
 void Gradebook::SetPageFlag(int page, std::int16_t flag) {
   if (pageFlag_[page] == flag) return;
   if (recorder_.to != nullptr) {
-    Tell(ChangeKind::kPageFlag, page, 0, 0, std::to_string(pageFlag_[page]), std::to_string(flag));
+    Tell(ChangeKind::kPageFlag, {page, 0, 0}, std::to_string(pageFlag_[page]),
+         std::to_string(flag));
   }
   pageFlag_[page] = flag;
   SettingsChanged();
@@ -100,7 +101,7 @@ void Gradebook::SetPageFlag(int page, std::int16_t flag) {
 void Gradebook::SetGradeDisplay(std::int16_t display) {
   if (gradeDisplay_ == display) return;
   if (recorder_.to != nullptr) {
-    Tell(ChangeKind::kGradeDisplay, 0, 0, 0, std::to_string(gradeDisplay_),
+    Tell(ChangeKind::kGradeDisplay, {0, 0, 0}, std::to_string(gradeDisplay_),
          std::to_string(display));
   }
   gradeDisplay_ = display;
@@ -109,7 +110,7 @@ void Gradebook::SetGradeDisplay(std::int16_t display) {
 
 void Gradebook::SwapRows(int first, int second) {
   if (first == second) return;
-  Tell(ChangeKind::kSwapRows, 0, first, second, {}, {});
+  Tell(ChangeKind::kSwapRows, {0, first, second}, {}, {});
   std::swap(lastName_[first], lastName_[second]);
   std::swap(firstName_[first], firstName_[second]);
   std::swap(studentId_[first], studentId_[second]);

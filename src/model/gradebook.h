@@ -130,11 +130,17 @@ class Gradebook {
     RecorderLink& operator=(const RecorderLink&) = delete;
     ChangeRecorder* to = nullptr;
   };
-  void Tell(ChangeKind kind, int page, int row, int column, const std::string& before,
-            const std::string& after) {
+  // Where a change is: page, row and column as Change numbers them.
+  struct Place {
+    int page = 0;
+    int row = 0;
+    int column = 0;
+  };
+  void Tell(ChangeKind kind, Place at, const std::string& before, const std::string& after) {
     if (recorder_.to != nullptr) {
-      recorder_.to->Record({kind, static_cast<std::uint8_t>(page), static_cast<std::uint8_t>(row),
-                            static_cast<std::uint8_t>(column), before, after});
+      recorder_.to->Record({kind, static_cast<std::uint8_t>(at.page),
+                            static_cast<std::uint8_t>(at.row), static_cast<std::uint8_t>(at.column),
+                            before, after});
     }
   }
   void RowChanged(int row) { rowRevision_[row] = ++revision_; }

@@ -111,7 +111,7 @@ struct Program {
 
   ErrorTrapState errorTrap;
 
-  RecoveryState recovery;        // the recovery copy of the class (storage/recovery.h)
+  RecoveryState recovery;        // the recovery copy of the class (recovery/recovery.h)
   bool keepRecoveryCopy = true;  // off only to measure what the copy costs
 
   UndoHistory history;       // every change to book, for Ctrl-Z and Ctrl-Y (app/undo_keys.h)

@@ -1,6 +1,6 @@
 #pragma once
 // What the program keeps about the recovery copy of the class in memory
-// (storage/recovery.h): the revisions of the class the copy's texts were
+// (recovery/recovery.h): the revisions of the class the copy's texts were
 // made from, the texts themselves, and the open files of the copy.
 
 #include <array>

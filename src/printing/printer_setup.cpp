@@ -1,7 +1,7 @@
 #include "printing/printer_setup.h"
 
 #include "config/settings_file.h"
-#include "model/number_text.h"
+#include "numbers/number_text.h"
 #include "ui/popup_menu.h"
 
 namespace mkt {

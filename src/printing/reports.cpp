@@ -4,7 +4,7 @@
 #include "fileaccess/files.h"
 #include "model/field_lengths.h"
 #include "model/grade_computation.h"
-#include "model/number_text.h"
+#include "numbers/number_text.h"
 
 namespace mkt {
 namespace {

@@ -11,8 +11,8 @@
 #include "fileaccess/files.h"
 #include "model/field_lengths.h"
 #include "model/grade_computation.h"
-#include "model/number_text.h"
 #include "model/score_types.h"
+#include "numbers/number_text.h"
 
 namespace mkt {
 namespace {

@@ -1,4 +1,4 @@
-#include "storage/recovery.h"
+#include "recovery/recovery.h"
 
 #include <filesystem>
 #include <functional>
@@ -11,9 +11,9 @@
 #include "grading/class_maintenance.h"
 #include "grading/grade_options_editor.h"
 #include "model/grade_computation.h"
+#include "recovery/recovery_format.h"
+#include "recovery/recovery_log.h"
 #include "storage/class_format.h"
-#include "storage/recovery_format.h"
-#include "storage/recovery_log.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
 
@@ -23,8 +23,8 @@ namespace {
 TEST(RecoveryFormat, ReadsBackWholeCopiesAndNothingElse) {
   // Without and with the student IDs' section.
   for (const std::string ids : {"", "marktally student ids 1\n1\tS1\tbob@school.org\n"}) {
-    const RecoveryCopy copy{7, "MATH/ALG1.GP1", "\"Smith\",\"Bob\"\r\n\"85\"\r\n", "\"MKT1.3\"\r\n",
-                            ids, ""};
+    const RecoveryCopy copy{
+        7, "MATH/ALG1.GP1", "\"Smith\",\"Bob\"\r\n\"85\"\r\n", "\"MKT1.3\"\r\n", ids, ""};
     const std::string bytes = RecoveryCopyText(copy.sequence, copy.classPath, copy.classText,
                                                copy.columnText, copy.idsText);
     RecoveryCopy read;

@@ -13,7 +13,7 @@
 #include "grading/distribution_window.h"
 #include "model/color_scheme.h"
 #include "model/grade_computation.h"
-#include "model/number_text.h"
+#include "numbers/number_text.h"
 #include "platform/headless_console.h"
 #include "support/book_edit.h"
 

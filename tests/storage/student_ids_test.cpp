@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "fileaccess/files.h"
-#include "storage/class_files.h"
-#include "storage/recovery.h"
-#include "storage/recovery_changes.h"
 #include "model/undo_history.h"
+#include "recovery/recovery.h"
+#include "recovery/recovery_changes.h"
+#include "storage/class_files.h"
 #include "support/temp_folder.h"
 
 namespace mkt {

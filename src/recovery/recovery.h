@@ -7,7 +7,7 @@
 // offered back (filing/class_recovery.h asks).
 //
 // Each change after the copy was written is appended to it as a record of
-// its change log (storage/recovery_log.h), with the undo history, so the
+// its change log (recovery/recovery_log.h), with the undo history, so the
 // copy costs tens of bytes a change; the whole copy is written again only
 // now and then (a new copy, a pause after many records).
 //
@@ -25,7 +25,7 @@
 #include "model/gradebook.h"
 #include "model/recovery_state.h"
 #include "model/undo_history.h"
-#include "storage/recovery_format.h"
+#include "recovery/recovery_format.h"
 
 namespace mkt {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The bytes of a recovery copy: a short header, then the ClassFile's and the
 // ColumnFile's texts exactly as a save would write them, so the class reader
-// reads the copy back, then the change log (storage/recovery_log.h). The
+// reads the copy back, then the change log (recovery/recovery_log.h). The
 // header carries a hash of the copy without its log: a copy cut short (a
 // machine that stopped before it reached the disk) is no copy.
 

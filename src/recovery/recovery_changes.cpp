@@ -1,7 +1,7 @@
-#include "storage/recovery_changes.h"
+#include "recovery/recovery_changes.h"
 
+#include "recovery/recovery_format.h"
 #include "storage/class_format.h"
-#include "storage/recovery_format.h"
 #include "storage/student_ids.h"
 
 namespace mkt {

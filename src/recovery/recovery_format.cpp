@@ -1,4 +1,4 @@
-#include "storage/recovery_format.h"
+#include "recovery/recovery_format.h"
 
 #include <charconv>
 
@@ -121,8 +121,8 @@ bool ReadRecoveryCopy(const std::string& bytes, RecoveryCopy& copy) {
     return false;
   }
   const std::string_view all(bytes);
-  const TextHash whole =
-      Joined(HashOf(all.substr(0, hashAt)), HashOf(all.substr(at, classSize + columnSize + idsSize)));
+  const TextHash whole = Joined(HashOf(all.substr(0, hashAt)),
+                                HashOf(all.substr(at, classSize + columnSize + idsSize)));
   if (whole.value != stored) return false;
   copy.classText = bytes.substr(at, classSize);
   copy.columnText = bytes.substr(at + classSize, columnSize);

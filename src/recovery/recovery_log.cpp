@@ -1,4 +1,4 @@
-#include "storage/recovery_log.h"
+#include "recovery/recovery_log.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The recovery copy's change log: after the whole copy in a slot
-// (storage/recovery_format.h) come records, each appended before the screen
+// (recovery/recovery_format.h) come records, each appended before the screen
 // shows what it holds. A record is its payload's length (4 bytes), a
 // checksum of the payload seeded with the copy's sequence (8 bytes), so a
 // record left over from an older copy in the same file never counts, then

@@ -1,4 +1,4 @@
-#include "storage/recovery.h"
+#include "recovery/recovery.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,11 +10,11 @@
 #include "fileaccess/folder.h"
 #include "fileaccess/plain_path.h"
 #include "model/grade_computation.h"
+#include "recovery/recovery_changes.h"
+#include "recovery/recovery_format.h"
+#include "recovery/recovery_log.h"
 #include "storage/class_files.h"
 #include "storage/class_format.h"
-#include "storage/recovery_changes.h"
-#include "storage/recovery_format.h"
-#include "storage/recovery_log.h"
 #include "storage/student_ids.h"
 #include "system/dos_services.h"
 
