@@ -14,8 +14,8 @@
 #include "model/gradebook.h"
 #include "model/program.h"
 #include "platform/headless_console.h"
-#include "storage/class_format.h"
 #include "recovery/recovery.h"
+#include "storage/class_format.h"
 #include "ui/screen.h"
 
 namespace mkt {

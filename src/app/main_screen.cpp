@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "model/grade_computation.h"
-#include "numbers/number_text.h"
 #include "model/score_types.h"
+#include "numbers/number_text.h"
 #include "ui/problem_box.h"
 #include "ui/screen.h"
 

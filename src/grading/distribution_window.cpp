@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "grading/grade_distribution.h"
-#include "numbers/number_text.h"
 #include "model/score_types.h"
+#include "numbers/number_text.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
 
