@@ -3,6 +3,7 @@
 // Unicode are no characters.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace mkt {
@@ -20,5 +21,8 @@ struct Utf8Character {
 
 // The character at the start of bytes (which must not be empty).
 Utf8Character DecodeUtf8(std::string_view bytes);
+
+// The code point written as UTF-8 at the end of out.
+void AppendUtf8(std::string& out, char32_t codePoint);
 
 }  // namespace mkt

@@ -100,4 +100,10 @@ std::vector<CsvRow> ReadCsv(const std::string& text, char separator) {
   return rows;
 }
 
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 }  // namespace mkt

@@ -14,6 +14,10 @@ namespace mkt {
 // unless it is a plain number ("-5", "87.5").
 std::string NeutralizedText(const std::string& text);
 
+// The text without the blanks at either end. Blanks only: a leading tab is
+// kept as it was read, so no text turns into a formula.
+std::string Trimmed(const std::string& text);
+
 // One field, quoted only where it must be.
 std::string CsvField(const std::string& text);
 // The fields joined by commas, ending in CR LF, each neutralized and quoted

@@ -18,12 +18,6 @@
 namespace mkt {
 namespace {
 
-std::string Trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // A field as it was before an export neutralized it: the apostrophe before
 // "=", "+", "-", "@", a tab or a carriage return goes.
 std::string Unneutralized(const std::string& text) {

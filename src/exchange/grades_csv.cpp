@@ -10,12 +10,6 @@
 namespace mkt {
 namespace {
 
-std::string Trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 const std::string& Cell(const Gradebook& book, int row, int gradeNumber) {
   const int page = (gradeNumber - 1) / kColumns + 1;
   const int column = (gradeNumber - 1) % kColumns + 1;

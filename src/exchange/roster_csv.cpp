@@ -21,19 +21,6 @@ constexpr std::array<char32_t, 32> kWindows1252High{
     0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 bool IsUtf8(const std::string& text) {
   for (std::size_t i = 0; i < text.size();) {
     const Utf8Character character = DecodeUtf8(std::string_view(text).substr(i));
@@ -98,13 +85,6 @@ constexpr Heading kHeadings[] = {
     {"ADRESSEEMAIL", RosterColumn::kEmail},
     {"ENDERECODEEMAIL", RosterColumn::kEmail},
 };
-
-std::string Trimmed(const std::string& text) {
-  // Blanks only: a leading tab is kept as it was read, so no text turns into a formula.
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // The next code point of UTF-8 text, or nothing for bytes that are no
 // well-formed character.

@@ -52,11 +52,6 @@ std::string RightAligned(std::string text, int width) {
   return std::string(width - text.size(), ' ') + text;
 }
 
-std::string Trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  return first == std::string::npos ? "" : text.substr(first);
-}
-
 std::string Cut(std::string text, int width) {
   if (static_cast<int>(text.size()) > width) text.resize(width);
   return text;
@@ -185,10 +180,10 @@ void DrawGradeDistribution(Console& console, const ColorScheme& colors, const Gr
   // are shown beside, so both can be read here.
   const bool withI = d.incomplete > 0;
   DrawFigure(paint, row++, "Mean", StatisticsText(d.mean),
-             withI ? "I as 0: " + Trimmed(StatisticsText(d.classAverage)) : "");
+             withI ? "I as 0: " + WithoutLeadingBlanks(StatisticsText(d.classAverage)) : "");
   DrawFigure(paint, row++, "Median", StatisticsText(d.median), "");
   DrawFigure(paint, row++, "Std Deviation", StatisticsText(d.deviation),
-             withI ? "I as 0: " + Trimmed(StatisticsText(d.classDeviation)) : "");
+             withI ? "I as 0: " + WithoutLeadingBlanks(StatisticsText(d.classDeviation)) : "");
   DrawFigure(paint, row++, "Lowest", d.lowest.text, HolderNote(d.lowest));
   DrawFigure(paint, row++, "Highest", d.highest.text, HolderNote(d.highest));
 

@@ -44,11 +44,6 @@ std::string StudentName(const Gradebook& book, int row) {
 }
 
 // A right-aligned field's text without its leading blanks.
-std::string Trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  return first == std::string::npos ? "" : text.substr(first);
-}
-
 template <typename Better, typename TextOf>
 Extreme FindExtreme(const Gradebook& book, const Entries& entries, Better better, TextOf textOf) {
   Extreme extreme;
@@ -145,12 +140,17 @@ GradeDistribution DistributionOfAverages(const Gradebook& book) {
   GradeDistribution result = Summarize(
       book, entries, [](double value) { return LetterForValue(std::floor(value)); },
       [&](int row) {
-        return Trimmed(StatisticsText(static_cast<double>(book.studentAverage[row])));
+        return WithoutLeadingBlanks(StatisticsText(static_cast<double>(book.studentAverage[row])));
       });
   result.averages = true;
   result.classAverage = result.mean;
   result.classDeviation = result.deviation;
   return result;
+}
+
+std::string WithoutLeadingBlanks(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  return first == std::string::npos ? "" : text.substr(first);
 }
 
 }  // namespace mkt

@@ -52,4 +52,7 @@ GradeDistribution DistributionOfColumn(const Gradebook& book, int page, int colu
 // The averages of the students with at least one grade.
 GradeDistribution DistributionOfAverages(const Gradebook& book);
 
+// The text without its leading blanks, as a figure is shown.
+std::string WithoutLeadingBlanks(const std::string& text);
+
 }  // namespace mkt
