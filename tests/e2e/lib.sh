@@ -51,7 +51,12 @@ e2e_cleanup() {
     cat "$report" >&2
     status=1
   done
-  rm -rf "$E2E_TMP"
+  # A program the ended session hung up on may still be putting its recovery
+  # copy in the folder while it goes.
+  for i in 1 2 3 4 5 6 7 8 9 10; do
+    rm -rf "$E2E_TMP" 2>/dev/null && break
+    sleep 0.2
+  done
   exit "$status"
 }
 trap e2e_cleanup EXIT
