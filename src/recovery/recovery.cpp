@@ -315,6 +315,17 @@ void RemoveCopy(RecoveryState& state, const std::string& startFolder) {
 std::vector<std::string> RecoveryKeys(const std::string& startFolder) {
   std::vector<std::string> names;
   std::vector<std::string> keys;
+  // Copies are offered only from a recovery folder that is the user's alone:
+  // one another user could write to may hold copies that are not the teacher's.
+  if (!StatusOf(RecoveryFolder(startFolder)).exists) return keys;
+  Folder start;
+  Folder program;
+  Folder recovery;
+  if (LocateFolder(startFolder, start) != 0 ||
+      OpenPrivateFolder(start, ".marktally", program) != 0 ||
+      OpenPrivateFolder(program, "recovery", recovery) != 0) {
+    return keys;
+  }
   if (ListFolder(RecoveryFolder(startFolder), names) != kFileOk) return keys;
   // Slots, and lock files a program left without slots, to be cleared away.
   for (const std::string& name : names) {

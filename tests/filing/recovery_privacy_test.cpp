@@ -16,6 +16,7 @@
 
 #include "fileaccess/folder.h"
 #include "filing/class_recovery.h"
+#include "recovery/recovery.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
 #include "ui/problem_box.h"
@@ -132,6 +133,18 @@ TEST_F(RecoveryPrivacyTest, AFolderNotPrivateIsRefusedAndTheTeacherTold) {
     EXPECT_EQ(Status(), "Recovery copy kept again");
     EXPECT_EQ(Slots().size(), 3u);
   }
+}
+
+TEST_F(RecoveryPrivacyTest, CopiesInAFolderOthersCanWriteToAreNotOffered) {
+  Change("Adams");
+  program.recovery.lock.Release();  // as when the program is killed
+  ASSERT_EQ(RecoveryKeys(folder.Path()).size(), 1u);
+  for (const char* open : {".marktally", ".marktally/recovery"}) {
+    ASSERT_EQ(::chmod((folder / open).c_str(), 0777), 0);
+    EXPECT_TRUE(RecoveryKeys(folder.Path()).empty()) << open;
+    ASSERT_EQ(::chmod((folder / open).c_str(), 0700), 0);
+  }
+  EXPECT_EQ(RecoveryKeys(folder.Path()).size(), 1u);
 }
 
 TEST_F(RecoveryPrivacyTest, ASlotFileOfAnotherUserIsNeverWrittenInto) {
