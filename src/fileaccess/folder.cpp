@@ -148,6 +148,11 @@ EntryStatus Folder::OwnStatus() const {
   return StatusFrom(info);
 }
 
+bool Folder::Removed() const {
+  struct stat info {};
+  return fd_ >= 0 && ::fstat(fd_, &info) == 0 && info.st_nlink == 0;
+}
+
 int Folder::Rename(const std::string& from, const std::string& to) const {
   return ::renameat(fd_, from.c_str(), fd_, to.c_str()) == 0 ? 0 : errno;
 }

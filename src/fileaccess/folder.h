@@ -57,6 +57,8 @@ class Folder {
   EntryStatus Status(const std::string& name) const;
   // This folder's own status.
   EntryStatus OwnStatus() const;
+  // True when the folder held was removed (its last name gone): one fstat.
+  bool Removed() const;
   // 0 or an errno.
   [[nodiscard]] int Rename(const std::string& from, const std::string& to) const;
   [[nodiscard]] int Remove(const std::string& name) const;

@@ -264,8 +264,11 @@ void AppendToLog(RecoveryState& state, const CopiedClass& now) {
 // Writes what changed: a record for each change while the log can take it,
 // else the whole copy.
 void WriteCopy(RecoveryState& state, const CopiedClass& now, bool renamed) {
-  // A log appended to a folder removed or replaced would reach no one.
-  if (!state.key.empty() && !RecoveryFolderStillThere(state, now.startFolder)) {
+  // A log appended to a removed folder would reach no one. The one fstat
+  // here is all a burst of keys pays; a folder replaced under the same name
+  // is found at the pause.
+  if (!state.key.empty() && (!state.folder.IsOpen() || state.folder.Removed()) &&
+      !RecoveryFolderStillThere(state, now.startFolder)) {
     state.key.clear();  // its files went with the folder
   }
   const bool whole = renamed || state.key.empty() || state.latest < 0 || state.wholeNeeded ||
@@ -419,6 +422,11 @@ int KeepCopyCurrent(RecoveryState& state, const CopiedClass& now, bool again) {
   }
   if (again) {
     if (state.unsynced) {
+      // A recovery folder replaced under its name gets the copy anew.
+      if (!state.key.empty() && !RecoveryFolderStillThere(state, now.startFolder)) {
+        state.key.clear();
+        WriteWholeCopy(state, now);
+      }
       // A long log is folded into a whole copy while the teacher pauses.
       if (state.logRecords > kMostLogRecords || state.logBytes > kMostLogBytes) {
         WriteWholeCopy(state, now);
