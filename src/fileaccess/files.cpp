@@ -187,13 +187,6 @@ FileStamp StampOf(const Folder& folder, const std::string& name) {
   return StampFrom(info);
 }
 
-FileStamp StampOf(const std::string& path) {
-  Folder folder;
-  std::string name;
-  if (path.empty() || LocateFile(path, folder, name) != 0) return {};
-  return StampOf(folder, name);
-}
-
 FileStatus StatusOf(const Folder& folder, const std::string& name) {
   const EntryStatus entry = folder.Status(name);
   FileStatus status;
@@ -279,18 +272,13 @@ int ReadWholeFile(const Folder& folder, const std::string& name, std::string& by
 }
 
 int ReadWholeFile(const std::string& path, std::string& bytes) {
-  FileStamp ignored;
-  return ReadWholeFile(path, bytes, ignored);
-}
-
-int ReadWholeFile(const std::string& path, std::string& bytes, FileStamp& stamp) {
   bytes.clear();
   Folder folder;
   std::string name;
   if (int error = LocateFile(path, folder, name); error != 0) {
     return CodeForLocate(error, FileOperation::kOpenForReading);
   }
-  return ReadWholeFile(folder, name, bytes, stamp);
+  return ReadWholeFile(folder, name, bytes);
 }
 
 int StageFile(const Folder& folder, const std::string& name, const std::string& bytes,

@@ -70,9 +70,8 @@ struct FileStamp {
   std::int64_t modifiedNs = 0;
   bool operator==(const FileStamp&) const = default;
 };
-// The stamp of the path itself (a link is not followed); exists is false
-// for a path that cannot be looked at.
-FileStamp StampOf(const std::string& path);
+// The stamp of the name in the folder (a link is not followed); exists is
+// false for a name that cannot be looked at.
 FileStamp StampOf(const Folder& folder, const std::string& name);
 
 // The absolute path of the current folder. False (path untouched) when the
@@ -95,10 +94,9 @@ inline constexpr std::int64_t kReadBound = 1 << 20;
 // The whole file into bytes (emptied first). A file above kReadBound is 62
 // (kReadPastEnd), with nothing read.
 [[nodiscard]] int ReadWholeFile(const std::string& path, std::string& bytes);
+[[nodiscard]] int ReadWholeFile(const Folder& folder, const std::string& name, std::string& bytes);
 // The same, with the stamp of the file that was opened, taken before its
 // first byte is read (so a change during the read shows as a change).
-[[nodiscard]] int ReadWholeFile(const std::string& path, std::string& bytes, FileStamp& stamp);
-[[nodiscard]] int ReadWholeFile(const Folder& folder, const std::string& name, std::string& bytes);
 [[nodiscard]] int ReadWholeFile(const Folder& folder, const std::string& name, std::string& bytes,
                                 FileStamp& stamp);
 // Up to count bytes from offset; a file that ends early gives fewer bytes and
