@@ -53,7 +53,8 @@ constexpr char kHelp[] =
     "Keys on the main screen: F1 File, F2 Print, F3 Options, F4 calendar, F5\n"
     "quit, F6 how the grades of the column under the cursor are spread (on a\n"
     "name: the students' averages), Ctrl-Z undo the last change to the class,\n"
-    "Ctrl-Y redo it.\n"
+    "Ctrl-Y redo it. A grade over 100% (or over the points possible) is kept\n"
+    "and named on the status line; so is each save (\"Saved ALG1.GP1\").\n"
     "\n"
     "PERIOD is the grading period, 1 to 8. NO_COLOR set (not empty) shows the\n"
     "program without colours. See marktally(1).\n";

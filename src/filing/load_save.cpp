@@ -200,7 +200,9 @@ bool SaveHolding(Program& program, const std::string& path, ClassLock& lock) {
       lock.Keep();
       ClassMatchesFiles(program);
     }
-    ShowFileStatus(program.console, program.currentFileName);
+    // The word that the save happened, until the next key.
+    ShowStatus(program.console, "Saved " + BaseNameOf(path));
+    program.statusNoted = true;
   });
 }
 

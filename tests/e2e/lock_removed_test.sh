@@ -37,7 +37,7 @@ as_a wait_for "File Menu-F1"
 as_a type_text "Smith"; as_a send_keys Enter
 as_a wait_for "Smith"
 as_a file_action 3
-as_a wait_for "/MATH/ALG1.GP1"
+as_a wait_for "Saved ALG1.GP1"
 as_a wait_gone "Saving "
 # An unsaved change, so the recovery copy and its lock exist too.
 as_a type_text "Bob"; as_a send_keys Enter

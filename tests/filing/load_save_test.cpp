@@ -57,7 +57,7 @@ TEST_F(LoadSaveTest, SaveAsThroughEveryPromptThenSaveFileMakesBackups) {
   EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.CF3")), ColumnFileText(program.book, "LPT1:BIN"));
   EXPECT_FALSE(testing::Exists(Path("MATH/ALG1.BK3")));
   EXPECT_FALSE(testing::Exists(Path("MATH/ALG1.CB3")));
-  EXPECT_EQ(Text(25, 1, 7), " File: ");
+  EXPECT_EQ(Text(25, 1, 39), " Saved ALG1.GP3" + std::string(24, ' '));
   EXPECT_FALSE(MessageWindowShown());
 
   const std::string oldClass = testing::ReadBytes(path);
