@@ -63,15 +63,28 @@ struct ClassFolder {
     error = LocateFile(ResolvePathIgnoringCase(classFilePath), folder, name);
     if (error == 0) classFile = Existing(name);
   }
+  // A name not there as written is looked for in one listing of the folder,
+  // made at most once however many names are missing.
   std::string Existing(const std::string& name) const {
-    const std::string found = folder.FindIgnoringCase(name);
-    return found.empty() ? name : found;
+    if (folder.Status(name).exists) return name;
+    if (!listed_) {
+      listed_ = true;
+      if (folder.List(listing_) != 0) listing_.clear();
+    }
+    for (const std::string& candidate : listing_) {
+      if (SameIgnoringCase(candidate, name)) return candidate;
+    }
+    return name;
   }
   // The code for a folder that could not be reached.
   int Code() const {
     if (error == ENOENT) return failure::kPathNotFound;
     return failure::kPathFileAccess;
   }
+
+ private:
+  mutable bool listed_ = false;
+  mutable std::vector<std::string> listing_;  // sorted, as the folder lists it
 };
 
 // The student ID side file joins the save beside the class files: its backup
@@ -154,8 +167,10 @@ int WriteClassFiles(const Gradebook& book, const std::string& printerDevice,
   const std::string columnFile = at.Existing(BaseNameOf(ColumnFileName(classFile, period)));
   const std::string classBackup = at.Existing(BaseNameOf(ClassBackupName(classFile, period)));
   const std::string columnBackup = at.Existing(BaseNameOf(ColumnBackupName(classFile, period)));
-  if (int code = FinishInterruptedSave(folder, classFile, period); code != kFileOk) return code;
-  RemoveStrayStagedFiles(FolderOf(ResolvePathIgnoringCase(classFilePath)));
+  const std::string folderPath = FolderOf(ResolvePathIgnoringCase(classFilePath));
+  if (int code = FinishInterruptedSave(folder, folderPath, classFile, period); code != kFileOk) {
+    return code;
+  }
 
   StagedFiles staged(folder);
   bool backedUp = false;

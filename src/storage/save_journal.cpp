@@ -66,11 +66,19 @@ bool NamesOneOf(const std::string& name, const std::vector<std::string>& names) 
   return false;
 }
 
-void RemoveStaleFiles(const Folder& folder, const std::string& classFilePath, char period) {
-  for (const std::string& name : ClassFileNames(classFilePath, period)) {
-    RemoveStaleStagedFiles(folder, name);
-  }
-  RemoveStaleStagedFiles(folder, BaseNameOf(JournalPath(classFilePath)));
+// The class's own staged files (and those of its journal) that a killed
+// save left, found in one listing of its folder; the listing keeps the rest.
+void RemoveStaleFiles(const Folder& folder, std::vector<std::string>& listing,
+                      const std::string& classFilePath, char period) {
+  std::vector<std::string> names = ClassFileNames(classFilePath, period);
+  names.push_back(BaseNameOf(JournalPath(classFilePath)));
+  std::erase_if(listing, [&](const std::string& entry) {
+    const bool stale = std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+      return IsStagedFileFor(entry, name);
+    });
+    if (stale) (void)folder.Remove(entry);
+    return stale;
+  });
 }
 
 // The ClassFile (in capitals) of the class a staged file's name belongs to:
@@ -127,9 +135,7 @@ bool NamedByJournal(const std::string& classPath, std::vector<std::string>& name
 
 }  // namespace
 
-void RemoveStrayStagedFiles(const std::string& folder) {
-  std::vector<std::string> names;
-  if (ListFolder(folder, names) != kFileOk) return;
+void RemoveStrayStagedFiles(const std::string& folder, const std::vector<std::string>& names) {
   std::map<std::string, std::vector<std::string>> byClass;
   for (const std::string& name : names) {
     const std::string classFile = ClassOfStagedName(name);
@@ -147,6 +153,11 @@ void RemoveStrayStagedFiles(const std::string& folder) {
       if (!NamesOneOf(name, named)) (void)RemoveFile(JoinPath(folder, name));
     }
   }
+}
+
+void RemoveStrayStagedFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  if (ListFolder(folder, names) == kFileOk) RemoveStrayStagedFiles(folder, names);
 }
 
 std::string JournalPath(const std::string& classFilePath) {
@@ -213,7 +224,8 @@ int CommitSave(const std::string& classFilePath, const std::vector<JournalEntry>
   return CommitSave(folder, name, entries, nullptr);
 }
 
-int FinishInterruptedSave(const Folder& folder, const std::string& classFileName, char period) {
+int FinishInterruptedSave(const Folder& folder, const std::string& folderPath,
+                          const std::string& classFileName, char period) {
   const std::string journal = BaseNameOf(JournalPath(classFileName));
   if (folder.Status(journal).exists) {
     std::string text;
@@ -230,7 +242,11 @@ int FinishInterruptedSave(const Folder& folder, const std::string& classFileName
     }
     if (folder.Status(journal).isFile) (void)RemoveFile(folder, journal);  // done or foreign
   }
-  RemoveStaleFiles(folder, classFileName, period);
+  // One listing for both sweeps: the folder's size costs a load or save once.
+  std::vector<std::string> listing;
+  if (folder.List(listing) != 0) return kFileOk;
+  RemoveStaleFiles(folder, listing, classFileName, period);
+  RemoveStrayStagedFiles(folderPath, listing);
   return kFileOk;
 }
 
@@ -241,9 +257,7 @@ int FinishInterruptedSave(const std::string& classFilePath, char period) {
     // No folder: no save was made in it.
     return error == ENOENT ? kFileOk : failure::kPathFileAccess;
   }
-  const int code = FinishInterruptedSave(folder, name, period);
-  if (code == kFileOk) RemoveStrayStagedFiles(FolderOf(classFilePath));
-  return code;
+  return FinishInterruptedSave(folder, FolderOf(classFilePath), name, period);
 }
 
 }  // namespace mkt

@@ -51,13 +51,16 @@ bool ReadJournal(const std::string& text, const std::string& classFilePath, char
 // (RemoveStrayStagedFiles). 0, or the code of a rename that failed: the class
 // must then not be read.
 [[nodiscard]] int FinishInterruptedSave(const std::string& classFilePath, char period);
-[[nodiscard]] int FinishInterruptedSave(const Folder& folder, const std::string& classFileName,
-                                        char period);
+// folderPath is the held folder's path, for the other classes' locks.
+[[nodiscard]] int FinishInterruptedSave(const Folder& folder, const std::string& folderPath,
+                                        const std::string& classFileName, char period);
 
 // Removes the staged files in the folder that a killed save of any class
 // left: those of a class no program holds (its lock is taken for the while)
 // that its journal does not name. A journal is left for its class's own next
 // load or save to finish; a class another program holds is passed over.
 void RemoveStrayStagedFiles(const std::string& folder);
+// The same from a listing of the folder's names already made.
+void RemoveStrayStagedFiles(const std::string& folder, const std::vector<std::string>& names);
 
 }  // namespace mkt
