@@ -162,6 +162,12 @@ int ExportCsv(const std::vector<std::string>& args) {
   return 0;
 }
 
+// A save that failed after its journal was written has written something:
+// the next load finishes it.
+bool LeftForNextLoad(const std::vector<std::string>& problems) {
+  return !problems.empty() && problems.back().ends_with(mkt::kLeftForNextLoad);
+}
+
 int ImportRoster(const std::vector<std::string>& args) {
   if (args.size() != 4) return UsageError("--import-roster needs FILE SUBJECT PERIOD CLASS");
   for (const std::string& arg : args) {
@@ -180,7 +186,7 @@ int ImportRoster(const std::vector<std::string>& args) {
   if (imported) return 0;
   for (const std::string& problem : problems)
     std::fprintf(stderr, "marktally: %s\n", mkt::VisibleText(problem).c_str());
-  std::fprintf(stderr, "marktally: nothing written\n");
+  if (!LeftForNextLoad(problems)) std::fprintf(stderr, "marktally: nothing written\n");
   return kFailed;
 }
 
@@ -237,7 +243,7 @@ int ImportGrades(const std::vector<std::string>& args) {
   }
   if (result.moreProblems > 0)
     std::fprintf(stderr, "marktally: and %zu more\n", result.moreProblems);
-  std::fprintf(stderr, "marktally: nothing written\n");
+  if (!result.leftForNextLoad) std::fprintf(stderr, "marktally: nothing written\n");
   return kFailed;
 }
 

@@ -94,10 +94,11 @@ int StageStudentIds(StagedFiles& staged, const Gradebook& book, const ClassFolde
   return staged.Stage(idsFile, StudentIdsText(book));
 }
 
-// The side file's IDs into book; a class without the file has none, and one
-// that cannot be read or is damaged is told in problem.
+// The side file's IDs into book; a class without the file has none. One that
+// cannot be read, or has a damaged line (the good lines are still read), is
+// told in read and is not whole.
 void ReadStudentIdsFile(Gradebook& book, const ClassFolder& at, const std::string& classFilePath,
-                        char period, std::string& problem) {
+                        char period, ClassFilesRead& read) {
   const std::string idsFile = at.Existing(BaseNameOf(StudentIdsFileName(at.classFile, period)));
   ClearStudentIds(book);
   if (!StatusOf(at.folder, idsFile).exists) return;
@@ -105,11 +106,14 @@ void ReadStudentIdsFile(Gradebook& book, const ClassFolder& at, const std::strin
   std::string why;
   if (const int code = ReadWholeFile(at.folder, idsFile, bytes); code != kFileOk) {
     why = std::string(FailureEntryFor(code).message) + " (" + std::to_string(code) + ")";
-  } else if (!ReadStudentIds(bytes, book, why)) {
-    ClearStudentIds(book);
+  } else {
+    (void)ReadStudentIds(bytes, book, why);
   }
-  if (!why.empty())
-    problem = JoinPath(FolderOf(ResolvePathIgnoringCase(classFilePath)), idsFile) + ": " + why;
+  if (why.empty()) return;
+  read.studentIdsWhole = false;
+  read.studentIdsRead = AnyStudentIds(book);
+  read.studentIdsProblem =
+      JoinPath(FolderOf(ResolvePathIgnoringCase(classFilePath)), idsFile) + ": " + why;
 }
 
 }  // namespace
@@ -136,7 +140,13 @@ int FinishSave(const std::string& classFilePath, char period) {
 }
 
 int WriteClassFiles(const Gradebook& book, const std::string& printerDevice,
-                    const std::string& classFilePath, char period, ClassFileStamps* written) {
+                    const std::string& classFilePath, char period) {
+  ClassFilesWrite write;
+  return WriteClassFiles(book, printerDevice, classFilePath, period, write);
+}
+
+int WriteClassFiles(const Gradebook& book, const std::string& printerDevice,
+                    const std::string& classFilePath, char period, ClassFilesWrite& write) {
   const ClassFolder at(classFilePath);
   if (at.error != 0) return at.Code();
   const Folder& folder = at.folder;
@@ -168,14 +178,17 @@ int WriteClassFiles(const Gradebook& book, const std::string& printerDevice,
     return code;
   }
   stamps[1] = staged.StampOfLast();
-  if (int code = StageStudentIds(staged, book, at, period, backedUp); code != kFileOk) {
-    return code;
+  if (!write.keepStudentIds) {
+    if (int code = StageStudentIds(staged, book, at, period, backedUp); code != kFileOk) {
+      return code;
+    }
   }
-  const int code = CommitSave(folder, classFile, staged.Entries());
+  const int code = CommitSave(folder, classFile, staged.Entries(), &write.systemError);
   if (code == kFileOk || StatusOf(folder, BaseNameOf(JournalPath(classFile))).exists) {
     staged.HandOver();
+    write.leftForNextLoad = code != kFileOk;
   }
-  if (code == kFileOk && written != nullptr) *written = stamps;
+  if (code == kFileOk) write.stamps = stamps;
   return code;
 }
 
@@ -200,7 +213,7 @@ ClassFilesRead ReadClassFilesFrom(Gradebook& book, std::string& printerDevice,
   auto staging = std::make_unique<Gradebook>(book);
   std::string device = printerDevice;
   read.readPastEnd = ReadClassFiles(*staging, device, columnBytes, classBytes).readPastEnd;
-  ReadStudentIdsFile(*staging, at, classFilePath, period, read.studentIdsProblem);
+  ReadStudentIdsFile(*staging, at, classFilePath, period, read);
   book = *staging;
   printerDevice = device;
   return read;

@@ -98,6 +98,18 @@ std::string ClassOfStagedName(const std::string& name) {
   return target.substr(0, dot) + ".GP" + target.back();
 }
 
+// Renames one staged file of a save over its target. A rename that fails
+// leaves the staged file where it is: with the journal it is what the next
+// load or save finishes the save from, so the class is never left half-new.
+int RenameStaged(const Folder& folder, const JournalEntry& entry, int* systemError) {
+  const FileStatus target = StatusOf(folder, entry.target);
+  if (target.exists && !target.isFile) return failure::kPathFileAccess;
+  const int error = folder.Rename(entry.staged, entry.target);
+  if (error == 0) return kFileOk;
+  if (systemError != nullptr) *systemError = error;
+  return CodeForErrno(error, FileOperation::kRename);
+}
+
 // The staged files of one class that its journal names; false when the
 // journal is there but cannot be read (nothing of the class is touched then).
 bool NamedByJournal(const std::string& classPath, std::vector<std::string>& named) {
@@ -178,14 +190,13 @@ bool ReadJournal(const std::string& text, const std::string& classFilePath, char
 }
 
 int CommitSave(const Folder& folder, const std::string& classFileName,
-               const std::vector<JournalEntry>& entries) {
+               const std::vector<JournalEntry>& entries, int* systemError) {
   const std::string journal = BaseNameOf(JournalPath(classFileName));
   if (int code = WriteFileAtomically(folder, journal, JournalText(entries)); code != kFileOk) {
     return code;
   }
   for (const JournalEntry& entry : entries) {
-    const int code = CommitStagedFile(folder, entry.staged, entry.target, false);
-    if (code != kFileOk) return code;
+    if (int code = RenameStaged(folder, entry, systemError); code != kFileOk) return code;
   }
   // The renames are made: the save has happened. A folder that cannot be
   // flushed is no failure (as for one staged file), and a journal left behind
@@ -199,7 +210,7 @@ int CommitSave(const std::string& classFilePath, const std::vector<JournalEntry>
   Folder folder;
   std::string name;
   if (LocateFile(classFilePath, folder, name) != 0) return failure::kPathNotFound;
-  return CommitSave(folder, name, entries);
+  return CommitSave(folder, name, entries, nullptr);
 }
 
 int FinishInterruptedSave(const Folder& folder, const std::string& classFileName, char period) {
@@ -213,8 +224,7 @@ int FinishInterruptedSave(const Folder& folder, const std::string& classFileName
     if (ReadJournal(text, classFileName, period, entries)) {
       for (const JournalEntry& entry : entries) {
         if (!folder.Status(entry.staged).isFile) continue;  // renamed before the kill
-        const int code = CommitStagedFile(folder, entry.staged, entry.target, false);
-        if (code != kFileOk) return code;
+        if (int code = RenameStaged(folder, entry, nullptr); code != kFileOk) return code;
       }
       (void)folder.Sync();  // as after a save: no failure of the class
     }

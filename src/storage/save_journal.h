@@ -36,13 +36,14 @@ bool ReadJournal(const std::string& text, const std::string& classFilePath, char
 
 // Makes the save: writes and flushes the journal, renames every staged file
 // over its target, removes the journal. 0, or the code of the step that
-// failed; once the journal is written, a failure leaves it for the next load
-// or save to finish.
+// failed; once the journal is written, a failure leaves it and every staged
+// file not yet renamed for the next load or save to finish (systemError, when
+// given, gets the errno of a rename that failed).
 [[nodiscard]] int CommitSave(const std::string& classFilePath,
                              const std::vector<JournalEntry>& entries);
 // The same in the class's folder, held open: classFileName is the ClassFile's name in it.
 [[nodiscard]] int CommitSave(const Folder& folder, const std::string& classFileName,
-                             const std::vector<JournalEntry>& entries);
+                             const std::vector<JournalEntry>& entries, int* systemError);
 
 // Finishes what a killed save of the class left (renames still to be made
 // from a whole journal), then removes the journal and every staged file of

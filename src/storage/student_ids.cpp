@@ -8,6 +8,13 @@
 namespace mkt {
 namespace {
 
+// One row's line of the side file.
+struct StudentIdsLine {
+  bool seen = false;
+  std::string id;
+  std::string email;
+};
+
 constexpr char kFirstLine[] = "marktally student ids 1";
 
 bool WellFormedUtf8(const std::string& text) {
@@ -46,58 +53,66 @@ std::string StudentIdProblem(const std::string& text, std::size_t maxLength) {
   return "";
 }
 
+namespace {
+
+// What is wrong with one line of the side file after its first, or empty
+// for a line that holds a row's ID and e-mail address (set in ids).
+std::string LineProblem(const std::string& content, std::array<StudentIdsLine, kRows + 1>& ids) {
+  const std::size_t tab1 = content.find('\t');
+  const std::size_t tab2 = tab1 == std::string::npos ? tab1 : content.find('\t', tab1 + 1);
+  if (tab2 == std::string::npos || content.find('\t', tab2 + 1) != std::string::npos) {
+    return "not row, ID and e-mail";
+  }
+  int row = 0;
+  const char* first = content.data();
+  const auto [rowEnd, error] = std::from_chars(first, first + tab1, row);
+  if (error != std::errc{} || rowEnd != first + tab1 || row < 1 || row > kRows || ids[row].seen) {
+    return "no row of the class, or a row named twice";
+  }
+  StudentIdsLine line{true, content.substr(tab1 + 1, tab2 - tab1 - 1), content.substr(tab2 + 1)};
+  if (!StudentIdProblem(line.id, kStudentIdLength).empty() ||
+      !StudentIdProblem(line.email, kEmailLength).empty()) {
+    return "an ID or e-mail address the class cannot hold";
+  }
+  ids[row] = std::move(line);
+  return "";
+}
+
+}  // namespace
+
 bool ReadStudentIds(const std::string& text, Gradebook& book, std::string& problem) {
-  std::array<std::pair<std::string, std::string>, kRows + 1> ids;
-  std::array<bool, kRows + 1> seen{};
+  std::array<StudentIdsLine, kRows + 1> ids;
   std::size_t pos = 0;
   int line = 0;
   while (pos < text.size()) {
     ++line;
     const std::size_t end = text.find('\n', pos);
-    if (end == std::string::npos) {
-      problem = "line " + std::to_string(line) + ": cut short";
-      return false;
-    }
-    const std::string content = text.substr(pos, end - pos);
-    pos = end + 1;
     const std::string where = "line " + std::to_string(line) + ": ";
-    if (line == 1) {
-      if (content != kFirstLine) {
+    std::string why;
+    if (end == std::string::npos) {
+      why = "cut short";
+    } else if (line == 1) {
+      if (text.compare(pos, end - pos, kFirstLine) != 0) {
         problem = where + "not a student ID file";
         return false;
       }
-      continue;
+    } else {
+      why = LineProblem(text.substr(pos, end - pos), ids);
     }
-    const std::size_t tab1 = content.find('\t');
-    const std::size_t tab2 = tab1 == std::string::npos ? tab1 : content.find('\t', tab1 + 1);
-    if (tab2 == std::string::npos || content.find('\t', tab2 + 1) != std::string::npos) {
-      problem = where + "not row, ID and e-mail";
-      return false;
-    }
-    int row = 0;
-    const char* first = content.data();
-    const auto [rowEnd, error] = std::from_chars(first, first + tab1, row);
-    if (error != std::errc{} || rowEnd != first + tab1 || row < 1 || row > kRows || seen[row]) {
-      problem = where + "no row of the class, or a row named twice";
-      return false;
-    }
-    seen[row] = true;
-    ids[row] = {content.substr(tab1 + 1, tab2 - tab1 - 1), content.substr(tab2 + 1)};
-    if (!StudentIdProblem(ids[row].first, kStudentIdLength).empty() ||
-        !StudentIdProblem(ids[row].second, kEmailLength).empty()) {
-      problem = where + "an ID or e-mail address the class cannot hold";
-      return false;
-    }
+    // A damaged line is named and passed over; the good lines still count.
+    if (!why.empty() && problem.empty()) problem = where + why;
+    if (end == std::string::npos) break;
+    pos = end + 1;
   }
   if (line == 0) {
     problem = "line 1: empty";
     return false;
   }
   for (int row = 1; row <= kRows; ++row) {
-    book.SetStudentId(row, ids[row].first);
-    book.SetEmail(row, ids[row].second);
+    book.SetStudentId(row, ids[row].id);
+    book.SetEmail(row, ids[row].email);
   }
-  return true;
+  return problem.empty();
 }
 
 void ClearStudentIds(Gradebook& book) {

@@ -32,8 +32,10 @@ std::string StudentIdsText(const Gradebook& book);
 std::string StudentIdProblem(const std::string& text, std::size_t maxLength);
 
 // Sets every row's ID and e-mail address from the side file's bytes (rows it
-// does not name have none). False, with book untouched and the line and what
-// is wrong in problem, for bytes that are not a whole side file.
+// does not name have none). False, with the first damaged line and what is
+// wrong with it in problem, for bytes that are not a whole side file: every
+// good line is still read, but bytes that are no side file at all (a foreign
+// first line, nothing) leave book untouched.
 bool ReadStudentIds(const std::string& text, Gradebook& book, std::string& problem);
 
 // Every row's ID and e-mail address emptied.

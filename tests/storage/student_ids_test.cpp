@@ -93,22 +93,25 @@ TEST_F(StudentIdsTest, TheBackupsKeepTheIdsOfTheSaveBefore) {
   }
 }
 
-TEST_F(StudentIdsTest, ADamagedSideFileIsToldAndTheClassStillLoads) {
+TEST_F(StudentIdsTest, ADamagedSideFileIsToldItsGoodLinesReadAndTheClassStillLoads) {
   ASSERT_EQ(WriteClassFiles(ClassWithIds(), "LPT1", Path("ALG1.GP1"), '1'), 0);
+  constexpr char kNone[] = "marktally student ids 1\n";
   const struct {
     const char* label;
     std::string bytes;
     std::string why;
+    std::string idsRead;  // the side file of the IDs the class then holds
   } cases[] = {
-      {"foreign", "hello\n", "line 1: not a student ID file"},
-      {"cut short", std::string(kSideFile).substr(0, 40), "line 2: cut short"},
-      {"row out of range", "marktally student ids 1\n41\ta\tb\n",
-       "line 2: no row of the class, or a row named twice"},
+      {"foreign", "hello\n", "line 1: not a student ID file", kNone},
+      {"cut short", std::string(kSideFile).substr(0, 40), "line 2: cut short", kNone},
+      {"row out of range", "marktally student ids 1\n41\ta\tb\n3\tc\td\n",
+       "line 2: no row of the class, or a row named twice", "marktally student ids 1\n3\tc\td\n"},
       {"row twice", "marktally student ids 1\n1\ta\tb\n1\tc\td\n",
-       "line 3: no row of the class, or a row named twice"},
+       "line 3: no row of the class, or a row named twice", "marktally student ids 1\n1\ta\tb\n"},
       {"control byte", "marktally student ids 1\n1\ta\x1b]0;x\a\tb\n",
-       "line 2: an ID or e-mail address the class cannot hold"},
-      {"empty", "", "line 1: empty"},
+       "line 2: an ID or e-mail address the class cannot hold", kNone},
+      {"last line cut short", std::string(kSideFile) + "4\tS-4", "line 4: cut short", kSideFile},
+      {"empty", "", "line 1: empty", kNone},
   };
   for (const auto& c : cases) {
     WriteBytes(Path("ALG1.ID1"), c.bytes);
@@ -117,7 +120,8 @@ TEST_F(StudentIdsTest, ADamagedSideFileIsToldAndTheClassStillLoads) {
     EXPECT_EQ(read.code, 0) << c.label;
     EXPECT_EQ(book.LastName(1), "Adams") << c.label;
     EXPECT_EQ(book.Grade(1, 3, 2), "85") << c.label;
-    EXPECT_FALSE(AnyStudentIds(book)) << c.label;
+    EXPECT_EQ(StudentIdsText(book), c.idsRead) << c.label;
+    EXPECT_FALSE(read.studentIdsWhole) << c.label;
     EXPECT_EQ(read.studentIdsProblem, Path("ALG1.ID1") + ": " + c.why) << c.label;
   }
   // One the program may not read (a folder in its place) is told too.
@@ -127,6 +131,26 @@ TEST_F(StudentIdsTest, ADamagedSideFileIsToldAndTheClassStillLoads) {
   const Gradebook book = Read("ALG1.GP1", read);
   EXPECT_EQ(read.code, 0);
   EXPECT_NE(read.studentIdsProblem, "");
+}
+
+TEST_F(StudentIdsTest, ASaveToldToKeepTheSideFileLeavesItAndItsBackupAsTheyAre) {
+  Gradebook book = ClassWithIds();
+  ASSERT_EQ(WriteClassFiles(book, "LPT1", Path("ALG1.GP1"), '1'), 0);
+  ASSERT_EQ(WriteClassFiles(book, "LPT1", Path("ALG1.GP1"), '1'), 0);
+  const std::string damaged = std::string(kSideFile) + "not a line\n";
+  WriteBytes(Path("ALG1.ID1"), damaged);
+  const std::string backup = ReadBytes(Path("ALG1.IB1"));
+  book.SetGrade(1, 3, 2, "70");
+  for (int save = 0; save < 2; ++save) {
+    ClassFilesWrite write;
+    write.keepStudentIds = true;
+    ASSERT_EQ(WriteClassFiles(book, "LPT1", Path("ALG1.GP1"), '1', write), 0);
+    EXPECT_TRUE(write.stamps[0].exists);
+  }
+  EXPECT_EQ(ReadBytes(Path("ALG1.ID1")), damaged);
+  EXPECT_EQ(ReadBytes(Path("ALG1.IB1")), backup);
+  ClassFilesRead read;
+  EXPECT_EQ(Read("ALG1.GP1", read).Grade(1, 3, 2), "70");
 }
 
 TEST_F(StudentIdsTest, TheRecoveryCopyCarriesTheIds) {
