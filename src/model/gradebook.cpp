@@ -407,15 +407,15 @@ std::vector<int> NumbersOf(const GradeNumberSet& numbers) {
   return list;
 }
 
-bool ReadGradeNumbers(std::string_view text, GradeNumberSet& numbers, std::string& problem) {
+}  // namespace
+
+bool ReadGradeNumberList(std::string_view text, GradeNumberSet& numbers, std::string& problem) {
   std::vector<int> list;
   if (!ReadNumberList(text, kGradeNumbers, list, problem)) return false;
   numbers.reset();
   for (int n : list) numbers[n] = true;
   return true;
 }
-
-}  // namespace
 
 std::string GradeNumberListText(const GradeNumberSet& numbers) {
   return NumberListText(NumbersOf(numbers));
@@ -424,7 +424,7 @@ std::string GradeNumberListText(const GradeNumberSet& numbers) {
 bool ReadCategoryNumbers(const Gradebook& book, int index, std::string_view text,
                          GradeNumberSet& numbers, std::string& problem) {
   GradeNumberSet read;
-  if (!ReadGradeNumbers(text, read, problem)) return false;
+  if (!ReadGradeNumberList(text, read, problem)) return false;
   for (int n = 1; n <= kGradeNumbers; ++n) {
     const int holder = read[n] ? book.CategoryOf(n) : 0;
     if (holder == 0 || holder == index) continue;
@@ -460,8 +460,8 @@ bool ReadCategoryText(const std::string& text, GradeCategory& category) {
   std::string ignored;
   if (!number(0, first, read.weight, kMostCategoryWeight) ||
       !number(first + 1, second, read.dropLowest, kMostDropLowest) ||
-      !ReadGradeNumbers(std::string_view(text).substr(second + 1, third - second - 1), read.numbers,
-                        ignored)) {
+      !ReadGradeNumberList(std::string_view(text).substr(second + 1, third - second - 1),
+                           read.numbers, ignored)) {
     return false;
   }
   read.name = text.substr(third + 1);

@@ -231,6 +231,8 @@ bool ReadCategoryText(const std::string& text, GradeCategory& category);
 
 // Grade numbers as the teacher types and reads them: "1-6,9".
 std::string GradeNumberListText(const GradeNumberSet& numbers);
+// false, with why not in problem, for a text that is no such list.
+bool ReadGradeNumberList(std::string_view text, GradeNumberSet& numbers, std::string& problem);
 // The grade numbers typed for category index, or false with why not in
 // problem: a part that is no grade number or range, or a number another
 // category holds ("Grade 7 is in Tests").

@@ -7,6 +7,7 @@
 
 #include "model/grade_computation.h"
 #include "model/undo_history.h"
+#include "support/book_edit.h"
 
 namespace mkt {
 namespace {
@@ -137,25 +138,6 @@ TEST(GradebookTest, SwapRowsExchangesTheWholeRow) {
   EXPECT_EQ(book.studentAverage[2], 90);
 }
 
-// Every stored field of the class as one text, to compare classes whole.
-std::string Everything(const Gradebook& book) {
-  std::string text;
-  for (int row = 1; row <= kRows; ++row) {
-    text += book.LastName(row) + "|" + book.FirstName(row) + "|" + book.StudentId(row) + "|" +
-            book.Email(row) + "|" + (book.Withdrawn(row) ? "W" : "") + "|";
-    for (int page = 1; page <= kPages; ++page) {
-      for (int column = 1; column <= kColumns; ++column) {
-        text += book.Grade(page, row, column) + "/" + book.Points(page, row, column) +
-                (book.Excused(page, row, column) ? "X" : "") + ",";
-      }
-    }
-    text += "\n";
-  }
-  for (int n = 1; n <= kGradeNumbers; ++n) text += ColumnSettingsText(book.Column(n)) + "\n";
-  for (int i = 1; i <= kMostCategories; ++i) text += CategoryText(book.Category(i)) + "\n";
-  return text;
-}
-
 TEST(GradebookTest, AnExcusedCellIsEmptyAndAGradeTakesTheMarkAway) {
   Gradebook book = SmallClass();
   book.SetExcused(1, 1, 2, true);  // a points cell
@@ -183,7 +165,7 @@ TEST(GradebookTest, RemovingAStudentMovesTheRowsBelowUpAndOneUndoPutsThemBack) {
   book.SetWithdrawn(5, true);
   book.SetPoints(3, 3, 3, "12");
   book.SetLastName(40, "Zed");  // the last row too moves up
-  const std::string before = Everything(book);
+  const std::string before = ClassText(book);
   book.SetRecorder(&history);
   book.RemoveStudent(2);
   history.EndAction();
@@ -201,11 +183,11 @@ TEST(GradebookTest, RemovingAStudentMovesTheRowsBelowUpAndOneUndoPutsThemBack) {
   EXPECT_TRUE(book.Withdrawn(4));
   EXPECT_FALSE(book.Withdrawn(5));
 
-  const std::string after = Everything(book);
+  const std::string after = ClassText(book);
   ASSERT_EQ(history.Undo(book), 0);
-  EXPECT_EQ(Everything(book), before);
+  EXPECT_EQ(ClassText(book), before);
   ASSERT_EQ(history.Redo(book), 0);
-  EXPECT_EQ(Everything(book), after);
+  EXPECT_EQ(ClassText(book), after);
 }
 
 TEST(GradebookTest, TheTermsChangesAreUndoneRedoneAndFitTheChangeLog) {
@@ -227,11 +209,11 @@ TEST(GradebookTest, TheTermsChangesAreUndoneRedoneAndFitTheChangeLog) {
   book.SetCategory(3, {"Project", 20, 0, {1ULL << 48}});
   UndoHistory history;
   book.SetRecorder(&history);
-  std::vector<std::string> states = {Everything(book)};
+  std::vector<std::string> states = {ClassText(book)};
   for (const auto& action : actions) {
     action(book);
     history.EndAction();
-    states.push_back(Everything(book));
+    states.push_back(ClassText(book));
   }
   for (const Change& change : history.Data().changes) {
     EXPECT_TRUE(ChangeFits(change)) << static_cast<int>(change.kind) << " " << change.after;
@@ -240,11 +222,11 @@ TEST(GradebookTest, TheTermsChangesAreUndoneRedoneAndFitTheChangeLog) {
   EXPECT_EQ(GradeNumberListText(book.Category(2).numbers), "3-8,10-47");
   for (int step = static_cast<int>(states.size()) - 2; step >= 0; --step) {
     history.Undo(book);
-    EXPECT_EQ(Everything(book), states[step]) << step;
+    EXPECT_EQ(ClassText(book), states[step]) << step;
   }
   for (std::size_t step = 1; step < states.size(); ++step) {
     history.Redo(book);
-    EXPECT_EQ(Everything(book), states[step]) << step;
+    EXPECT_EQ(ClassText(book), states[step]) << step;
   }
 
   const Change damaged[] = {
