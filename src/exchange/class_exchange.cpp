@@ -139,6 +139,11 @@ bool ExportClassCsv(const std::string& startFolder, const ClassChoice& choice, C
   if (layout != CsvLayout::kGeneric && !AnyStudentIds(*book)) {
     warnings.push_back(choice.className + " has no student IDs: the students go by name only");
   }
+  if (layout != CsvLayout::kGeneric) {
+    for (const std::string& note : PlatformExportNotes(*book)) {
+      warnings.push_back(choice.className + ": " + note);
+    }
+  }
   csv = GradesCsv(*book, layout);
   return true;
 }

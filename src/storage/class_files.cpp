@@ -7,6 +7,7 @@
 #include "fileaccess/files.h"
 #include "fileaccess/folder.h"
 #include "fileaccess/plain_path.h"
+#include "model/grade_computation.h"
 #include "platform/failure_codes.h"
 #include "storage/class_format.h"
 #include "storage/save_journal.h"
@@ -103,7 +104,7 @@ int StageStudentIds(StagedFiles& staged, const Gradebook& book, const ClassFolde
       (void)staged.Stage(idsBackup, bytes);
     }
   }
-  if (!hadFile && !AnyStudentIds(book)) return kFileOk;
+  if (!hadFile && !AnyStudentIds(book) && !AnyTermData(book)) return kFileOk;
   return staged.Stage(idsFile, StudentIdsText(book));
 }
 
@@ -114,6 +115,7 @@ void ReadStudentIdsFile(Gradebook& book, const ClassFolder& at, const std::strin
                         char period, ClassFilesRead& read) {
   const std::string idsFile = at.Existing(BaseNameOf(StudentIdsFileName(at.classFile, period)));
   ClearStudentIds(book);
+  ClearTermData(book);
   if (!StatusOf(at.folder, idsFile).exists) return;
   std::string bytes;
   std::string why;
@@ -229,6 +231,8 @@ ClassFilesRead ReadClassFilesFrom(Gradebook& book, std::string& printerDevice,
   std::string device = printerDevice;
   read.readPastEnd = ReadClassFiles(*staging, device, columnBytes, classBytes).readPastEnd;
   ReadStudentIdsFile(*staging, at, classFilePath, period, read);
+  // The class files' figures counted every cell and student.
+  if (AnyTermData(*staging)) RecomputeAllFigures(*staging);
   book = *staging;
   printerDevice = device;
   return read;

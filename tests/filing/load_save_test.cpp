@@ -106,6 +106,29 @@ TEST_F(LoadSaveTest, RoundTripThroughLoadFile) {
   EXPECT_FALSE(program.notSaved);
 }
 
+TEST_F(LoadSaveTest, ATermLoadedAndChangedIsSavedAgainByUndo) {
+  TypeClass();
+  program.book.SetExcused(1, 1, 2, true);
+  program.book.SetWithdrawn(1, true);
+  program.book.SetCategory(3, {"Tests", 50, 1, {0b10}});
+  Type("math\r2\rbio\r");
+  ASSERT_TRUE(SaveAs(program));
+  const std::string saved = ClassText(program.book);
+  program.book = Gradebook();
+  program.notSaved = false;
+  Forget();
+  Type("math\r2\rbio\r");
+  LoadFile(program);
+  EXPECT_EQ(ClassText(program.book), saved);
+  program.book.RemoveStudent(1);
+  program.book.SetCategory(3, {});
+  program.history.EndAction();
+  EXPECT_FALSE(program.history.AtSaved());
+  program.history.Undo(program.book);
+  EXPECT_TRUE(program.history.AtSaved());
+  EXPECT_EQ(ClassText(program.book), saved);
+}
+
 TEST_F(LoadSaveTest, DiskFullKeepsThePreviousFilesAndTheFlags) {
   TypeClass();
   Type("MATH\r1\rALG1\r");
