@@ -224,8 +224,10 @@ int ImportGrades(const std::vector<std::string>& args) {
   const bool imported =
       mkt::ImportGradesCsv(start, {operands[1], operands[2], operands[3]}, request, apply, result);
   Warn(result.warnings);
+  // The report names the file's headings, IDs, addresses and names: their
+  // control bytes are shown, never sent.
   std::string report;
-  for (const std::string& line : result.report) report += line + "\n";
+  for (const std::string& line : result.report) report += mkt::VisibleText(line) + "\n";
   if (imported) {
     report += apply ? (result.grades > 0 ? "written\n" : "nothing to write\n")
                     : "nothing written: --apply writes it\n";
