@@ -7,13 +7,16 @@
 #include "app/main_loop.h"
 #include "app/start_up.h"
 #include "codepage/visible_text.h"
+#include "config/settings_file.h"
 #include "exchange/class_exchange.h"
 #include "exchange/grade_import.h"
 #include "exchange/grades_csv.h"
 #include "fileaccess/files.h"
 #include "fileaccess/folder.h"
+#include "fileaccess/named_file.h"
 #include "fileaccess/stream_output.h"
 #include "model/program.h"
+#include "storage/class_format.h"
 #include "system/dos_services.h"
 #include "terminal/terminal_console.h"
 
@@ -97,6 +100,27 @@ std::string InStartFolder(const std::string& start, const std::string& path) {
   return path.empty() || path[0] == '/' ? path : mkt::JoinPath(start, path);
 }
 
+// The program's own file that an export to output would write over, as it
+// stands below the start folder ("MATH/ALG1.GP1", "@XMKT.CFG"): a file a
+// class keeps in a subject folder, or the settings file, whatever the letter
+// case and whatever path leads there. Empty for any other file.
+std::string KeptFileAt(const std::string& start, const std::string& output) {
+  std::string folder;
+  std::string name;
+  std::string realStart;
+  if (mkt::PlaceOfNamedFile(output, folder, name) != 0 || !mkt::RealFolderPath(start, realStart)) {
+    return "";
+  }
+  if (folder == realStart &&
+      (mkt::SameIgnoringCase(name, mkt::kConfigFileName) || mkt::IsKeptFileName(name))) {
+    return name;
+  }
+  if (folder != realStart && mkt::FolderOf(folder) == realStart && mkt::IsKeptFileName(name)) {
+    return mkt::BaseNameOf(folder) + "/" + name;
+  }
+  return "";
+}
+
 void Warn(const std::vector<std::string>& warnings) {
   for (const std::string& warning : warnings) {
     std::fprintf(stderr, "marktally: %s\n", mkt::VisibleText(warning).c_str());
@@ -135,6 +159,9 @@ int ExportCsv(const std::vector<std::string>& args) {
   std::string problem;
   std::vector<std::string> warnings;
   const std::string start = StartFolder();
+  if (const std::string kept = KeptFileAt(start, output); !kept.empty()) {
+    return Fail("refusing to write over a class file: " + kept);
+  }
   if (!mkt::ExportClassCsv(start, {operands[0], operands[1], operands[2]}, layout, csv, problem,
                            warnings)) {
     return Fail(problem);

@@ -103,6 +103,26 @@ run --export-csv math 3 alg1 -o "$E2E_TMP/alg1.csv"
 [ "$status" = 0 ] && [ ! -s "$out" ] || fail "export -o: status $status"
 [ "$(cat "$E2E_TMP/alg1.csv"; echo .)" = "$expected." ] || fail "export -o wrote something else"
 
+# -o at a file the program keeps, by any path and in any letter case: refused,
+# nothing written.
+ln -s "$E2E_WORK/Math/Alg1.CF3" "$E2E_TMP/columns.csv"
+ln -s "$E2E_WORK/Math" "$E2E_TMP/subject"
+kept() { (cd "$E2E_WORK" && find . -exec sh -c 'echo "$1 $(md5sum <"$1" 2>/dev/null)"' _ {} \; | sort); }
+before=$(kept)
+for target in Math/Alg1.GP3:Math/Alg1.GP3 Math/alg1.gp3:Math/alg1.gp3 Math/Alg1.CF3:Math/Alg1.CF3 \
+  Math/Alg1.BK3:Math/Alg1.BK3 Math/Alg1.CB3:Math/Alg1.CB3 Math/ALG1.ID3:Math/ALG1.ID3 \
+  Math/Alg1.IB3:Math/Alg1.IB3 Math/.mkt+lock+ALG1.GP3:Math/.mkt+lock+ALG1.GP3 \
+  @XMKT.CFG:@XMKT.CFG ./@xmkt.cfg:@xmkt.cfg "$E2E_WORK/Math/../Math/Alg1.GP3:Math/Alg1.GP3" \
+  "$E2E_TMP/columns.csv:Math/Alg1.CF3" "$E2E_TMP/subject/Alg1.BK3:Math/Alg1.BK3"; do
+  run --export-csv math 3 alg1 -o "${target%:*}"
+  [ "$status" = 1 ] || fail "-o ${target%:*}: exit status $status"
+  [ "$(cat "$err")" = "marktally: refusing to write over a class file: ${target##*:}" ] ||
+    fail "-o ${target%:*}: $(cat "$err")"
+  [ "$(kept)" = "$before" ] || fail "-o ${target%:*} changed the start folder"
+done
+run --export-csv math 3 alg1 -o Math/alg1.csv
+[ "$status" = 0 ] && [ -s "$E2E_WORK/Math/alg1.csv" ] || fail "-o Math/alg1.csv: status $status"
+
 # Standard output, a pipe and a device by name are written to, not replaced.
 run --export-csv math 3 alg1 -o /dev/stdout
 [ "$status" = 0 ] || fail "export -o /dev/stdout: status $status: $(cat "$err")"
