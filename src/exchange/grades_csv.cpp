@@ -111,8 +111,10 @@ std::string GradesCsv(const Gradebook& book, CsvLayout layout) {
       fields = {Name(book, row, false), Name(book, row, true), book.StudentId(row),
                 book.Email(row)};
     } else {
+      // "Last, First"; a student without a first name keeps the comma, so a
+      // last name with a comma or a blank in it reads back whole.
       const std::string first = Name(book, row, false);
-      fields = {first.empty() ? Name(book, row, true) : Name(book, row, true) + ", " + first, "",
+      fields = {Name(book, row, true) + (first.empty() ? "," : ", " + first), "",
                 book.StudentId(row), "", ""};
     }
     for (int n : numbers) {

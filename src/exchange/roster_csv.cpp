@@ -249,7 +249,8 @@ RosterColumn RosterColumnOf(const std::string& heading, int& rank) {
 }
 
 void SplitFullName(const std::string& name, std::string& lastName, std::string& firstName) {
-  const std::size_t comma = name.find(',');
+  // A last name may hold a comma ("Smith, Jr"), a first name hardly ever.
+  const std::size_t comma = name.rfind(',');
   if (comma != std::string::npos) {
     lastName = Trimmed(name.substr(0, comma));
     firstName = Trimmed(name.substr(comma + 1));
@@ -264,6 +265,10 @@ void SplitFullName(const std::string& name, std::string& lastName, std::string& 
   }
   lastName = whole.substr(space + 1);
   firstName = Trimmed(whole.substr(0, space));
+}
+
+bool IsPointsPossible(const std::string& field) {
+  return FoldedKey(field) == "POINTSPOSSIBLE";
 }
 
 RosterRead ReadRosterCsv(const std::string& bytes) {
@@ -299,7 +304,18 @@ RosterRead ReadRosterCsv(const std::string& bytes) {
     };
     std::string lastText = field(columns.last);
     std::string firstText = field(columns.first);
-    if (columns.name && !columns.last) SplitFullName(field(columns.name), lastText, firstText);
+    const bool oneNameColumn = columns.name && !columns.last;
+    if (oneNameColumn) SplitFullName(field(columns.name), lastText, firstText);
+    if (IsPointsPossible(row.fields[0]) ||
+        IsPointsPossible(oneNameColumn ? field(columns.name) : lastText)) {
+      read.warnings.push_back(where + "the \"Points Possible\" line skipped");
+      continue;
+    }
+    if (FoldedKey(lastText) == "STUDENT" && FoldedKey(firstText) == "TEST") {
+      read.warnings.push_back(where + "the platform's test student \"" + lastText + ", " +
+                              firstText + "\" skipped");
+      continue;
+    }
     if (lastText.empty()) {
       AddProblem(read, where + "a first name without a last name");
       continue;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "exchange/grades_csv.h"
 #include "support/temp_folder.h"
 
 namespace mkt {
@@ -160,6 +161,11 @@ TEST(RosterCsvTest, ReadsTheFilesRealToolsWrite) {
        {"1:Adams/Amy", "2:Baker/Bob"},
        {"|", "|"},
        {"line 1: no heading such as \"Last name\": taken as a student"}},
+      {"canvas_gradebook.csv",
+       {"3:Adams/Amy", "4:Smith, Jr/Ann"},
+       {"S-1001|", "S-1002|"},
+       {"line 2: the \"Points Possible\" line skipped",
+        "line 5: the platform's test student \"Student, Test\" skipped"}},
   };
   for (const auto& c : cases) {
     const RosterRead read = ReadRosterCsv(Fixture(c.file));
@@ -170,6 +176,27 @@ TEST(RosterCsvTest, ReadsTheFilesRealToolsWrite) {
   }
   EXPECT_EQ(ReadRosterCsv(Fixture("heading_only.csv")).problems,
             std::vector<std::string>{"no student in the file"});
+}
+
+// The one name column of the program's own Canvas file reads back as the
+// class has the names, commas and blanks in them included.
+TEST(RosterCsvTest, TheCanvasLayoutRoundTripsEveryName) {
+  const std::vector<std::pair<std::string, std::string>> names = {{"Smith, Jr", "Ann"},
+                                                                  {"Van Dyke", ""},
+                                                                  {"O'Brien, Jr.", ""},
+                                                                  {"Lee", "Mary Ann"},
+                                                                  {"Points", "Possible"}};
+  Gradebook book;
+  int row = 0;
+  for (const auto& [last, first] : names) {
+    book.SetLastName(++row, last);
+    book.SetFirstName(row, first);
+  }
+  const RosterRead read = ReadRosterCsv(GradesCsv(book, CsvLayout::kCanvas));
+  std::vector<std::pair<std::string, std::string>> back;
+  for (const RosterName& name : read.names) back.emplace_back(name.lastName, name.firstName);
+  EXPECT_EQ(back, names);
+  EXPECT_EQ(read.problems, std::vector<std::string>{});
 }
 
 TEST(RosterCsvTest, AtMostTwentyProblemLinesAreKept) {
