@@ -94,12 +94,6 @@ std::string StartFolder() {
   return folder;
 }
 
-// A file the teacher names: one below the start folder is reached from it
-// as the class files are.
-std::string InStartFolder(const std::string& start, const std::string& path) {
-  return path.empty() || path[0] == '/' ? path : mkt::JoinPath(start, path);
-}
-
 // The program's own file that an export to output would write over, as it
 // stands below the start folder ("MATH/ALG1.GP1", "@XMKT.CFG"): a file a
 // class keeps in a subject folder, or the settings file, whatever the letter
@@ -182,8 +176,7 @@ int ExportCsv(const std::vector<std::string>& args) {
     }
     return 0;
   }
-  if (int code = mkt::WriteFileAtomically(InStartFolder(start, output), csv);
-      code != mkt::kFileOk) {
+  if (int code = mkt::WriteNamedFile(output, csv); code != mkt::kFileOk) {
     return Fail(mkt::FailureText(output, code));
   }
   return 0;
@@ -196,7 +189,7 @@ int ImportRoster(const std::vector<std::string>& args) {
   }
   std::string bytes;
   const std::string start = StartFolder();
-  if (int code = mkt::ReadWholeFile(InStartFolder(start, args[0]), bytes); code != mkt::kFileOk) {
+  if (int code = mkt::ReadNamedFile(args[0], bytes); code != mkt::kFileOk) {
     return Fail(mkt::FailureText(args[0], code));
   }
   std::vector<std::string> problems;
@@ -243,8 +236,7 @@ int ImportGrades(const std::vector<std::string>& args) {
   if (operands.size() != 4) return UsageError("--import-grades needs FILE SUBJECT PERIOD CLASS");
   request.csvName = operands[0];
   const std::string start = StartFolder();
-  if (int code = mkt::ReadWholeFile(InStartFolder(start, operands[0]), request.csvBytes);
-      code != mkt::kFileOk) {
+  if (int code = mkt::ReadNamedFile(operands[0], request.csvBytes); code != mkt::kFileOk) {
     return Fail(mkt::FailureText(operands[0], code));
   }
   mkt::GradeImportResult result;
