@@ -119,11 +119,18 @@ std::optional<std::string> NameBytes(const std::string& label, const std::string
     }
     bytes += static_cast<char>(*byte);
   }
-  if (bytes.size() > kNameLength) {
-    why = label + " \"" + utf8 + "\" is longer than " + std::to_string(kNameLength) + " characters";
-    return std::nullopt;
-  }
   return bytes;
+}
+
+// A name longer than the class's field is cut to it, as Load cuts one, and
+// the teacher told which.
+void CutToField(RosterRead& read, const std::string& where, const std::string& label,
+                const std::string& typed, std::optional<std::string>& bytes) {
+  if (!bytes || bytes->size() <= kNameLength) return;
+  bytes->resize(kNameLength);
+  read.warnings.push_back(where + label + " \"" + typed + "\" is longer than " +
+                          std::to_string(kNameLength) + " characters: cut to \"" +
+                          Cp437ToUtf8(*bytes) + "\"");
 }
 
 // The columns a heading names; none found: no heading.
@@ -179,10 +186,12 @@ void AddProblem(RosterRead& read, std::string problem) {
 // fit the class, else each fault told.
 void TakeStudent(RosterRead& read, const std::string& where, const RosterName& typed) {
   std::string why;
-  const std::optional<std::string> lastName = NameBytes("last name", typed.lastName, why);
+  std::optional<std::string> lastName = NameBytes("last name", typed.lastName, why);
   if (!lastName) AddProblem(read, where + why);
-  const std::optional<std::string> firstName = NameBytes("first name", typed.firstName, why);
+  std::optional<std::string> firstName = NameBytes("first name", typed.firstName, why);
   if (!firstName) AddProblem(read, where + why);
+  CutToField(read, where, "last name", typed.lastName, lastName);
+  CutToField(read, where, "first name", typed.firstName, firstName);
   RosterName name{typed.line, lastName.value_or(""), firstName.value_or(""), typed.studentId,
                   typed.email};
   bool idsFit = true;

@@ -68,9 +68,10 @@ bool IsPointsPossible(const std::string& field);
 // one the first column is the last name and the second the first name, and a
 // warning says so. Blank records, a gradebook export's "Points Possible" line
 // and its test student ("Student, Test") are skipped, each with a warning;
-// fields lose the blanks around them. Refused: a name code page 437 cannot hold (or with a control
-// character or a double quote, which a class file cannot keep), a name over
-// 15 characters, a first name without a last name, an ID or e-mail address
+// fields lose the blanks around them; a name over 15 characters is cut to
+// its first 15, with a warning. Refused: a name code page 437 cannot hold (or with a control
+// character or a double quote, which a class file cannot keep), a first name
+// without a last name, an ID or e-mail address
 // the side file cannot hold, every student after the 40th, and a file with
 // no student at all.
 RosterRead ReadRosterCsv(const std::string& bytes);

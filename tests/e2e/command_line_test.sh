@@ -57,7 +57,7 @@ for i in $(seq 1 41); do printf 'Student%s,A\r\n' "$i" >>"$E2E_WORK/big.csv"; do
 printf 'Adams,Amy\n王,Wei\n' >"$E2E_WORK/wide.csv"
 printf 'Abcdefghijklmnop,Amy\n' >"$E2E_WORK/long.csv"
 before=$(cd "$E2E_WORK" && find . | sort)
-for csv in big wide long; do
+for csv in big wide; do
   run --import-roster "$csv.csv" MATH 3 ALG1
   [ "$status" = 1 ] || fail "$csv.csv: exit status $status"
   grep -q "^marktally: $csv.csv, line [0-9]*: " "$err" || fail "$csv.csv: no line named: $(cat "$err")"
@@ -73,6 +73,14 @@ run --import-roster names.csv Math 3 Alg1
 [ -s "$E2E_WORK/Math/Alg1.GP3" ] && [ -s "$E2E_WORK/Math/Alg1.CF3" ] || fail "import wrote no class"
 run --import-roster names.csv MATH 3 ALG1
 [ "$status" = 1 ] && grep -q 'already exists' "$err" || fail "an existing class was not refused"
+# A name too long for the class is cut, and said so in one line.
+run --import-roster long.csv Math 3 Long
+[ "$status" = 0 ] || fail "long.csv: exit status $status: $(cat "$err")"
+[ "$(grep -c 'long.csv, line 1: last name' "$err")" = 1 ] &&
+  grep -qF 'marktally: long.csv, line 1: last name "Abcdefghijklmnop" is longer than 15 characters: cut to "Abcdefghijklmno"' "$err" ||
+  fail "long.csv: $(cat "$err")"
+run --export-csv Math 3 Long
+grep -q '^1,Abcdefghijklmno,Amy,' "$out" || fail "long.csv: the class holds $(cat "$out")"
 
 # The imported class in the program: load it, grade, save.
 start_app "$binary"

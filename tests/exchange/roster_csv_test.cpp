@@ -62,9 +62,6 @@ TEST(RosterCsvTest, NamesEveryLineThatCannotBeTaken) {
        "Adams,Amy\n王,Wei\nLee,Ann\nKowalski,Łucja\n",
        {"line 2: last name \"王\" has \"王\", which code page 437 cannot hold",
         "line 4: first name \"Łucja\" has \"Ł\", which code page 437 cannot hold"}},
-      {"too long",
-       "Abcdefghijklmnop,Amy\n",
-       {"line 1: last name \"Abcdefghijklmnop\" is longer than 15 characters"}},
       {"double quote",
        "\"O\"\"Neil\",Amy\n",
        {"line 1: last name \"O\"Neil\" has a double quote, which a class file cannot hold"}},
@@ -86,6 +83,24 @@ TEST(RosterCsvTest, NamesEveryLineThatCannotBeTaken) {
        {"line 1: the heading has no \"Last name\" column"}},
   };
   for (const auto& c : cases) EXPECT_EQ(ReadRosterCsv(c.csv).problems, c.problems) << c.label;
+}
+
+// As Load cuts a name too long for its field: the first 15 characters (of
+// code page 437, one a letter), the file's own name in the warning.
+TEST(RosterCsvTest, ANameOverFifteenCharactersIsCutAndNamed) {
+  const RosterRead read =
+      ReadRosterCsv("Last name,First name\nAbcdefghijklmnop,Amy\nLee,Ébcdefghijklmnopq\nKim,Al\n");
+  EXPECT_EQ(Names(read), (std::vector<std::string>{"2:Abcdefghijklmno/Amy",
+                                                   "3:Lee/\x90"
+                                                   "bcdefghijklmno",
+                                                   "4:Kim/Al"}));
+  EXPECT_EQ(read.problems, std::vector<std::string>{});
+  EXPECT_EQ(read.warnings,
+            (std::vector<std::string>{
+                "line 2: last name \"Abcdefghijklmnop\" is longer than 15 characters: cut to "
+                "\"Abcdefghijklmno\"",
+                "line 3: first name \"Ébcdefghijklmnopq\" is longer than 15 characters: cut to "
+                "\"Ébcdefghijklmno\""}));
 }
 
 TEST(RosterCsvTest, FortyStudentsFitAndEveryOneAfterIsNamed) {
