@@ -149,6 +149,10 @@ int ExportCsv(const std::vector<std::string>& args) {
     }
   }
   if (operands.size() != 3) return UsageError("--export-csv needs SUBJECT PERIOD CLASS");
+  if (std::string why = mkt::ClassChoiceProblem({operands[0], operands[1], operands[2]});
+      !why.empty()) {
+    return UsageError(why);
+  }
   std::string csv;
   std::string problem;
   std::vector<std::string> warnings;
@@ -186,6 +190,9 @@ int ImportRoster(const std::vector<std::string>& args) {
   if (args.size() != 4) return UsageError("--import-roster needs FILE SUBJECT PERIOD CLASS");
   for (const std::string& arg : args) {
     if (arg.size() > 1 && arg[0] == '-') return UsageError("unknown option " + arg);
+  }
+  if (std::string why = mkt::ClassChoiceProblem({args[1], args[2], args[3]}); !why.empty()) {
+    return UsageError(why);
   }
   std::string bytes;
   const std::string start = StartFolder();
@@ -234,6 +241,10 @@ int ImportGrades(const std::vector<std::string>& args) {
     }
   }
   if (operands.size() != 4) return UsageError("--import-grades needs FILE SUBJECT PERIOD CLASS");
+  if (std::string why = mkt::ClassChoiceProblem({operands[1], operands[2], operands[3]});
+      !why.empty()) {
+    return UsageError(why);
+  }
   request.csvName = operands[0];
   const std::string start = StartFolder();
   if (int code = mkt::ReadNamedFile(operands[0], request.csvBytes); code != mkt::kFileOk) {

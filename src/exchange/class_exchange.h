@@ -12,7 +12,8 @@
 
 namespace mkt {
 
-// "path: message (code)" for a failure of the file layer, in the trap's words.
+// "path: message (code): reason" for a failure of the file layer, in the
+// trap's words and then the system's ("permission denied"), where it gave one.
 std::string FailureText(const std::string& path, int code);
 
 // Empty when the three answers are ones the Load File and Save As prompts

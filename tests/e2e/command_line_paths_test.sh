@@ -50,10 +50,10 @@ done <<EOF_TABLE
 $E2E_TMP/f.csv|0|
 $E2E_WORK/../f.csv|0|
 link.csv|0|
-missing.csv|1|marktally: missing.csv: File not found (53)
-nodir/f.csv|1|marktally: nodir/f.csv: Path not found (76)
-..|1|marktally: ..: Operation failure (75)
-../secret.csv|1|marktally: ../secret.csv: Operation failure (70)
+missing.csv|1|marktally: missing.csv: File not found (53): no such file or folder
+nodir/f.csv|1|marktally: nodir/f.csv: Path not found (76): no such file or folder
+..|1|marktally: ..: Operation failure (75): is a folder
+../secret.csv|1|marktally: ../secret.csv: Operation failure (70): permission denied
 EOF_TABLE
 
 # The export, written where the path leads: a link's file, not the link.
@@ -70,8 +70,24 @@ done <<EOF_TABLE
 ./here-out.csv|$E2E_WORK/here-out.csv|0|
 $E2E_WORK/../abs.csv|$E2E_TMP/abs.csv|0|
 out-link.csv|$E2E_TMP/linked.csv|0|
-nodir/x.csv||1|marktally: nodir/x.csv: Path not found (76)
-..||1|marktally: ..: Operation failure (75)
+nodir/x.csv||1|marktally: nodir/x.csv: Path not found (76): no such file or folder
+..||1|marktally: ..: Operation failure (75): is a folder
+/root/x.csv||1|marktally: /root/x.csv: Operation failure (70): permission denied
+/dev/full||1|marktally: /dev/full: Disk full (61)
 EOF_TABLE
 [ -L "$E2E_WORK/out-link.csv" ] || fail "the link written through is no longer a link"
+
+# A read-only file system, where the machine lets the test mount one of its own.
+if [ "$(id -u)" = 0 ] && unshare -m true 2>/dev/null; then
+  readonly_fs="$E2E_TMP/readonly"
+  mkdir "$readonly_fs"
+  set +e
+  (cd "$E2E_WORK" && unshare -m sh -c 'mount -t tmpfs -o ro tmpfs "$1" && shift && exec "$@"' _ \
+    "$readonly_fs" "$binary" --export-csv MATH 1 C1 -o "$readonly_fs/x.csv" </dev/null >"$out" 2>"$err")
+  status=$?
+  set -e
+  [ "$status" = 1 ] || fail "-o on a read-only file system: exit status $status: $(cat "$err")"
+  [ "$(cat "$err")" = "marktally: $readonly_fs/x.csv: Operation failure (70): read-only file system" ] ||
+    fail "-o on a read-only file system: $(cat "$err")"
+fi
 echo "PASS"

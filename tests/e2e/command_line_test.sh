@@ -38,7 +38,8 @@ for option in --help --version; do
 done
 
 for bad in "--bogus" "-x" "stray" "--export-csv MATH 3" "--export-csv MATH 3 ALG1 -o" \
-  "--import-roster names.csv MATH 3" "--version extra" "--help me"; do
+  "--import-roster names.csv MATH 3" "--version extra" "--help me" "--export-csv MATH 9 ALG1" \
+  "--import-roster names.csv MATH 3 ALGEBRA101" "--import-grades g.csv MATH 0 ALG1"; do
   # shellcheck disable=SC2086
   run $bad
   [ "$status" = 2 ] || fail "'$bad' exit status $status"

@@ -64,7 +64,7 @@ TEST_F(ClassExchangeTest, AClassThatCannotBeReadGivesOneLine) {
       {{"..", "2", "ENG"}, "Invalid name: .."},
       {{"GRADES", "2", "a/b"}, "Invalid name: a/b"},
       {{"GRADES", "2", "TOOLONGNAME"}, "Invalid name: TOOLONGNAME"},
-      {{"GRADES", "2", "ENG"}, path + ": File not found (53)"},
+      {{"GRADES", "2", "ENG"}, path + ": File not found (53): no such file or folder"},
   };
   for (const auto& c : cases) {
     std::string csv = "untouched";
