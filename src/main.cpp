@@ -45,7 +45,8 @@ constexpr char kHelp[] =
     "                     --for canvas in that platform's import layout\n"
     "  --import-roster FILE SUBJECT PERIOD CLASS\n"
     "                     make a new class from a CSV file of names\n"
-    "                     (Last name, First name; IDs and e-mail kept)\n"
+    "                     (Last name, First name, or Name as \"Last, First\";\n"
+    "                     IDs and e-mail kept; names cut to 15 characters)\n"
     "  --import-grades FILE SUBJECT PERIOD CLASS\n"
     "                     show what a CSV file of grades would change in the\n"
     "                     class; --apply writes it; --column g9=\"Quiz 3\"\n"
@@ -58,7 +59,10 @@ constexpr char kHelp[] =
     "name: the students' averages), Ctrl-Z undo the last change to the class,\n"
     "Ctrl-Y redo it.\n"
     "\n"
-    "PERIOD is the grading period, 1 to 8. NO_COLOR set (not empty) shows the\n"
+    "PERIOD is the grading period, 1 to 8. A FILE is taken as the shell takes\n"
+    "it (from the current folder, \"..\" and links followed); -o never writes over\n"
+    "a class file, its backups or side files, or the settings file. A failure\n"
+    "exits 1, a wrong option or operand 2. NO_COLOR set (not empty) shows the\n"
     "program without colours. See marktally(1).\n";
 
 constexpr int kFailed = 1;
