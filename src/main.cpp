@@ -125,6 +125,23 @@ void Warn(const std::vector<std::string>& warnings) {
   }
 }
 
+// The export to where -o sends it: standard output ("-"), a stream, or a file.
+int WriteExport(const std::string& output, const std::string& csv) {
+  // Standard output by its name is standard output, whatever it is (a file, a pipe).
+  if (output == "-" || output == "/dev/stdout" || output == "/dev/fd/1") return Show(csv);
+  if (mkt::IsStreamTarget(output)) {
+    // A terminal, a pipe or a device is written to as it is, never replaced.
+    if (int code = mkt::WriteToStream(output, csv); code != mkt::kFileOk) {
+      return Fail(mkt::FailureText(output, code));
+    }
+    return 0;
+  }
+  if (int code = mkt::WriteNamedFile(output, csv); code != mkt::kFileOk) {
+    return Fail(mkt::FailureText(output, code));
+  }
+  return 0;
+}
+
 int ExportCsv(const std::vector<std::string>& args) {
   // SUBJECT PERIOD CLASS, with "-o FILE" and "--for PLATFORM" before, between
   // or after them.
@@ -169,25 +186,7 @@ int ExportCsv(const std::vector<std::string>& args) {
     return Fail(problem);
   }
   Warn(warnings);
-  // Standard output by its name is standard output, whatever it is (a file, a pipe).
-  if (output == "/dev/stdout" || output == "/dev/fd/1") output = "-";
-  if (output != "-" && mkt::IsStreamTarget(output)) {
-    // A terminal, a pipe or a device is written to as it is, never replaced.
-    if (int code = mkt::WriteToStream(output, csv); code != mkt::kFileOk) {
-      return Fail(mkt::FailureText(output, code));
-    }
-    return 0;
-  }
-  if (output == "-") {
-    if (std::fwrite(csv.data(), 1, csv.size(), stdout) != csv.size() || std::fflush(stdout) != 0) {
-      return Fail("cannot write to standard output");
-    }
-    return 0;
-  }
-  if (int code = mkt::WriteNamedFile(output, csv); code != mkt::kFileOk) {
-    return Fail(mkt::FailureText(output, code));
-  }
-  return 0;
+  return WriteExport(output, csv);
 }
 
 int ImportRoster(const std::vector<std::string>& args) {
