@@ -7,13 +7,16 @@
 #include "app/main_loop.h"
 #include "app/start_up.h"
 #include "codepage/visible_text.h"
+#include "config/settings_file.h"
 #include "exchange/class_exchange.h"
 #include "exchange/grade_import.h"
 #include "exchange/grades_csv.h"
 #include "fileaccess/files.h"
 #include "fileaccess/folder.h"
+#include "fileaccess/named_file.h"
 #include "fileaccess/stream_output.h"
 #include "model/program.h"
+#include "storage/class_format.h"
 #include "system/dos_services.h"
 #include "terminal/terminal_console.h"
 
@@ -42,7 +45,8 @@ constexpr char kHelp[] =
     "                     --for canvas in that platform's import layout\n"
     "  --import-roster FILE SUBJECT PERIOD CLASS\n"
     "                     make a new class from a CSV file of names\n"
-    "                     (Last name, First name; IDs and e-mail kept)\n"
+    "                     (Last name, First name, or Name as \"Last, First\";\n"
+    "                     IDs and e-mail kept; names cut to 15 characters)\n"
     "  --import-grades FILE SUBJECT PERIOD CLASS\n"
     "                     show what a CSV file of grades would change in the\n"
     "                     class; --apply writes it; --column g9=\"Quiz 3\"\n"
@@ -56,7 +60,10 @@ constexpr char kHelp[] =
     "Ctrl-Y redo it. A grade over 100% (or over the points possible) is kept\n"
     "and named on the status line; so is each save (\"Saved ALG1.GP1\").\n"
     "\n"
-    "PERIOD is the grading period, 1 to 8. NO_COLOR set (not empty) shows the\n"
+    "PERIOD is the grading period, 1 to 8. A FILE is taken as the shell takes\n"
+    "it (from the current folder, \"..\" and links followed); -o never writes over\n"
+    "a class file, its backups or side files, or the settings file. A failure\n"
+    "exits 1, a wrong option or operand 2. NO_COLOR set (not empty) shows the\n"
     "program without colours. See marktally(1).\n";
 
 constexpr int kFailed = 1;
@@ -92,16 +99,48 @@ std::string StartFolder() {
   return folder;
 }
 
-// A file the teacher names: one below the start folder is reached from it
-// as the class files are.
-std::string InStartFolder(const std::string& start, const std::string& path) {
-  return path.empty() || path[0] == '/' ? path : mkt::JoinPath(start, path);
+// The program's own file that an export to output would write over, as it
+// stands below the start folder ("MATH/ALG1.GP1", "@XMKT.CFG"): a file a
+// class keeps in a subject folder, or the settings file, whatever the letter
+// case and whatever path leads there. Empty for any other file.
+std::string KeptFileAt(const std::string& start, const std::string& output) {
+  std::string folder;
+  std::string name;
+  std::string realStart;
+  if (mkt::PlaceOfNamedFile(output, folder, name) != 0 || !mkt::RealFolderPath(start, realStart)) {
+    return "";
+  }
+  if (folder == realStart &&
+      (mkt::SameIgnoringCase(name, mkt::kConfigFileName) || mkt::IsKeptFileName(name))) {
+    return name;
+  }
+  if (folder != realStart && mkt::FolderOf(folder) == realStart && mkt::IsKeptFileName(name)) {
+    return mkt::BaseNameOf(folder) + "/" + name;
+  }
+  return "";
 }
 
 void Warn(const std::vector<std::string>& warnings) {
   for (const std::string& warning : warnings) {
     std::fprintf(stderr, "marktally: %s\n", mkt::VisibleText(warning).c_str());
   }
+}
+
+// The export to where -o sends it: standard output ("-"), a stream, or a file.
+int WriteExport(const std::string& output, const std::string& csv) {
+  // Standard output by its name is standard output, whatever it is (a file, a pipe).
+  if (output == "-" || output == "/dev/stdout" || output == "/dev/fd/1") return Show(csv);
+  if (mkt::IsStreamTarget(output)) {
+    // A terminal, a pipe or a device is written to as it is, never replaced.
+    if (int code = mkt::WriteToStream(output, csv); code != mkt::kFileOk) {
+      return Fail(mkt::FailureText(output, code));
+    }
+    return 0;
+  }
+  if (int code = mkt::WriteNamedFile(output, csv); code != mkt::kFileOk) {
+    return Fail(mkt::FailureText(output, code));
+  }
+  return 0;
 }
 
 int ExportCsv(const std::vector<std::string>& args) {
@@ -132,35 +171,23 @@ int ExportCsv(const std::vector<std::string>& args) {
     }
   }
   if (operands.size() != 3) return UsageError("--export-csv needs SUBJECT PERIOD CLASS");
+  if (std::string why = mkt::ClassChoiceProblem({operands[0], operands[1], operands[2]});
+      !why.empty()) {
+    return UsageError(why);
+  }
   std::string csv;
   std::string problem;
   std::vector<std::string> warnings;
   const std::string start = StartFolder();
+  if (const std::string kept = KeptFileAt(start, output); !kept.empty()) {
+    return Fail("refusing to write over a class file: " + kept);
+  }
   if (!mkt::ExportClassCsv(start, {operands[0], operands[1], operands[2]}, layout, csv, problem,
                            warnings)) {
     return Fail(problem);
   }
   Warn(warnings);
-  // Standard output by its name is standard output, whatever it is (a file, a pipe).
-  if (output == "/dev/stdout" || output == "/dev/fd/1") output = "-";
-  if (output != "-" && mkt::IsStreamTarget(output)) {
-    // A terminal, a pipe or a device is written to as it is, never replaced.
-    if (int code = mkt::WriteToStream(output, csv); code != mkt::kFileOk) {
-      return Fail(mkt::FailureText(output, code));
-    }
-    return 0;
-  }
-  if (output == "-") {
-    if (std::fwrite(csv.data(), 1, csv.size(), stdout) != csv.size() || std::fflush(stdout) != 0) {
-      return Fail("cannot write to standard output");
-    }
-    return 0;
-  }
-  if (int code = mkt::WriteFileAtomically(InStartFolder(start, output), csv);
-      code != mkt::kFileOk) {
-    return Fail(mkt::FailureText(output, code));
-  }
-  return 0;
+  return WriteExport(output, csv);
 }
 
 // A save that failed after its journal was written has written something:
@@ -174,9 +201,12 @@ int ImportRoster(const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
     if (arg.size() > 1 && arg[0] == '-') return UsageError("unknown option " + arg);
   }
+  if (std::string why = mkt::ClassChoiceProblem({args[1], args[2], args[3]}); !why.empty()) {
+    return UsageError(why);
+  }
   std::string bytes;
   const std::string start = StartFolder();
-  if (int code = mkt::ReadWholeFile(InStartFolder(start, args[0]), bytes); code != mkt::kFileOk) {
+  if (int code = mkt::ReadNamedFile(args[0], bytes); code != mkt::kFileOk) {
     return Fail(mkt::FailureText(args[0], code));
   }
   std::vector<std::string> problems;
@@ -221,18 +251,23 @@ int ImportGrades(const std::vector<std::string>& args) {
     }
   }
   if (operands.size() != 4) return UsageError("--import-grades needs FILE SUBJECT PERIOD CLASS");
+  if (std::string why = mkt::ClassChoiceProblem({operands[1], operands[2], operands[3]});
+      !why.empty()) {
+    return UsageError(why);
+  }
   request.csvName = operands[0];
   const std::string start = StartFolder();
-  if (int code = mkt::ReadWholeFile(InStartFolder(start, operands[0]), request.csvBytes);
-      code != mkt::kFileOk) {
+  if (int code = mkt::ReadNamedFile(operands[0], request.csvBytes); code != mkt::kFileOk) {
     return Fail(mkt::FailureText(operands[0], code));
   }
   mkt::GradeImportResult result;
   const bool imported =
       mkt::ImportGradesCsv(start, {operands[1], operands[2], operands[3]}, request, apply, result);
   Warn(result.warnings);
+  // The report names the file's headings, IDs, addresses and names: their
+  // control bytes are shown, never sent.
   std::string report;
-  for (const std::string& line : result.report) report += line + "\n";
+  for (const std::string& line : result.report) report += mkt::VisibleText(line) + "\n";
   if (imported) {
     report += apply ? (result.grades > 0 ? "written\n" : "nothing to write\n")
                     : "nothing written: --apply writes it\n";

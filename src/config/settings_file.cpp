@@ -5,6 +5,7 @@
 #include "fileaccess/files.h"
 #include "system/dos_services.h"
 #include "trap/error_trap.h"
+#include "ui/problem_box.h"
 
 namespace mkt {
 namespace {
@@ -23,11 +24,25 @@ constexpr std::array<ConfigFieldLayout, kConfigFields> kFields{{
 }};
 
 constexpr std::size_t kTagBytes = 8;
+constexpr char kCannotRead[] = "Cannot read ";
+constexpr char kCannotWrite[] = "Cannot write ";
 
 std::string DigitBytes(const std::string& digits) {
   std::string bytes;
   for (char ch : digits) bytes += static_cast<char>(ch - '0');
   return bytes;
+}
+
+// A settings file that cannot be read or written is the start folder's
+// fault: the box says what failed, the row under it why ("Cannot write
+// @XMKT.CFG: permission denied").
+void RaiseFileError(Program& program, const char* step, int code) {
+  if (code == kFileOk) return;
+  const std::string reason = SystemReasonFor(code);
+  AnswerUnderTheBox answer(
+      program.console,
+      reason.empty() ? "" : step + BaseNameOf(ConfigFilePath(program)) + ": " + reason);
+  RaiseError(program, code);
 }
 
 // The missing bytes of a file with its tags, from the defaults: the fields
@@ -36,10 +51,11 @@ void CompleteShortFile(Program& program) {
   const std::string path = ConfigFilePath(program);
   std::string bytes;
   int code = ReadWholeFile(path, bytes);
-  if (code == kFileOk && bytes.size() < ConfigDefaultBytes().size()) {
+  if (code != kFileOk) return RaiseFileError(program, kCannotRead, code);
+  if (bytes.size() < ConfigDefaultBytes().size()) {
     code = WriteFileAtomically(path, bytes + ConfigDefaultBytes().substr(bytes.size()));
   }
-  RaiseError(program, code);
+  RaiseFileError(program, kCannotWrite, code);
 }
 
 }  // namespace
@@ -71,7 +87,7 @@ std::string ReadConfigField(Program& program, ConfigField field) {
   std::string bytes;
   int code = ReadBytesAt(ConfigFilePath(program), layout->offset, length, bytes);
   // A missing file reads as an empty one; the start-up check then writes it.
-  if (code != kFileOk && code != failure::kFileNotFound) RaiseError(program, code);
+  if (code != kFileOk && code != failure::kFileNotFound) RaiseFileError(program, kCannotRead, code);
   if (code != kFileOk) bytes.clear();
   bytes += ConfigDefaultBytes().substr(offset + bytes.size(), length - bytes.size());
 
@@ -89,7 +105,7 @@ std::int16_t WriteConfigField(Program& program, ConfigField field, const std::st
   std::string bytes;
   int code = ReadWholeFile(path, bytes);
   if (code != kFileOk && code != failure::kFileNotFound) {
-    RaiseError(program, code);
+    RaiseFileError(program, kCannotRead, code);
     return 0;  // the trap let the action go on: nothing was written
   }
   const auto offset = static_cast<std::size_t>(layout->offset);
@@ -103,12 +119,13 @@ std::int16_t WriteConfigField(Program& program, ConfigField field, const std::st
   // Start-up writes the printer type back every time: a file that already
   // holds the value is left alone, which spares a flush to the disk.
   if (code == kFileOk && bytes == before) return 0;
-  RaiseError(program, WriteFileAtomically(path, bytes));
+  RaiseFileError(program, kCannotWrite, WriteFileAtomically(path, bytes));
   return 0;
 }
 
 void WriteConfigDefaults(Program& program) {
-  RaiseError(program, WriteFileAtomically(ConfigFilePath(program), ConfigDefaultBytes()));
+  RaiseFileError(program, kCannotWrite,
+                 WriteFileAtomically(ConfigFilePath(program), ConfigDefaultBytes()));
 }
 
 void CheckConfigFile(Program& program) {

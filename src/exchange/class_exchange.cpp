@@ -41,13 +41,16 @@ bool SubjectRefused(const std::string& startFolder, const std::string& subject,
 }  // namespace
 
 std::string FailureText(const std::string& path, int code) {
-  return path + ": " + std::string(FailureEntryFor(code).message) + " (" + std::to_string(code) +
-         ")";
+  const std::string message(FailureEntryFor(code).message);
+  std::string reason = SystemReasonFor(code);
+  if (SameIgnoringCase(reason, message)) reason.clear();  // "Disk full (61)" says it all
+  return path + ": " + message + " (" + std::to_string(code) + ")" +
+         (reason.empty() ? "" : ": " + reason);
 }
 
 std::string SaveFailureText(const std::string& path, int code, const ClassFilesWrite& write) {
   if (!write.leftForNextLoad) return FailureText(path, code);
-  return path + ": " + SystemReason(write.systemError) + kLeftForNextLoad;
+  return path + ": " + SystemReasonText(write.systemError) + kLeftForNextLoad;
 }
 
 std::string ClassChoiceProblem(const ClassChoice& choice) {

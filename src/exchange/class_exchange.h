@@ -13,7 +13,8 @@
 
 namespace mkt {
 
-// "path: message (code)" for a failure of the file layer, in the trap's words.
+// "path: message (code): reason" for a failure of the file layer, in the
+// trap's words and then the system's ("permission denied"), where it gave one.
 std::string FailureText(const std::string& path, int code);
 // The same for a save; one that failed after its journal was written says
 // the system's reason and that the next load finishes it (kLeftForNextLoad).

@@ -170,9 +170,7 @@ class Importer {
     return true;
   }
   // A gradebook export's record of the points possible, under the heading.
-  static bool PointsPossibleRecord(const CsvRow& row) {
-    return FoldedKey(row.fields[0]) == "POINTSPOSSIBLE";
-  }
+  static bool PointsPossibleRecord(const CsvRow& row) { return IsPointsPossible(row.fields[0]); }
 
   void Problem(const std::string& text) {
     if (result_.problems.size() < kProblemLines) {

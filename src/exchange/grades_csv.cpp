@@ -33,6 +33,14 @@ std::string FullName(const Gradebook& book, int row) {
   return first.empty() ? Name(book, row, true) : Name(book, row, true) + ", " + first;
 }
 
+// "Last, First" as the platform's Student column: a student without a first
+// name keeps the comma, so a last name with a comma or a blank in it reads
+// back whole.
+std::string StudentColumnName(const Gradebook& book, int row) {
+  const std::string first = Name(book, row, false);
+  return first.empty() ? Name(book, row, true) + "," : FullName(book, row);
+}
+
 constexpr char kExcusedText[] = "EX";
 
 // What a learning platform takes as the most a grade can be: the points
@@ -124,7 +132,7 @@ std::string GradesCsv(const Gradebook& book, CsvLayout layout) {
       fields = {Name(book, row, false), Name(book, row, true), book.StudentId(row),
                 book.Email(row)};
     } else {
-      fields = {FullName(book, row), "", book.StudentId(row), "", ""};
+      fields = {StudentColumnName(book, row), "", book.StudentId(row), "", ""};
     }
     for (int n : numbers) {
       std::string grade = ExportedGrade(book, row, n, generic);

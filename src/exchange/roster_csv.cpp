@@ -119,11 +119,18 @@ std::optional<std::string> NameBytes(const std::string& label, const std::string
     }
     bytes += static_cast<char>(*byte);
   }
-  if (bytes.size() > kNameLength) {
-    why = label + " \"" + utf8 + "\" is longer than " + std::to_string(kNameLength) + " characters";
-    return std::nullopt;
-  }
   return bytes;
+}
+
+// A name longer than the class's field is cut to it, as Load cuts one, and
+// the teacher told which.
+void CutToField(RosterRead& read, const std::string& where, const std::string& label,
+                const std::string& typed, std::optional<std::string>& bytes) {
+  if (!bytes || bytes->size() <= kNameLength) return;
+  bytes->resize(kNameLength);
+  read.warnings.push_back(where + label + " \"" + typed + "\" is longer than " +
+                          std::to_string(kNameLength) + " characters: cut to \"" +
+                          Cp437ToUtf8(*bytes) + "\"");
 }
 
 // The columns a heading names; none found: no heading.
@@ -179,10 +186,12 @@ void AddProblem(RosterRead& read, std::string problem) {
 // fit the class, else each fault told.
 void TakeStudent(RosterRead& read, const std::string& where, const RosterName& typed) {
   std::string why;
-  const std::optional<std::string> lastName = NameBytes("last name", typed.lastName, why);
+  std::optional<std::string> lastName = NameBytes("last name", typed.lastName, why);
   if (!lastName) AddProblem(read, where + why);
-  const std::optional<std::string> firstName = NameBytes("first name", typed.firstName, why);
+  std::optional<std::string> firstName = NameBytes("first name", typed.firstName, why);
   if (!firstName) AddProblem(read, where + why);
+  CutToField(read, where, "last name", typed.lastName, lastName);
+  CutToField(read, where, "first name", typed.firstName, firstName);
   RosterName name{typed.line, lastName.value_or(""), firstName.value_or(""), typed.studentId,
                   typed.email};
   bool idsFit = true;
@@ -249,7 +258,8 @@ RosterColumn RosterColumnOf(const std::string& heading, int& rank) {
 }
 
 void SplitFullName(const std::string& name, std::string& lastName, std::string& firstName) {
-  const std::size_t comma = name.find(',');
+  // A last name may hold a comma ("Smith, Jr"), a first name hardly ever.
+  const std::size_t comma = name.rfind(',');
   if (comma != std::string::npos) {
     lastName = Trimmed(name.substr(0, comma));
     firstName = Trimmed(name.substr(comma + 1));
@@ -264,6 +274,10 @@ void SplitFullName(const std::string& name, std::string& lastName, std::string& 
   }
   lastName = whole.substr(space + 1);
   firstName = Trimmed(whole.substr(0, space));
+}
+
+bool IsPointsPossible(const std::string& field) {
+  return FoldedKey(field) == "POINTSPOSSIBLE";
 }
 
 RosterRead ReadRosterCsv(const std::string& bytes) {
@@ -299,7 +313,18 @@ RosterRead ReadRosterCsv(const std::string& bytes) {
     };
     std::string lastText = field(columns.last);
     std::string firstText = field(columns.first);
-    if (columns.name && !columns.last) SplitFullName(field(columns.name), lastText, firstText);
+    const bool oneNameColumn = columns.name && !columns.last;
+    if (oneNameColumn) SplitFullName(field(columns.name), lastText, firstText);
+    if (IsPointsPossible(row.fields[0]) ||
+        IsPointsPossible(oneNameColumn ? field(columns.name) : lastText)) {
+      read.warnings.push_back(where + "the \"Points Possible\" line skipped");
+      continue;
+    }
+    if (FoldedKey(lastText) == "STUDENT" && FoldedKey(firstText) == "TEST") {
+      read.warnings.push_back(where + "the platform's test student \"" + lastText + ", " +
+                              firstText + "\" skipped");
+      continue;
+    }
     if (lastText.empty()) {
       AddProblem(read, where + "a first name without a last name");
       continue;

@@ -52,18 +52,26 @@ enum class RosterColumn { kNone, kLast, kFirst, kName, kId, kEmail };
 // rank tells which ID heading wins when a file has several (lower first).
 RosterColumn RosterColumnOf(const std::string& heading, int& rank);
 
-// "Last, First" (or "First Last" without a comma) cut into its two names.
+// "Last, First" (or "First Last" without a comma) cut into its two names at
+// the last comma, so "Smith, Jr, Ann" is Ann of the family "Smith, Jr" and
+// "Smith, Jr," has no first name.
 void SplitFullName(const std::string& name, std::string& lastName, std::string& firstName);
+
+// A gradebook export's first field of the line under its heading that gives
+// each column's points possible ("Points Possible", blanks before it or not).
+bool IsPointsPossible(const std::string& field);
 
 // The names of a CSV file's bytes. A first record with a heading of a name
 // column tells the columns (letter case, accents, blanks, "-" and "_" aside;
 // "Last name", "Surname", "Nachname", "Apellidos", "Nom", "Sobrenome", "Name"
 // and the like, with "ID number", "Student ID", "Email address" ...); without
 // one the first column is the last name and the second the first name, and a
-// warning says so. Blank records are skipped; fields lose the blanks around
-// them. Refused: a name code page 437 cannot hold (or with a control
-// character or a double quote, which a class file cannot keep), a name over
-// 15 characters, a first name without a last name, an ID or e-mail address
+// warning says so. Blank records, a gradebook export's "Points Possible" line
+// and its test student ("Student, Test") are skipped, each with a warning;
+// fields lose the blanks around them; a name over 15 characters is cut to
+// its first 15, with a warning. Refused: a name code page 437 cannot hold (or with a control
+// character or a double quote, which a class file cannot keep), a first name
+// without a last name, an ID or e-mail address
 // the side file cannot hold, every student after the 40th, and a file with
 // no student at all.
 RosterRead ReadRosterCsv(const std::string& bytes);

@@ -72,10 +72,14 @@ int WriteAll(int fd, const std::string& bytes) {
 // The code for a path whose folder could not be reached: a link or a file
 // where a folder part belongs is no path of ours.
 int CodeForLocate(int error, FileOperation operation) {
-  if (error == ELOOP || error == ENOTDIR || error == EXDEV) return failure::kPathFileAccess;
-  if (error == ENOENT) return failure::kPathNotFound;
+  if (error == ELOOP || error == ENOTDIR || error == EXDEV) {
+    return FailedWithReason(failure::kPathFileAccess, "a folder of the path is no real folder");
+  }
+  if (error == ENOENT) return FailedWithReason(failure::kPathNotFound, SystemReasonText(ENOENT));
   return CodeForErrno(error, operation);
 }
+
+constexpr char kNotRegular[] = "not a regular file";
 
 // Opens a regular file for reading. O_NOFOLLOW refuses a link in the last
 // part, O_NONBLOCK keeps a FIFO from waiting for a writer, and fstat refuses
@@ -84,14 +88,19 @@ int OpenPlainFile(const Folder& folder, const std::string& name, int& fd) {
   fd = folder.OpenAt(name, O_RDONLY | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     const int error = errno;
-    if (error == ELOOP || error == ENXIO) return failure::kPathFileAccess;
+    if (error == ELOOP || error == ENXIO) {
+      return FailedWithReason(failure::kPathFileAccess,
+                              error == ELOOP ? "a symbolic link" : kNotRegular);
+    }
     return CodeForErrno(error, FileOperation::kOpenForReading);
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const bool isFolder = S_ISDIR(info.st_mode);
     ::close(fd);
     fd = -1;
-    return failure::kPathFileAccess;
+    return FailedWithReason(failure::kPathFileAccess,
+                            isFolder ? SystemReasonText(EISDIR) : kNotRegular);
   }
   return kFileOk;
 }
@@ -100,6 +109,11 @@ int OpenPlainFile(const Folder& folder, const std::string& name, int& fd) {
 bool OddEntry(const Folder& folder, const std::string& name) {
   const EntryStatus status = folder.Status(name);
   return status.exists && !status.isFile;
+}
+
+int OddEntryCode(const Folder& folder, const std::string& name) {
+  return FailedWithReason(failure::kPathFileAccess,
+                          folder.Status(name).isFolder ? SystemReasonText(EISDIR) : kNotRegular);
 }
 
 mode_t CreationMode() {
@@ -127,27 +141,20 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-std::string SystemReason(int errorNumber) {
-  switch (errorNumber) {
-    case ENOENT:
-      return "no such file or folder";
-    case EACCES:
-    case EPERM:
-      return "permission denied";
-    case EROFS:
-      return "read-only file system";
-    case ENOSPC:
-    case EDQUOT:
-      return "disk full";
-    default:
-      break;
-  }
-  std::string reason = std::strerror(errorNumber);
-  if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] += 'a' - 'A';
-  return reason;
+namespace {
+
+struct FailureReason {
+  int code = 0;
+  std::string reason;
+};
+
+// Like errno, the last failure's reason belongs to the thread that met it.
+FailureReason& LastFailure() {
+  thread_local FailureReason last;
+  return last;
 }
 
-int CodeForErrno(int errorNumber, FileOperation operation, const std::string& path) {
+int CodeForErrnoUnrecorded(int errorNumber, FileOperation operation, const std::string& path) {
   using namespace failure;
   switch (errorNumber) {
     case ENOENT:
@@ -181,6 +188,55 @@ int CodeForErrno(int errorNumber, FileOperation operation, const std::string& pa
     default:
       return kPathFileAccess;
   }
+}
+
+struct ReasonWords {
+  int errorNumber;
+  const char* words;
+};
+
+// The common reasons in the program's words; any other is the system's own.
+constexpr ReasonWords kReasonWords[] = {
+    {EACCES, "permission denied"},
+    {EPERM, "permission denied"},
+    {ENOENT, "no such file or folder"},
+    {EROFS, "read-only file system"},
+    {ENOSPC, "disk full"},
+    {EDQUOT, "disk quota exceeded"},
+    {EFBIG, "file too large"},
+    {EIO, "input/output error"},
+    {ENOTDIR, "not a folder"},
+    {EISDIR, "is a folder"},
+    {ELOOP, "too many levels of symbolic links"},
+    {ENAMETOOLONG, "file name too long"},
+    {EMFILE, "too many open files"},
+    {ENFILE, "too many open files"},
+};
+
+}  // namespace
+
+std::string SystemReasonText(int errorNumber) {
+  for (const ReasonWords& known : kReasonWords) {
+    if (known.errorNumber == errorNumber) return known.words;
+  }
+  std::string text = std::strerror(errorNumber);
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] + 32);
+  return text;
+}
+
+std::string SystemReasonFor(int code) {
+  const FailureReason& last = LastFailure();
+  return code != kFileOk && last.code == code ? last.reason : std::string();
+}
+
+int FailedWithReason(int code, const std::string& reason) {
+  LastFailure() = {code, reason};
+  return code;
+}
+
+int CodeForErrno(int errorNumber, FileOperation operation, const std::string& path) {
+  return FailedWithReason(CodeForErrnoUnrecorded(errorNumber, operation, path),
+                          SystemReasonText(errorNumber));
 }
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
@@ -304,7 +360,7 @@ int ReadWholeFile(const std::string& path, std::string& bytes) {
 
 int StageFile(const Folder& folder, const std::string& name, const std::string& bytes,
               std::string& staged) {
-  if (OddEntry(folder, name)) return failure::kPathFileAccess;
+  if (OddEntry(folder, name)) return OddEntryCode(folder, name);
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -349,7 +405,7 @@ int CommitStagedFile(const Folder& folder, const std::string& staged, const std:
                      bool syncFolder) {
   if (OddEntry(folder, name)) {
     static_cast<void>(folder.Remove(staged));
-    return failure::kPathFileAccess;
+    return OddEntryCode(folder, name);
   }
   if (int error = folder.Rename(staged, name); error != 0) {
     static_cast<void>(folder.Remove(staged));

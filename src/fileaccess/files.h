@@ -37,9 +37,17 @@ enum class FileOperation {
 [[nodiscard]] int CodeForErrno(int errorNumber, FileOperation operation,
                                const std::string& path = {});
 
-// The system's reason for a failure in a few plain words ("permission
-// denied", "input/output error"), for the messages of the command line.
-std::string SystemReason(int errorNumber);
+// The system's words for an errno, as a message gives them after the
+// failure ("permission denied", "read-only file system", "disk full").
+std::string SystemReasonText(int errorNumber);
+// The words for why the last failure of this thread that gave code failed:
+// CodeForErrno and the refusals of this layer record them. Empty when the
+// last failure gave another code, so a reason is never shown beside a
+// failure it does not belong to.
+std::string SystemReasonFor(int code);
+// Records the reason for a failure with code that no errno gave (a folder
+// where a file belongs); returns code.
+int FailedWithReason(int code, const std::string& reason);
 
 // Folder + "/" + name; an empty folder stands for the current folder and gives
 // the bare name, and a folder ending in "/" (the root) gets no second slash.

@@ -1,6 +1,5 @@
 #include "printing/print_reports.h"
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -67,42 +66,6 @@ PrintJob JobFor(const Program& program, const std::string& report) {
                   PlainTextQueueOptions(report)};
 }
 
-// What the device or the system said about a failure, on the whole bottom
-// row while the problem box is up (the queue's words are longer than the
-// status line); the right half of the row comes back after it.
-class AnswerUnderTheBox {
- public:
-  AnswerUnderTheBox(Console& console, const std::string& answer) : console_(console) {
-    if (answer.empty()) return;
-    for (int column = kFirstKept; column <= kScreenColumns; ++column) {
-      kept_.push_back(console.Screen().Char(ScreenBuffer::Index(25, column)));
-      kept_.push_back(console.Screen().Attr(ScreenBuffer::Index(25, column)));
-    }
-    std::string line = " " + answer;
-    for (char& c : line) {
-      if (c < ' ' || c > '~') c = '?';
-    }
-    line.resize(kScreenColumns, ' ');
-    console.SetColors(kReverse.foreground, kReverse.background);
-    console.MoveCursor(25, 1, 0);
-    console.PrintText(line);
-    console.SetColors(kAfterEdit.foreground, kAfterEdit.background);
-  }
-  ~AnswerUnderTheBox() {
-    for (std::size_t i = 0; i < kept_.size(); i += 2) {
-      const int column = kFirstKept + static_cast<int>(i / 2);
-      console_.Screen().Set(ScreenBuffer::Index(25, column), kept_[i], kept_[i + 1]);
-    }
-  }
-  AnswerUnderTheBox(const AnswerUnderTheBox&) = delete;
-  AnswerUnderTheBox& operator=(const AnswerUnderTheBox&) = delete;
-
- private:
-  static constexpr int kFirstKept = 40;  // the status line ends at column 39
-  Console& console_;
-  std::vector<std::uint8_t> kept_;
-};
-
 // Closes the device before the handler runs, so a handler that throws leaves
 // nothing open, and the printer keeps what it already took. The problem box
 // shows over the device's answer, or the "Printing" status line where it
@@ -111,7 +74,8 @@ class AnswerUnderTheBox {
 void Fail(Program& program, PrinterDevice& device, int code,
           const DeviceErrorHandler& onDeviceError) {
   device.Abandon();
-  AnswerUnderTheBox answer(program.console, device.Answer());
+  // The status line is written again below: only the right half comes back.
+  AnswerUnderTheBox answer(program.console, device.Answer(), kStatusLineColumns + 1);
   if (onDeviceError) onDeviceError(code);
   ShowFileStatus(program.console, program.currentFileName);
 }

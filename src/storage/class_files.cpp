@@ -79,8 +79,8 @@ struct ClassFolder {
   }
   // The code for a folder that could not be reached.
   int Code() const {
-    if (error == ENOENT) return failure::kPathNotFound;
-    return failure::kPathFileAccess;
+    return FailedWithReason(error == ENOENT ? failure::kPathNotFound : failure::kPathFileAccess,
+                            SystemReasonText(error));
   }
 
  private:

@@ -8,6 +8,7 @@
 #include <limits>
 #include <string_view>
 
+#include "codepage/letters.h"
 #include "fileaccess/files.h"
 #include "model/field_lengths.h"
 #include "model/grade_computation.h"
@@ -286,6 +287,24 @@ std::string CompanionName(const std::string& classFilePath, char period,
   const std::size_t dot = name.rfind('.');
   const std::size_t stemEnd = classFilePath.size() - name.size() + std::min(dot, name.size());
   return classFilePath.substr(0, stemEnd) + extension + period;
+}
+
+std::string ClassFileOfName(const std::string& name) {
+  const std::string upper = UpperAscii(name);
+  const std::size_t dot = upper.rfind('.');
+  if (dot == 0 || dot == std::string::npos || upper.size() - dot != 4) return {};
+  const char period = upper.back();
+  if (period < '1' || period > '8') return {};
+  const std::string_view kind = std::string_view(upper).substr(dot + 1, 2);
+  if (std::find(std::begin(kClassFileKinds), std::end(kClassFileKinds), kind) ==
+      std::end(kClassFileKinds)) {
+    return {};
+  }
+  return upper.substr(0, dot) + ".GP" + period;
+}
+
+bool IsKeptFileName(const std::string& name) {
+  return !ClassFileOfName(name).empty() || UpperAscii(name).rfind(".MKT+", 0) == 0;
 }
 
 ClassReadResult ReadClassFiles(Gradebook& book, std::string& printerDevice,

@@ -5,6 +5,7 @@
 // the two older ColumnFile layouts.
 
 #include <string>
+#include <string_view>
 
 #include "model/gradebook.h"
 
@@ -36,6 +37,20 @@ inline std::string ClassBackupName(const std::string& classFilePath, char period
 inline std::string ColumnBackupName(const std::string& classFilePath, char period) {
   return CompanionName(classFilePath, period, ".CB");
 }
+
+// Every kind of file a class keeps, by the first two letters of its
+// extension (the period follows): the ClassFile, the ColumnFile, their
+// backups, the student IDs and their backup. A new side file adds its kind.
+inline constexpr std::string_view kClassFileKinds[] = {"GP", "CF", "BK", "CB", "ID", "IB"};
+
+// The ClassFile a file of a class belongs to, in capitals ("alg1.cf3" gives
+// "ALG1.GP3"): a name, a "." and a kind with a period 1 to 8. Empty for a
+// name of no such kind.
+std::string ClassFileOfName(const std::string& name);
+
+// True for a name of a file the program keeps beside its classes: one of a
+// class's kinds, or a save's journal, staged file or lock (".mkt+...").
+bool IsKeptFileName(const std::string& name);
 
 enum class ClassLayout {
   kCurrent,  // tag "MKT1.3"

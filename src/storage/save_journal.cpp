@@ -98,12 +98,7 @@ std::string ClassOfStagedName(const std::string& name) {
   if (target.compare(0, kJournal.size(), UpperAscii(std::string(kJournal))) == 0) {
     return target.substr(kJournal.size());
   }
-  const std::size_t dot = target.rfind('.');
-  if (dot == 0 || dot == std::string::npos || target.size() - dot != 4) return {};
-  const std::string kind = target.substr(dot + 1, 2);
-  constexpr std::string_view kKinds[] = {"GP", "CF", "BK", "CB", "ID", "IB"};
-  if (std::find(std::begin(kKinds), std::end(kKinds), kind) == std::end(kKinds)) return {};
-  return target.substr(0, dot) + ".GP" + target.back();
+  return ClassFileOfName(target);
 }
 
 // Renames one staged file of a save over its target. A rename that fails

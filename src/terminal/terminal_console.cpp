@@ -150,9 +150,14 @@ TerminalConsole::TerminalConsole() {
   std::setlocale(LC_CTYPE, "");
   if (!CodesetIsUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
 
-  if (!LoadTerminalDescription()) {
-    const char* type = std::getenv("TERM");
-    throw std::runtime_error("unknown terminal type \"" + VisibleText(type ? type : "") + "\"");
+  const char* type = std::getenv("TERM");
+  const std::string typeShown = "terminal type \"" + VisibleText(type ? type : "") + "\"";
+  if (!LoadTerminalDescription()) throw std::runtime_error("unknown " + typeShown);
+  // Every screen is drawn by placing the cursor; without that it comes out
+  // as a stream of text.
+  if (TerminalString("cup").empty()) {
+    UnloadTerminalDescription();
+    throw std::runtime_error(typeShown + " cannot place the cursor");
   }
   terminal_ = std::make_unique<Terminal>();
   Terminal& t = *terminal_;

@@ -23,6 +23,31 @@ void ShowProblem(Console& console, const ColorScheme& colors, const std::string&
   RestoreScreen(console, save);
 }
 
+AnswerUnderTheBox::AnswerUnderTheBox(Console& console, const std::string& answer, int firstKept)
+    : console_(console), firstKept_(firstKept) {
+  if (answer.empty()) return;
+  for (int column = firstKept_; column <= kScreenColumns; ++column) {
+    kept_.push_back(console.Screen().Char(ScreenBuffer::Index(25, column)));
+    kept_.push_back(console.Screen().Attr(ScreenBuffer::Index(25, column)));
+  }
+  std::string line = " " + answer;
+  for (char& c : line) {
+    if (c < ' ' || c > '~') c = '?';
+  }
+  line.resize(kScreenColumns, ' ');
+  console.SetColors(kReverse.foreground, kReverse.background);
+  console.MoveCursor(25, 1, 0);
+  console.PrintText(line);
+  console.SetColors(kAfterEdit.foreground, kAfterEdit.background);
+}
+
+AnswerUnderTheBox::~AnswerUnderTheBox() {
+  for (std::size_t i = 0; i < kept_.size(); i += 2) {
+    const int column = firstKept_ + static_cast<int>(i / 2);
+    console_.Screen().Set(ScreenBuffer::Index(25, column), kept_[i], kept_[i + 1]);
+  }
+}
+
 void ShowFailure(Console& console, const ColorScheme& colors, int code) {
   ShowProblem(console, colors, std::string(FailureEntryFor(code).message), code);
 }
@@ -48,7 +73,7 @@ std::string FileStatusText(const std::string& fileName, const std::string& whenE
 void ShowStatus(Console& console, const std::string& text) {
   console.SetColors(kReverse.foreground, kReverse.background);
   console.MoveCursor(25, 1, 0);
-  console.PrintText(std::string(39, ' '));
+  console.PrintText(std::string(kStatusLineColumns, ' '));
   console.MoveCursor(25, 1, 0);
   console.PrintText(" " + text.substr(0, 38));
   console.SetColors(kAfterEdit.foreground, kAfterEdit.background);

@@ -38,7 +38,8 @@ for option in --help --version; do
 done
 
 for bad in "--bogus" "-x" "stray" "--export-csv MATH 3" "--export-csv MATH 3 ALG1 -o" \
-  "--import-roster names.csv MATH 3" "--version extra" "--help me"; do
+  "--import-roster names.csv MATH 3" "--version extra" "--help me" "--export-csv MATH 9 ALG1" \
+  "--import-roster names.csv MATH 3 ALGEBRA101" "--import-grades g.csv MATH 0 ALG1"; do
   # shellcheck disable=SC2086
   run $bad
   [ "$status" = 2 ] || fail "'$bad' exit status $status"
@@ -57,7 +58,7 @@ for i in $(seq 1 41); do printf 'Student%s,A\r\n' "$i" >>"$E2E_WORK/big.csv"; do
 printf 'Adams,Amy\n王,Wei\n' >"$E2E_WORK/wide.csv"
 printf 'Abcdefghijklmnop,Amy\n' >"$E2E_WORK/long.csv"
 before=$(cd "$E2E_WORK" && find . | sort)
-for csv in big wide long; do
+for csv in big wide; do
   run --import-roster "$csv.csv" MATH 3 ALG1
   [ "$status" = 1 ] || fail "$csv.csv: exit status $status"
   grep -q "^marktally: $csv.csv, line [0-9]*: " "$err" || fail "$csv.csv: no line named: $(cat "$err")"
@@ -73,6 +74,14 @@ run --import-roster names.csv Math 3 Alg1
 [ -s "$E2E_WORK/Math/Alg1.GP3" ] && [ -s "$E2E_WORK/Math/Alg1.CF3" ] || fail "import wrote no class"
 run --import-roster names.csv MATH 3 ALG1
 [ "$status" = 1 ] && grep -q 'already exists' "$err" || fail "an existing class was not refused"
+# A name too long for the class is cut, and said so in one line.
+run --import-roster long.csv Math 3 Long
+[ "$status" = 0 ] || fail "long.csv: exit status $status: $(cat "$err")"
+[ "$(grep -c 'long.csv, line 1: last name' "$err")" = 1 ] &&
+  grep -qF 'marktally: long.csv, line 1: last name "Abcdefghijklmnop" is longer than 15 characters: cut to "Abcdefghijklmno"' "$err" ||
+  fail "long.csv: $(cat "$err")"
+run --export-csv Math 3 Long
+grep -q '^1,Abcdefghijklmno,Amy,' "$out" || fail "long.csv: the class holds $(cat "$out")"
 
 # The imported class in the program: load it, grade, save.
 start_app "$binary"
@@ -102,6 +111,26 @@ expected=$'Row,Last name,First name,Average,g1 (Percent)\r\n1,Núñez,José,90,9
 run --export-csv math 3 alg1 -o "$E2E_TMP/alg1.csv"
 [ "$status" = 0 ] && [ ! -s "$out" ] || fail "export -o: status $status"
 [ "$(cat "$E2E_TMP/alg1.csv"; echo .)" = "$expected." ] || fail "export -o wrote something else"
+
+# -o at a file the program keeps, by any path and in any letter case: refused,
+# nothing written.
+ln -s "$E2E_WORK/Math/Alg1.CF3" "$E2E_TMP/columns.csv"
+ln -s "$E2E_WORK/Math" "$E2E_TMP/subject"
+kept() { (cd "$E2E_WORK" && find . -exec sh -c 'echo "$1 $(md5sum <"$1" 2>/dev/null)"' _ {} \; | sort); }
+before=$(kept)
+for target in Math/Alg1.GP3:Math/Alg1.GP3 Math/alg1.gp3:Math/alg1.gp3 Math/Alg1.CF3:Math/Alg1.CF3 \
+  Math/Alg1.BK3:Math/Alg1.BK3 Math/Alg1.CB3:Math/Alg1.CB3 Math/ALG1.ID3:Math/ALG1.ID3 \
+  Math/Alg1.IB3:Math/Alg1.IB3 Math/.mkt+lock+ALG1.GP3:Math/.mkt+lock+ALG1.GP3 \
+  @XMKT.CFG:@XMKT.CFG ./@xmkt.cfg:@xmkt.cfg "$E2E_WORK/Math/../Math/Alg1.GP3:Math/Alg1.GP3" \
+  "$E2E_TMP/columns.csv:Math/Alg1.CF3" "$E2E_TMP/subject/Alg1.BK3:Math/Alg1.BK3"; do
+  run --export-csv math 3 alg1 -o "${target%:*}"
+  [ "$status" = 1 ] || fail "-o ${target%:*}: exit status $status"
+  [ "$(cat "$err")" = "marktally: refusing to write over a class file: ${target##*:}" ] ||
+    fail "-o ${target%:*}: $(cat "$err")"
+  [ "$(kept)" = "$before" ] || fail "-o ${target%:*} changed the start folder"
+done
+run --export-csv math 3 alg1 -o Math/alg1.csv
+[ "$status" = 0 ] && [ -s "$E2E_WORK/Math/alg1.csv" ] || fail "-o Math/alg1.csv: status $status"
 
 # Standard output, a pipe and a device by name are written to, not replaced.
 run --export-csv math 3 alg1 -o /dev/stdout

@@ -54,6 +54,30 @@ set +e
 set -e
 no_controls "$err" "an unknown option"
 
+# The grade import's preview names the file's headings, IDs, e-mail addresses
+# and names, matched or not: on standard output as on standard error, their
+# escapes are shown as text.
+printf 'Last name,First name,ID number,Email address\nAdams,Amy,S1,amy@x.org\n' >"$E2E_WORK/ids.csv"
+(cd "$E2E_WORK" && "$binary" --import-roster ids.csv MATH 2 GEO </dev/null >/dev/null 2>&1) ||
+  fail "the class for the grade import was not made"
+{
+  printf 'Last name,First name,ID number,Email address,Quiz\033]0;T\007,Other\033[2J\n'
+  printf 'Adams,Amy,S1,,80,1\n'
+  printf '\033[2J,Bo\302\233,\033]0;ID\007,,70,2\n'
+  printf ',,,\033]52;c;eA==\007@x.org,60,3\n'
+} >"$E2E_WORK/g.csv"
+out="$E2E_TMP/out"
+set +e
+(cd "$E2E_WORK" && "$binary" --import-grades g.csv MATH 2 GEO --column "$(printf 'g1=Quiz\033]0;T\007')" \
+  </dev/null >"$out" 2>"$err")
+set -e
+no_controls "$out" "the --import-grades preview"
+no_controls "$err" "--import-grades"
+for shown in 'column "Quiz\x1b]0;T\x07" -> g1' 'column not matched: "Other\x1b[2J"' \
+  '"\x1b]0;ID\x07 \x1b[2J, Bo\u009b"' '"\x1b]52;c;eA==\x07@x.org"'; do
+  grep -qF "$shown" "$out" || fail "the preview does not show $shown: $(cat "$out")"
+done
+
 # TERM as the environment gives it: the pane shows the escapes as text.
 E2E_APP_ENV=("TERM=$(printf 'vt\033]0;PWNED\007')")
 start_app "$binary"

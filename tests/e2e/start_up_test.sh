@@ -47,3 +47,14 @@ screen_colors | sed -n 5p | grep -qF $'\e[44m' || fail "the second start is not 
 send_keys F5
 wait_exit
 expect_terminal_restored
+
+# A terminal that cannot place the cursor cannot show the screen: refused at
+# once, as an unknown terminal type is, and the terminal left as it was.
+stop_app
+E2E_APP_ENV=(TERM=dumb)
+start_app "$1"
+wait_for "marktally ended"
+screen | grep -qxF 'marktally: terminal type "dumb" cannot place the cursor' ||
+  fail "TERM=dumb was not refused: $(screen | head -3)"
+[ "$(app_status)" = 1 ] || fail "TERM=dumb: exit status $(app_status)"
+expect_terminal_restored

@@ -17,6 +17,8 @@ send_keys x
 wait_for "File Menu-F1"
 type_text "Smith"; send_keys Enter
 wait_for " 1  Smith"
+# The whole screen, its bottom row's right half included, before it is kept.
+wait_for "Test/Assignmt:"
 before=$(screen)
 
 kill -TSTP "$(app_pid)"

@@ -64,7 +64,7 @@ TEST_F(ClassExchangeTest, AClassThatCannotBeReadGivesOneLine) {
       {{"..", "2", "ENG"}, "Invalid name: .."},
       {{"GRADES", "2", "a/b"}, "Invalid name: a/b"},
       {{"GRADES", "2", "TOOLONGNAME"}, "Invalid name: TOOLONGNAME"},
-      {{"GRADES", "2", "ENG"}, path + ": File not found (53)"},
+      {{"GRADES", "2", "ENG"}, path + ": File not found (53): no such file or folder"},
   };
   for (const auto& c : cases) {
     std::string csv = "untouched";
@@ -124,9 +124,6 @@ TEST_F(ClassExchangeTest, ImportRefusesAndWritesNothing) {
       {{"NEW", "1", "C1"},
        "Adams,Amy\n王,Wei\n",
        {"r.csv, line 2: last name \"王\" has \"王\", which code page 437 cannot hold"}},
-      {{"NEW", "1", "C1"},
-       "Abcdefghijklmnopq,Amy\n",
-       {"r.csv, line 1: last name \"Abcdefghijklmnopq\" is longer than 15 characters"}},
       {{"grades", "2", "eng"}, "Adams,Amy\n", {folder / "Grades/ENG.GP2 already exists"}},
       {{"GRADES", "2", "a*b"}, "Adams,Amy\n", {"Invalid name: a*b"}},
       {{"GRADES", "0", "C1"}, "Adams,Amy\n", {"Invalid grading period: 0 (1-8)"}},

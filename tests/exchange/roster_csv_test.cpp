@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "exchange/grades_csv.h"
 #include "support/temp_folder.h"
 
 namespace mkt {
@@ -61,9 +62,6 @@ TEST(RosterCsvTest, NamesEveryLineThatCannotBeTaken) {
        "Adams,Amy\n王,Wei\nLee,Ann\nKowalski,Łucja\n",
        {"line 2: last name \"王\" has \"王\", which code page 437 cannot hold",
         "line 4: first name \"Łucja\" has \"Ł\", which code page 437 cannot hold"}},
-      {"too long",
-       "Abcdefghijklmnop,Amy\n",
-       {"line 1: last name \"Abcdefghijklmnop\" is longer than 15 characters"}},
       {"double quote",
        "\"O\"\"Neil\",Amy\n",
        {"line 1: last name \"O\"Neil\" has a double quote, which a class file cannot hold"}},
@@ -85,6 +83,24 @@ TEST(RosterCsvTest, NamesEveryLineThatCannotBeTaken) {
        {"line 1: the heading has no \"Last name\" column"}},
   };
   for (const auto& c : cases) EXPECT_EQ(ReadRosterCsv(c.csv).problems, c.problems) << c.label;
+}
+
+// As Load cuts a name too long for its field: the first 15 characters (of
+// code page 437, one a letter), the file's own name in the warning.
+TEST(RosterCsvTest, ANameOverFifteenCharactersIsCutAndNamed) {
+  const RosterRead read =
+      ReadRosterCsv("Last name,First name\nAbcdefghijklmnop,Amy\nLee,Ébcdefghijklmnopq\nKim,Al\n");
+  EXPECT_EQ(Names(read), (std::vector<std::string>{"2:Abcdefghijklmno/Amy",
+                                                   "3:Lee/\x90"
+                                                   "bcdefghijklmno",
+                                                   "4:Kim/Al"}));
+  EXPECT_EQ(read.problems, std::vector<std::string>{});
+  EXPECT_EQ(read.warnings,
+            (std::vector<std::string>{
+                "line 2: last name \"Abcdefghijklmnop\" is longer than 15 characters: cut to "
+                "\"Abcdefghijklmno\"",
+                "line 3: first name \"Ébcdefghijklmnopq\" is longer than 15 characters: cut to "
+                "\"Ébcdefghijklmno\""}));
 }
 
 TEST(RosterCsvTest, FortyStudentsFitAndEveryOneAfterIsNamed) {
@@ -160,6 +176,11 @@ TEST(RosterCsvTest, ReadsTheFilesRealToolsWrite) {
        {"1:Adams/Amy", "2:Baker/Bob"},
        {"|", "|"},
        {"line 1: no heading such as \"Last name\": taken as a student"}},
+      {"canvas_gradebook.csv",
+       {"3:Adams/Amy", "4:Smith, Jr/Ann"},
+       {"S-1001|", "S-1002|"},
+       {"line 2: the \"Points Possible\" line skipped",
+        "line 5: the platform's test student \"Student, Test\" skipped"}},
   };
   for (const auto& c : cases) {
     const RosterRead read = ReadRosterCsv(Fixture(c.file));
@@ -170,6 +191,27 @@ TEST(RosterCsvTest, ReadsTheFilesRealToolsWrite) {
   }
   EXPECT_EQ(ReadRosterCsv(Fixture("heading_only.csv")).problems,
             std::vector<std::string>{"no student in the file"});
+}
+
+// The one name column of the program's own Canvas file reads back as the
+// class has the names, commas and blanks in them included.
+TEST(RosterCsvTest, TheCanvasLayoutRoundTripsEveryName) {
+  const std::vector<std::pair<std::string, std::string>> names = {{"Smith, Jr", "Ann"},
+                                                                  {"Van Dyke", ""},
+                                                                  {"O'Brien, Jr.", ""},
+                                                                  {"Lee", "Mary Ann"},
+                                                                  {"Points", "Possible"}};
+  Gradebook book;
+  int row = 0;
+  for (const auto& [last, first] : names) {
+    book.SetLastName(++row, last);
+    book.SetFirstName(row, first);
+  }
+  const RosterRead read = ReadRosterCsv(GradesCsv(book, CsvLayout::kCanvas));
+  std::vector<std::pair<std::string, std::string>> back;
+  for (const RosterName& name : read.names) back.emplace_back(name.lastName, name.firstName);
+  EXPECT_EQ(back, names);
+  EXPECT_EQ(read.problems, std::vector<std::string>{});
 }
 
 TEST(RosterCsvTest, AtMostTwentyProblemLinesAreKept) {

@@ -70,6 +70,23 @@ TEST(Files, ReadingReportsMissingFileAndMissingFolderApart) {
   EXPECT_EQ(ReadBytesAt(folder / "MATH.GP1", 0, 4, bytes), 53);
 }
 
+// The reason shown beside a failure is the one that failure had: the last
+// failure's, and only for its own code.
+TEST(Files, TheSystemsReasonGoesWithItsFailureOnly) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "MATH");
+  std::string bytes;
+  EXPECT_EQ(ReadWholeFile(folder / "ALG1.GP1", bytes), 53);
+  EXPECT_EQ(SystemReasonFor(53), "no such file or folder");
+  EXPECT_EQ(SystemReasonFor(70), "");
+  EXPECT_EQ(ReadWholeFile(folder / "MATH", bytes), 75);
+  EXPECT_EQ(SystemReasonFor(75), "is a folder");
+  EXPECT_EQ(SystemReasonFor(53), "");
+  EXPECT_EQ(CodeForErrno(EROFS, FileOperation::kCreate), 70);
+  EXPECT_EQ(SystemReasonFor(70), "read-only file system");
+  EXPECT_EQ(SystemReasonFor(0), "");
+}
+
 TEST(Files, ReadBytesAtStopsAtTheEndWithoutFailing) {
   TempFolder folder;
   WriteBytes(folder / "F", "abcdef");
