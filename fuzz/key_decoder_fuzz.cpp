@@ -1,24 +1,23 @@
 // Feeds arbitrary bytes to the key decoder in reads of arbitrary sizes and at
 // arbitrary times. It must never hold more than its bound, every key it gives
-// must be one character, character 0 and a scan code, or the unmappable
-// letter's key with its code point, and once the time is up it holds nothing.
+// must be a character or a scan code, a letter only with the unmappable key
+// and then a code point beyond ASCII, and once the time is up it holds nothing.
 
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/key.h"
 #include "terminal/terminal_key_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const mkt::KeyDecoder fresh;  // the table is built once
   mkt::KeyDecoder decoder = fresh;
-  std::vector<std::string> keys;
+  std::vector<mkt::Key> keys;
   mkt::KeyDecoder::Clock::time_point now{};
   std::size_t at = 0;
   // Each read: a control byte (length in its low bits, time since the last
@@ -34,17 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   decoder.Expire(now + std::chrono::seconds(1), keys);
   if (decoder.Held() != 0 || decoder.Deadline()) std::abort();
-  const std::string unmappable = mkt::ExtendedKey(mkt::scan::kUnmappableCharacter);
-  for (const std::string& key : keys) {
-    if (key.size() == 5 && key.compare(0, 2, unmappable) == 0) {
-      const char32_t codePoint = (static_cast<char32_t>(static_cast<unsigned char>(key[2])) << 16) |
-                                 (static_cast<char32_t>(static_cast<unsigned char>(key[3])) << 8) |
-                                 static_cast<unsigned char>(key[4]);
-      if (codePoint < 0x80 || codePoint > 0x10FFFF) std::abort();
+  for (const mkt::Key& key : keys) {
+    if (key.IsUnmappable() && key.letter != 0) {
+      if (key.letter < 0x80 || key.letter > 0x10FFFF) std::abort();
       continue;
     }
-    if (key.empty() || key.size() > 2 || (key.size() == 2 && key[0] != '\0')) std::abort();
-    if (key.size() == 1 && key[0] == '\0') std::abort();
+    if (key.letter != 0 || key.HasCharacter() == (key.scanCode != 0)) std::abort();
   }
   return 0;
 }

@@ -23,7 +23,7 @@ Field GradeField() {
 }
 
 // The field under the cursor; field gives its length and what it takes.
-bool EditAtCursor(Program& program, std::string& text, const std::string& key, Field field) {
+bool EditAtCursor(Program& program, std::string& text, Key key, Field field) {
   field.column = program.grid.cursorColumn;
   field.row = program.grid.cursorRow;
   return StartFieldEdit(program.console, program.settings.colors, field, text, key);
@@ -95,7 +95,7 @@ std::string OverFullNote(const Gradebook& book, const GradePlace& place, const s
   return head + name.substr(0, room) + ": " + over;
 }
 
-void EnterGrade(Program& program, const std::string& key) {
+void EnterGrade(Program& program, Key key) {
   Gradebook& book = program.book;
   GridPosition& grid = program.grid;
   const int s = grid.StudentRow();
@@ -158,7 +158,7 @@ void EnterGrade(Program& program, const std::string& key) {
 
 }  // namespace
 
-void EnterCell(Program& program, const std::string& typedKey) {
+void EnterCell(Program& program, Key typedKey) {
   GridPosition& grid = program.grid;
   Gradebook& book = program.book;
   const int s = grid.StudentRow();

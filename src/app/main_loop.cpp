@@ -97,42 +97,35 @@ void ShowRows(Program& program, int cursorRow, int topRow) {
   program.redrawCode = kRedrawGrid;
 }
 
-// The keys of character 0 the main screen acts on; every other one beeps.
+// The keys the main screen acts on besides those that open a cell; every other
+// one beeps. Ctrl-Z and Ctrl-Y act here only: in a field, a menu, a window or
+// a question they beep as every other control character.
 struct KeyAction {
-  char scanCode;
+  Key key;
   void (*action)(Program& program);
 };
 constexpr KeyAction kMainScreenKeys[] = {
-    {scan::kF1, FileMenu},
-    {scan::kF2, PrintMenu},
-    {scan::kF3, OptionsMenu},
-    {scan::kF4, CalendarKey},
-    {scan::kF5, QuitKey},
-    {scan::kF6, GradeDistributionKey},
-    {scan::kUp, [](Program& program) { MoveCursor(program, MoveUp); }},
-    {scan::kDown, [](Program& program) { MoveCursor(program, MoveDown); }},
-    {scan::kLeft, [](Program& program) { MoveAcross(program, MoveLeft); }},
-    {scan::kRight, [](Program& program) { MoveAcross(program, MoveRight); }},
-    {scan::kHome, [](Program& program) { ShowRows(program, kFirstGridRow, 0); }},
-    {scan::kEnd, [](Program& program) { ShowRows(program, kLastGridRow, kLastTopRow); }},
-    {scan::kPgUp, [](Program&) {}},  // taken, silently
-    {scan::kPgDn, [](Program&) {}},
-};
-
-// The control characters the main screen acts on (in a field, a menu, a
-// window or a question they beep as every other one).
-struct ControlKeyAction {
-  char code;
-  void (*action)(Program& program);
-};
-constexpr ControlKeyAction kMainScreenControlKeys[] = {
-    {'\x1A', UndoKey},  // Ctrl-Z
-    {'\x19', RedoKey},  // Ctrl-Y
+    {key::kF1, FileMenu},
+    {key::kF2, PrintMenu},
+    {key::kF3, OptionsMenu},
+    {key::kF4, CalendarKey},
+    {key::kF5, QuitKey},
+    {key::kF6, GradeDistributionKey},
+    {key::kUp, [](Program& program) { MoveCursor(program, MoveUp); }},
+    {key::kDown, [](Program& program) { MoveCursor(program, MoveDown); }},
+    {key::kLeft, [](Program& program) { MoveAcross(program, MoveLeft); }},
+    {key::kRight, [](Program& program) { MoveAcross(program, MoveRight); }},
+    {key::kHome, [](Program& program) { ShowRows(program, kFirstGridRow, 0); }},
+    {key::kEnd, [](Program& program) { ShowRows(program, kLastGridRow, kLastTopRow); }},
+    {key::kPgUp, [](Program&) {}},  // taken, silently
+    {key::kPgDn, [](Program&) {}},
+    {key::kCtrlZ, UndoKey},
+    {key::kCtrlY, RedoKey},
 };
 
 }  // namespace
 
-void DispatchKey(Program& program, const std::string& key) {
+void DispatchKey(Program& program, Key key) {
   if (program.statusNoted) {
     // What was undone or redone stays on the status line until the next key.
     program.statusNoted = false;
@@ -140,10 +133,8 @@ void DispatchKey(Program& program, const std::string& key) {
     ShowColumnInfo(program, program.grid.page, program.grid.gradeColumn);
     SelectNormal(program);
   }
-  if (key.size() == 1) {
-    for (const ControlKeyAction& entry : kMainScreenControlKeys) {
-      if (entry.code == key[0]) return entry.action(program);
-    }
+  for (const KeyAction& entry : kMainScreenKeys) {
+    if (entry.key == key) return entry.action(program);
   }
   // A character the code page cannot hold still opens the field (and is
   // refused there), so the Enter after it closes that field.
@@ -151,11 +142,6 @@ void DispatchKey(Program& program, const std::string& key) {
     program.notSaved = true;
     EnterCell(program, key);
     return;
-  }
-  if (key[0] == '\0' && key.size() >= 2) {
-    for (const KeyAction& entry : kMainScreenKeys) {
-      if (entry.scanCode == key[1]) return entry.action(program);
-    }
   }
   key::BeepUnused(program.console);
 }
@@ -171,12 +157,12 @@ void MainLoop(Program& program) {
   Redraw(program);  // a class recovered at start-up is drawn before the first key
   while (!program.quitRequested) {
     program.console.MoveCursor(grid.cursorRow, grid.cursorColumn, 0);
-    const std::string key = program.console.PollKey();
-    if (key.empty()) {
+    const std::optional<Key> key = program.console.PollKey();
+    if (!key) {
       program.console.IdleWait();  // nobody is typing: sleep until a key comes
     } else {
       // Every key's action is one action for the error trap, which may end it.
-      RunAction(program, [&] { DispatchKey(program, key); });
+      RunAction(program, [&] { DispatchKey(program, *key); });
       // Whatever the key's action changed is one step of the history.
       program.history.EndAction();
     }

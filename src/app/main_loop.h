@@ -2,16 +2,15 @@
 // The main loop: reads keys, moves the cursor, opens the menus, hands typed
 // keys to cell entry and carries out the pending redraw after every pass.
 
-#include <string>
-
 #include "model/program.h"
+#include "platform/key.h"
 
 namespace mkt {
 
 // Runs until the program is to end (program.quitRequested).
 void MainLoop(Program& program);
 // Acts on one key as the main loop does.
-void DispatchKey(Program& program, const std::string& key);
+void DispatchKey(Program& program, Key key);
 
 // Cursor moves on the grid; each returns what the main screen must redraw.
 // Keys typed ahead stay queued, in order, after every move: a pasted or

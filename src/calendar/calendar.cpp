@@ -172,8 +172,7 @@ void ShowCalendar(Program& program) {
   DrawMonthGrid(console, tables, normal);
   WriteMonthHeading(console, tables);
   WriteDays(console, tables, normal);
-  // A key of two characters is taken whole.
-  if (console.WaitKey() == std::string(1, '\0')) console.WaitKey();
+  console.WaitKey();
 }
 
 }  // namespace mkt

@@ -18,8 +18,7 @@ bool IsLeapYear(int year);
 int FirstWeekday(int year, int month, int& days);
 
 // The full-screen calendar of today's month with today in reverse colours;
-// returns after one key (both halves of a two-character key are taken, so
-// the scan code does not reach the main loop).
+// returns after one key, which is taken.
 void ShowCalendar(Program& program);
 
 }  // namespace mkt

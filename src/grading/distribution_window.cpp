@@ -205,20 +205,18 @@ void ShowGradeDistribution(Console& console, const ColorScheme& colors, const Gr
   console.MoveCursor(row, column, 0);
   DrawGradeDistribution(console, colors, book, gradeNumber);
   for (;;) {
-    const std::string key = console.PollKey();
-    if (key.empty()) {
+    const std::optional<Key> key = console.PollKey();
+    if (!key) {
       console.IdleWait();
       continue;
     }
-    if (key.size() == 1 && key[0] == key::kEsc) break;
-    const char scanCode = key.size() == 2 && key[0] == '\0' ? key[1] : '\0';
-    if (scanCode == scan::kF6) break;
+    if (*key == key::kEsc || *key == key::kF6) break;
     int next = gradeNumber;
-    if (scanCode == scan::kLeft && gradeNumber > 0) {
+    if (*key == key::kLeft && gradeNumber > 0) {
       next = gradeNumber - 1;
-    } else if (scanCode == scan::kRight && gradeNumber < kGradeNumbers) {
+    } else if (*key == key::kRight && gradeNumber < kGradeNumbers) {
       next = gradeNumber + 1;
-    } else if (scanCode == scan::kHome) {
+    } else if (*key == key::kHome) {
       next = 0;
     } else {
       key::BeepUnused(console);

@@ -72,17 +72,17 @@ class Editor {
         help = false;
       }
       console_.MoveCursor(row_, column_, 1);
-      const std::string key = console_.PollKey();
-      if (key.empty()) {
+      const std::optional<Key> key = console_.PollKey();
+      if (!key) {
         console_.IdleWait();
         continue;
       }
-      if (key[0] == '\0' && !OpensField(key)) {
-        if (key.size() == 2 && Move(key[1])) help = true;
+      if (!key->HasCharacter() && !OpensField(*key)) {
+        if (Move(*key)) help = true;
         continue;
       }
-      if (key[0] == key::kEsc) break;
-      HandleKey(key);
+      if (*key == key::kEsc) break;
+      HandleKey(*key);
       redraw = true;
     }
     RevertPointsWithoutPossible();
@@ -116,10 +116,10 @@ class Editor {
     console_.SetColors(normal_.foreground, normal_.background);
   }
 
-  bool Move(char scanCode) { return MoveOptionsField(scanCode, column_, row_); }
+  bool Move(Key key) { return MoveOptionsField(key, column_, row_); }
 
-  void HandleKey(const std::string& key) {
-    const bool space = key == " ";
+  void HandleKey(Key key) {
+    const bool space = key == Key::Character(' ');
     const bool typed = OpensField(key);
     const GradeColumn before = Current();
     GradeColumn column = before;
@@ -203,57 +203,58 @@ void GradeOptionsEditor(Program& program) {
   RecomputeStdDeviations(program.book);
 }
 
-bool MoveOptionsField(char scanCode, int& cursorColumn, int& cursorRow) {
-  switch (scanCode) {
-    case scan::kUp:
-      switch (cursorRow) {
-        case kDescriptionRow:
-          cursorRow = kGradeNumberRow, cursorColumn = kGradeNumberColumn;
-          break;
-        case kStatisticsRow:
-          cursorRow = kDescriptionRow, cursorColumn = 25;
-          break;
-        case kScoreTypeRow:
-          cursorRow = kStatisticsRow, cursorColumn = 34;
-          break;
-        case kPointsRow:
-          cursorRow = kScoreTypeRow, cursorColumn = 24;
-          break;
-        default:
-          break;
-      }
-      return true;
-    case scan::kDown:
-      switch (cursorRow) {
-        case kGradeNumberRow:
-          cursorRow = kDescriptionRow, cursorColumn = 25;
-          break;
-        case kDescriptionRow:
-          cursorRow = kStatisticsRow, cursorColumn = 34;
-          break;
-        case kStatisticsRow:
-          cursorRow = kScoreTypeRow, cursorColumn = 24;
-          break;
-        case kScoreTypeRow:
-          cursorRow = kPointsRow, cursorColumn = 38;
-          break;
-        default:
-          break;
-      }
-      return true;
-    case scan::kLeft:
-      if (cursorRow == kGradeNumberRow && cursorColumn == kWeightColumn) {
-        cursorColumn = kGradeNumberColumn;
-      }
-      return true;
-    case scan::kRight:
-      if (cursorRow == kGradeNumberRow && cursorColumn == kGradeNumberColumn) {
-        cursorColumn = kWeightColumn;
-      }
-      return true;
-    default:
-      return false;
+bool MoveOptionsField(Key key, int& cursorColumn, int& cursorRow) {
+  if (key == key::kUp) {
+    switch (cursorRow) {
+      case kDescriptionRow:
+        cursorRow = kGradeNumberRow, cursorColumn = kGradeNumberColumn;
+        break;
+      case kStatisticsRow:
+        cursorRow = kDescriptionRow, cursorColumn = 25;
+        break;
+      case kScoreTypeRow:
+        cursorRow = kStatisticsRow, cursorColumn = 34;
+        break;
+      case kPointsRow:
+        cursorRow = kScoreTypeRow, cursorColumn = 24;
+        break;
+      default:
+        break;
+    }
+    return true;
   }
+  if (key == key::kDown) {
+    switch (cursorRow) {
+      case kGradeNumberRow:
+        cursorRow = kDescriptionRow, cursorColumn = 25;
+        break;
+      case kDescriptionRow:
+        cursorRow = kStatisticsRow, cursorColumn = 34;
+        break;
+      case kStatisticsRow:
+        cursorRow = kScoreTypeRow, cursorColumn = 24;
+        break;
+      case kScoreTypeRow:
+        cursorRow = kPointsRow, cursorColumn = 38;
+        break;
+      default:
+        break;
+    }
+    return true;
+  }
+  if (key == key::kLeft) {
+    if (cursorRow == kGradeNumberRow && cursorColumn == kWeightColumn) {
+      cursorColumn = kGradeNumberColumn;
+    }
+    return true;
+  }
+  if (key == key::kRight) {
+    if (cursorRow == kGradeNumberRow && cursorColumn == kGradeNumberColumn) {
+      cursorColumn = kWeightColumn;
+    }
+    return true;
+  }
+  return false;
 }
 
 }  // namespace mkt

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/program.h"
+#include "platform/key.h"
 
 namespace mkt {
 
@@ -17,6 +18,6 @@ void GradeOptionsEditor(Program& program);
 
 // The arrows move between the editor's fields (row and column of the field
 // under the cursor); false for any other key.
-bool MoveOptionsField(char scanCode, int& cursorColumn, int& cursorRow);
+bool MoveOptionsField(Key key, int& cursorColumn, int& cursorRow);
 
 }  // namespace mkt

@@ -53,63 +53,39 @@ void Console::ClearScreen() {
   cursorColumn_ = 1;
 }
 
-std::optional<std::string> Console::TakeKey(int timeoutMs) {
-  std::optional<std::string> key;
-  if (!queued_.empty()) {
-    key = std::move(queued_.front());
-    queued_.pop_front();
-  } else {
-    key = ReadKeyAfterHook(timeoutMs);
-  }
-  // An unmappable letter goes out as its key; the letter stays here.
-  if (key && key->size() >= 2 && (*key)[0] == '\0' && (*key)[1] == scan::kUnmappableCharacter) {
-    unmappableLetter_ = 0;
-    for (std::size_t i = 2; i < key->size(); ++i) {
-      unmappableLetter_ = (unmappableLetter_ << 8) | static_cast<unsigned char>((*key)[i]);
-    }
-    key->resize(2);
-  }
+std::optional<Key> Console::TakeKey(int timeoutMs) {
+  if (queued_.empty()) return ReadKeyAfterHook(timeoutMs);
+  const Key key = queued_.front();
+  queued_.pop_front();
   return key;
 }
 
-std::string Console::WaitKey() {
-  if (partial_.empty()) {
-    std::optional<std::string> key = TakeKey(-1);
-    while (!key || key->empty()) key = TakeKey(-1);
-    partial_ = *key;
-  }
-  std::string one(1, partial_.front());
-  partial_.erase(0, 1);
-  return one;
+Key Console::WaitKey() {
+  std::optional<Key> key = TakeKey(-1);
+  while (!key) key = TakeKey(-1);
+  return *key;
 }
 
-std::string Console::PollKey() {
-  if (!partial_.empty()) {
-    // A key whose first character was taken by WaitKey hands out the rest.
-    std::string rest = partial_;
-    partial_.clear();
-    return rest;
-  }
-  std::optional<std::string> key = TakeKey(0);
-  return key ? *key : std::string{};
+std::optional<Key> Console::PollKey() {
+  return TakeKey(0);
 }
 
 void Console::IdleWait() {
-  if (!partial_.empty() || !queued_.empty()) return;
-  std::optional<std::string> key = ReadKeyAfterHook(-1);
+  if (!queued_.empty()) return;
+  std::optional<Key> key = ReadKeyAfterHook(-1);
   if (key) queued_.push_back(*key);
 }
 
 bool Console::WaitForKey(int milliseconds) {
-  if (!partial_.empty() || !queued_.empty()) return true;
-  std::optional<std::string> key = ReadKeyAfterHook(milliseconds);
+  if (!queued_.empty()) return true;
+  std::optional<Key> key = ReadKeyAfterHook(milliseconds);
   if (key) queued_.push_back(*key);
   return key.has_value();
 }
 
-std::optional<std::string> Console::ReadKeyAfterHook(int timeoutMs) {
+std::optional<Key> Console::ReadKeyAfterHook(int timeoutMs) {
   if (timeoutMs == 0 || !beforeWait_) return ReadKey(timeoutMs);
-  if (std::optional<std::string> key = ReadTypedAhead()) return key;
+  if (std::optional<Key> key = ReadTypedAhead()) return key;
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   for (bool again = false;; again = true) {
@@ -121,7 +97,7 @@ std::optional<std::string> Console::ReadKeyAfterHook(int timeoutMs) {
     const int hookWait = beforeWait_(again);
     const bool hookFirst = hookWait >= 0 && (wait < 0 || hookWait < wait);
     if (hookFirst) wait = hookWait > 0 ? hookWait : 1;
-    std::optional<std::string> key = ReadKey(wait);
+    std::optional<Key> key = ReadKey(wait);
     if (key || !hookFirst) return key;
   }
 }

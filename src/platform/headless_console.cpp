@@ -4,19 +4,38 @@
 
 namespace mkt {
 
-void HeadlessConsole::Type(const std::string& text) {
-  for (char ch : text) keys_.push_back({std::string(1, ch)});
+void PrintTo(const Key& key, std::ostream* out) {
+  if (key.HasCharacter()) {
+    *out << "Character " << static_cast<int>(static_cast<unsigned char>(key.character));
+  } else {
+    *out << "Scan " << static_cast<int>(key.scanCode);
+  }
+  if (key.letter != 0) *out << " letter " << static_cast<unsigned long>(key.letter);
 }
 
-void HeadlessConsole::Press(const std::string& key) {
+Keystrokes::Keystrokes(const std::string& text) {
+  for (char ch : text) keys.push_back(Key::Character(ch));
+}
+
+void HeadlessConsole::Type(const std::string& text) {
+  for (char ch : text) Press(Key::Character(ch));
+}
+
+void HeadlessConsole::Press(Key key) {
   keys_.push_back({key});
 }
 
-void HeadlessConsole::TypeAhead(const std::string& text) {
-  for (char ch : text) keys_.push_back({std::string(1, ch), true});
+void HeadlessConsole::PressAll(const std::vector<Keystrokes>& script) {
+  for (const Keystrokes& step : script) {
+    for (Key key : step.keys) Press(key);
+  }
 }
 
-void HeadlessConsole::PressAhead(const std::string& key) {
+void HeadlessConsole::TypeAhead(const std::string& text) {
+  for (char ch : text) PressAhead(Key::Character(ch));
+}
+
+void HeadlessConsole::PressAhead(Key key) {
   keys_.push_back({key, true});
 }
 
@@ -26,7 +45,7 @@ void HeadlessConsole::Pause() {
 
 std::size_t HeadlessConsole::KeysLeft() const {
   std::size_t count = 0;
-  for (const ScriptEntry& entry : keys_) count += entry.key.empty() ? 0 : 1;
+  for (const ScriptEntry& entry : keys_) count += entry.key ? 1 : 0;
   return count;
 }
 
@@ -46,12 +65,12 @@ std::string HeadlessConsole::Text(int row, int first, int last) const {
   return Cp437ToUtf8(RowBytes(row).substr(first - 1, last - first + 1));
 }
 
-std::optional<std::string> HeadlessConsole::ReadKey(int timeoutMs) {
+std::optional<Key> HeadlessConsole::ReadKey(int timeoutMs) {
   if (timeoutMs != 0) {
     Flush();
     if (onWait_) onWait_(*this);
   }
-  while (!keys_.empty() && keys_.front().key.empty()) {
+  while (!keys_.empty() && !keys_.front().key) {
     // A poll finds nothing at a pause; a wait lasts until it is over.
     if (timeoutMs == 0) return std::nullopt;
     keys_.pop_front();
@@ -61,14 +80,14 @@ std::optional<std::string> HeadlessConsole::ReadKey(int timeoutMs) {
     if (timeoutMs < 0) throw ScriptExhausted();
     return std::nullopt;  // a timed wait passes at once
   }
-  std::string key = keys_.front().key;
+  const std::optional<Key> key = keys_.front().key;
   keys_.pop_front();
   return key;
 }
 
-std::optional<std::string> HeadlessConsole::ReadTypedAhead() {
+std::optional<Key> HeadlessConsole::ReadTypedAhead() {
   if (keys_.empty() || !keys_.front().typedAhead) return std::nullopt;
-  std::string key = keys_.front().key;
+  const std::optional<Key> key = keys_.front().key;
   keys_.pop_front();
   return key;
 }

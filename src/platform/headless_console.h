@@ -6,6 +6,8 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,18 +25,31 @@ struct BeepRecord {
   double ticks;
 };
 
+// A step of a key script: a text (one key for each of its characters) or one
+// key. The conversions are implicit so a script reads as a list of texts and keys.
+struct Keystrokes {
+  Keystrokes(const char* text) : Keystrokes(std::string(text)) {}
+  Keystrokes(const std::string& text);
+  Keystrokes(Key key) : keys{key} {}
+  std::vector<Key> keys;
+};
+
+// How a key shows in a failed test's message ("Character 97", "Scan 72").
+void PrintTo(const Key& key, std::ostream* out);
+
 class HeadlessConsole : public Console {
  public:
   // Queues every character of the text as one key each.
   void Type(const std::string& text);
-  // Queues one key: a character, or character 0 and a scan code.
-  void Press(const std::string& key);
-  void PressScan(char scanCode) { Press(ExtendedKey(scanCode)); }
+  // Queues one key.
+  void Press(Key key);
+  // Queues the steps in order: PressAll({key::kF3, "Quiz\r", key::kEsc}).
+  void PressAll(const std::vector<Keystrokes>& script);
   // Queues keys typed ahead, all in one burst with the key before them: the
   // console takes them without a wait in between.
   void TypeAhead(const std::string& text);
-  // One key (a character, or character 0 and a scan code) in the same burst.
-  void PressAhead(const std::string& key);
+  // One key in the same burst.
+  void PressAhead(Key key);
   // The teacher stops typing here for longer than any timed wait: a timed
   // wait that reaches this point passes without a key.
   void Pause();
@@ -64,12 +79,12 @@ class HeadlessConsole : public Console {
   void Flush() override { ++flushes_; }
 
  protected:
-  std::optional<std::string> ReadKey(int timeoutMs) override;
-  std::optional<std::string> ReadTypedAhead() override;
+  std::optional<Key> ReadKey(int timeoutMs) override;
+  std::optional<Key> ReadTypedAhead() override;
 
  private:
   struct ScriptEntry {
-    std::string key;  // empty for a pause
+    std::optional<Key> key;  // none for a pause
     bool typedAhead = false;
   };
   std::deque<ScriptEntry> keys_;

@@ -60,8 +60,8 @@ struct TerminalConsole::Terminal {
   TerminalCapabilities caps = ReadTerminalCapabilities();
   TerminalGlyphs glyphs = BuildTerminalGlyphs(caps, CodesetIsUtf8());
   KeyDecoder decoder{TerminalString};
-  std::deque<std::string> keys;  // decoded, not yet handed out
-  std::vector<std::string> decoded;
+  std::deque<Key> keys;  // decoded, not yet handed out
+  std::vector<Key> decoded;
   ShownScreen shown;
   int lines = 25;
   int columns = 80;
@@ -208,7 +208,7 @@ void TerminalConsole::Flush() {
   terminal_->Flush(*this);
 }
 
-std::optional<std::string> TerminalConsole::ReadKey(int timeoutMs) {
+std::optional<Key> TerminalConsole::ReadKey(int timeoutMs) {
   Terminal& t = *terminal_;
   // Every wait of the program starts here, once the screen is sent: the
   // place for anything else to be done before the program sleeps.
@@ -216,11 +216,11 @@ std::optional<std::string> TerminalConsole::ReadKey(int timeoutMs) {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     if (!t.decoded.empty()) {
-      for (std::string& key : t.decoded) t.keys.push_back(std::move(key));
+      t.keys.insert(t.keys.end(), t.decoded.begin(), t.decoded.end());
       t.decoded.clear();
     }
     if (!t.keys.empty()) {
-      std::string key = std::move(t.keys.front());
+      const Key key = t.keys.front();
       t.keys.pop_front();
       return key;
     }

@@ -29,7 +29,7 @@ class TerminalConsole : public Console {
   void Flush() override;
 
  protected:
-  std::optional<std::string> ReadKey(int timeoutMs) override;
+  std::optional<Key> ReadKey(int timeoutMs) override;
 
  private:
   struct Terminal;  // the terminal side, kept out of this header

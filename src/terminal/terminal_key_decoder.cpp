@@ -2,12 +2,12 @@
 
 #include "codepage/cp437.h"
 #include "codepage/utf8.h"
-#include "platform/console.h"
+#include "platform/key.h"
 
 namespace mkt {
 namespace {
 
-using key::kEsc;
+constexpr char kEsc = key::kEsc.character;
 
 bool Between(unsigned char byte, unsigned char low, unsigned char high) {
   return byte >= low && byte <= high;
@@ -39,25 +39,24 @@ SequenceEnd FindSequenceEnd(std::string_view bytes) {
   return {0, i};
 }
 
-std::string CharacterKey(unsigned char byte) {
+Key CharacterKey(unsigned char byte) {
   switch (byte) {
     case '\r':
     case '\n':
-      return std::string(1, key::kEnter);
+      return key::kEnter;
     case 8:
     case 127:
-      return std::string(1, key::kBackspace);
+      return key::kBackspace;
     case 0:
-      return ExtendedKey(3);  // Ctrl-@, as the PC gives it
+      return Key::Scan(3);  // Ctrl-@, as the PC gives it
     default:
-      return std::string(1, static_cast<char>(byte));
+      return Key::Character(static_cast<char>(byte));
   }
 }
 
 }  // namespace
 
-void KeyDecoder::Feed(std::string_view bytes, Clock::time_point now,
-                      std::vector<std::string>& keys) {
+void KeyDecoder::Feed(std::string_view bytes, Clock::time_point now, std::vector<Key>& keys) {
   Expire(now, keys);  // what was held timed out before these came
   if (bytes.empty()) return;
   held_.append(bytes);
@@ -71,7 +70,7 @@ void KeyDecoder::Feed(std::string_view bytes, Clock::time_point now,
   held_.erase(0, at);
 }
 
-void KeyDecoder::Expire(Clock::time_point now, std::vector<std::string>& keys) {
+void KeyDecoder::Expire(Clock::time_point now, std::vector<Key>& keys) {
   if (held_.empty() || now < lastByte_ + kEscapeDelay) return;
   for (std::size_t at = 0; at < held_.size();) {
     at += Step(std::string_view(held_).substr(at), false, keys);
@@ -85,7 +84,7 @@ std::optional<KeyDecoder::Clock::time_point> KeyDecoder::Deadline() const {
 }
 
 std::size_t KeyDecoder::Step(std::string_view bytes, bool moreMayCome,
-                             std::vector<std::string>& keys) const {
+                             std::vector<Key>& keys) const {
   const auto first = static_cast<unsigned char>(bytes[0]);
   if (first == kEsc) return EscapeStep(bytes, moreMayCome, keys);
   if (first >= 0x80) return Utf8Step(bytes, moreMayCome, keys);
@@ -94,7 +93,7 @@ std::size_t KeyDecoder::Step(std::string_view bytes, bool moreMayCome,
 }
 
 std::size_t KeyDecoder::EscapeStep(std::string_view bytes, bool moreMayCome,
-                                   std::vector<std::string>& keys) const {
+                                   std::vector<Key>& keys) const {
   if (bytes.size() >= 3 && (bytes[1] == '[' || bytes[1] == 'O')) {
     return SequenceStep(bytes, moreMayCome, keys);
   }
@@ -102,46 +101,45 @@ std::size_t KeyDecoder::EscapeStep(std::string_view bytes, bool moreMayCome,
   // Esc and one character (Alt), or Esc and a whole sequence (Alt with a key).
   const std::size_t longest = std::min(bytes.size(), table_.LongestSequence());
   for (std::size_t length = longest; length >= 2; --length) {
-    if (const std::string* key = table_.Find(bytes.substr(0, length))) {
+    if (const Key* key = table_.Find(bytes.substr(0, length))) {
       keys.push_back(*key);
       return length;
     }
   }
-  keys.emplace_back(1, kEsc);
+  keys.push_back(key::kEsc);
   return 1;
 }
 
 std::size_t KeyDecoder::SequenceStep(std::string_view bytes, bool moreMayCome,
-                                     std::vector<std::string>& keys) const {
+                                     std::vector<Key>& keys) const {
   SequenceEnd end = FindSequenceEnd(bytes);
   if (end.length == 0 && end.broken == 0) {
     if (moreMayCome && bytes.size() < kMostHeld) return 0;
     end.broken = bytes.size();  // never finished
   }
   if (end.length > 0) {
-    const std::string* key = table_.Find(bytes.substr(0, end.length));
-    keys.push_back(key != nullptr ? *key : ExtendedKey(scan::kUnknownSequence));
+    const Key* key = table_.Find(bytes.substr(0, end.length));
+    keys.push_back(key != nullptr ? *key : key::kUnknownSequence);
     return end.length;
   }
   if (end.broken == 2) {  // nothing of a sequence: Alt-[ or Alt-O, then that byte
     keys.push_back(*table_.Find(bytes.substr(0, 2)));
     return 2;
   }
-  keys.push_back(ExtendedKey(scan::kUnknownSequence));
+  keys.push_back(key::kUnknownSequence);
   return end.broken;
 }
 
-std::size_t KeyDecoder::Utf8Step(std::string_view bytes, bool moreMayCome,
-                                 std::vector<std::string>& keys) {
+std::size_t KeyDecoder::Utf8Step(std::string_view bytes, bool moreMayCome, std::vector<Key>& keys) {
   const Utf8Character character = DecodeUtf8(bytes);
   if (character.kind == Utf8Character::kUnfinished) return moreMayCome ? 0 : character.length;
   if (character.kind == Utf8Character::kBroken) return character.length;
   // Bytes below 32 and 127 are control keys here, whatever their glyph.
   const std::optional<std::uint8_t> byte = UnicodeToCp437(character.codePoint);
   if (byte && *byte >= 0x80) {
-    keys.emplace_back(1, static_cast<char>(*byte));
+    keys.push_back(Key::Character(static_cast<char>(*byte)));
   } else {
-    keys.push_back(UnmappableKey(character.codePoint));
+    keys.push_back(Key::Unmappable(character.codePoint));
   }
   return character.length;
 }

@@ -1,11 +1,11 @@
 #pragma once
-// Turns the bytes a terminal sends into PC keys (see ExtendedKey). A state
+// Turns the bytes a terminal sends into PC keys (platform/key.h). A state
 // machine with the time passed in: bytes go in as they arrive, with the time
 // they came; what is held (the start of a sequence, or an Esc that may be
 // the start of one) is decided when more comes or when its time is up.
 //
 // - Escape sequences come from one KeyTable. A sequence of a key the table
-//   does not know, and a broken one, give one key scan::kUnknownSequence.
+//   does not know, and a broken one, give one key key::kUnknownSequence.
 // - Esc alone is Esc once nothing followed for kEscapeDelay; Esc and a
 //   character within it is Alt with that character's key.
 // - UTF-8 becomes code page 437; a character the code page cannot hold gives
@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/key.h"
 #include "terminal/terminal_key_table.h"
 
 namespace mkt {
@@ -35,9 +36,9 @@ class KeyDecoder {
       : table_(terminalString) {}
 
   // Bytes that came at `now`; the keys they complete are appended to `keys`.
-  void Feed(std::string_view bytes, Clock::time_point now, std::vector<std::string>& keys);
+  void Feed(std::string_view bytes, Clock::time_point now, std::vector<Key>& keys);
   // Decides what is held once its time is up (else does nothing).
-  void Expire(Clock::time_point now, std::vector<std::string>& keys);
+  void Expire(Clock::time_point now, std::vector<Key>& keys);
   // When what is held must be decided; nothing when nothing is held.
   std::optional<Clock::time_point> Deadline() const;
   std::size_t Held() const { return held_.size(); }
@@ -45,13 +46,10 @@ class KeyDecoder {
  private:
   // Decodes the start of `bytes`: how many bytes it used (0: wait for more,
   // only when moreMayCome).
-  std::size_t Step(std::string_view bytes, bool moreMayCome, std::vector<std::string>& keys) const;
-  std::size_t EscapeStep(std::string_view bytes, bool moreMayCome,
-                         std::vector<std::string>& keys) const;
-  std::size_t SequenceStep(std::string_view bytes, bool moreMayCome,
-                           std::vector<std::string>& keys) const;
-  static std::size_t Utf8Step(std::string_view bytes, bool moreMayCome,
-                              std::vector<std::string>& keys);
+  std::size_t Step(std::string_view bytes, bool moreMayCome, std::vector<Key>& keys) const;
+  std::size_t EscapeStep(std::string_view bytes, bool moreMayCome, std::vector<Key>& keys) const;
+  std::size_t SequenceStep(std::string_view bytes, bool moreMayCome, std::vector<Key>& keys) const;
+  static std::size_t Utf8Step(std::string_view bytes, bool moreMayCome, std::vector<Key>& keys);
 
   KeyTable table_;
   std::string held_;

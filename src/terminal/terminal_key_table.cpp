@@ -4,12 +4,12 @@
 #include <array>
 #include <map>
 
-#include "platform/console.h"
+#include "platform/key.h"
 
 namespace mkt {
 namespace {
 
-using key::kEsc;
+constexpr char kEsc = key::kEsc.character;
 
 // A key with its PC scan codes alone and with each modifier. Shift with
 // these keys gives the plain key on the PC, except on function keys.
@@ -24,8 +24,8 @@ constexpr PcKey F(int n) {
   return {58 + n, 83 + n, 93 + n, 103 + n};
 }  // F1..F10
 
-std::string Pc(int scanCode) {
-  return ExtendedKey(static_cast<char>(scanCode));
+constexpr Key Pc(int scanCode) {
+  return Key::Scan(scanCode);
 }
 
 // xterm's modifier parameter: 1 + shift 1, alt 2, ctrl 4, meta 8.
@@ -111,7 +111,7 @@ const std::array<NamedKey, 27> kNamedKeys = {{
     {"kent", 0, '\r'}, {"kb2", 76, 0},
 }};
 
-using Entries = std::map<std::string, std::string>;
+using Entries = std::map<std::string, Key>;
 
 void AddAltCharacters(Entries& entries) {
   for (int row = 0; row < 3; ++row) {
@@ -134,7 +134,7 @@ void AddTerminalStrings(Entries& entries,
     const std::string sequence = terminalString(named.name);
     // Only escape sequences: a single control character keeps its own meaning.
     if (sequence.size() < 2 || sequence[0] != kEsc) continue;
-    entries[sequence] = named.scanCode != 0 ? Pc(named.scanCode) : std::string(1, named.ch);
+    entries[sequence] = named.scanCode != 0 ? Pc(named.scanCode) : Key::Character(named.ch);
   }
 }
 
@@ -166,7 +166,7 @@ void AddCommonSequences(Entries& entries) {
   for (int i = 0; i < 5; ++i) {
     entries[csi + '[' + static_cast<char>('A' + i)] = Pc(59 + i);  // the Linux console
   }
-  for (const auto& [final, ch] : kKeypad) entries[ss3 + final] = std::string(1, ch);
+  for (const auto& [final, ch] : kKeypad) entries[ss3 + final] = Key::Character(ch);
   entries[csi + 'Z'] = Pc(15);  // Shift-Tab
   entries[csi + 'E'] = Pc(76);  // keypad 5 without Num Lock
   entries[csi + 'G'] = Pc(76);
@@ -186,7 +186,7 @@ KeyTable::KeyTable(const std::function<std::string(const char*)>& terminalString
   for (const auto& entry : entries_) longest_ = std::max(longest_, entry.first.size());
 }
 
-const std::string* KeyTable::Find(std::string_view sequence) const {
+const Key* KeyTable::Find(std::string_view sequence) const {
   auto at = std::lower_bound(entries_.begin(), entries_.end(), sequence,
                              [](const auto& entry, std::string_view s) { return entry.first < s; });
   return at != entries_.end() && at->first == sequence ? &at->second : nullptr;

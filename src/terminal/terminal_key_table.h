@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/key.h"
+
 namespace mkt {
 
 class KeyTable {
@@ -22,13 +24,13 @@ class KeyTable {
   explicit KeyTable(const std::function<std::string(const char*)>& terminalString = {});
 
   // The PC key of a whole sequence, or nullptr.
-  const std::string* Find(std::string_view sequence) const;
+  const Key* Find(std::string_view sequence) const;
   // True when `bytes` is the start of a longer sequence.
   bool StartsLonger(std::string_view bytes) const;
   std::size_t LongestSequence() const { return longest_; }
 
  private:
-  std::vector<std::pair<std::string, std::string>> entries_;  // by sequence
+  std::vector<std::pair<std::string, Key>> entries_;  // by sequence
   std::size_t longest_ = 0;
 };
 

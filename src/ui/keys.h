@@ -1,6 +1,6 @@
 #pragma once
-// The beep for a key that has no use (the key codes themselves are in
-// platform/console.h).
+// The beep for a key that has no use (the keys themselves are in
+// platform/key.h).
 
 #include "platform/console.h"
 

@@ -39,10 +39,6 @@ bool Refused(unsigned char code, const FieldRules& rules) {
   return rules.refused.find(static_cast<char>(code)) != std::string::npos;
 }
 
-bool IsUnmappable(const std::string& key) {
-  return key == ExtendedKey(scan::kUnmappableCharacter);
-}
-
 // The status line's text for a letter code page 437 has no byte for. The
 // screen shows code page 437 only, so the letter goes by its code point.
 std::string UnmappableLetterText(char32_t codePoint) {
@@ -56,7 +52,7 @@ std::string UnmappableLetterText(char32_t codePoint) {
 // which puts back what the line showed.
 class RefusedLetterNotice {
  public:
-  void Show(Console& console) {
+  void Show(Console& console, char32_t letter) {
     key::BeepUnused(console);
     Clear(console);
     const ScreenBuffer& screen = console.Screen();
@@ -69,7 +65,7 @@ class RefusedLetterNotice {
     const int row = console.CursorRow();
     const int column = console.CursorColumn();
     const bool visible = console.CursorVisible();
-    ShowStatus(console, UnmappableLetterText(console.UnmappableLetter()));
+    ShowStatus(console, UnmappableLetterText(letter));
     console.SetColors(foreground, background);
     console.MoveCursor(row, column, visible ? 1 : 0);
   }
@@ -96,10 +92,10 @@ void CloseField(Console& console, int column, int row, std::string& text) {
 
 }  // namespace
 
-bool OpensField(const std::string& key) {
-  if (IsUnmappable(key)) return true;
-  const auto code = static_cast<unsigned char>(key[0]);
-  return key.size() == 1 && (code == key::kEnter || code >= 32);
+bool OpensField(Key key) {
+  if (key.IsUnmappable()) return true;
+  const auto code = static_cast<unsigned char>(key.character);
+  return key == key::kEnter || code >= 32;
 }
 
 namespace {
@@ -113,7 +109,8 @@ void EditFieldNoting(Console& console, const Field& field, std::string& text, Co
   const auto high = static_cast<unsigned char>(field.range.highest);
   bool inRefusedFraction = false;  // after a refused point, until a key that is no digit
   for (;;) {
-    const auto code = static_cast<unsigned char>(console.WaitKey()[0]);
+    const Key key = console.WaitKey();
+    const auto code = static_cast<unsigned char>(key.character);
     notice.Clear(console);
     const bool digit = code >= '0' && code <= '9';
     if (!digit) inRefusedFraction = false;
@@ -122,22 +119,22 @@ void EditFieldNoting(Console& console, const Field& field, std::string& text, Co
       inRefusedFraction = true;
     } else if (inRefusedFraction) {
       // A digit of the fraction: dropped with its point.
-    } else if (code == key::kBackspace) {
+    } else if (key == key::kBackspace) {
       if (!text.empty()) {
         text.pop_back();
         ShowField(console, field, text, colors, true);
       }
-    } else if (code == key::kEnter || (code == key::kTab && rules.tabEnds)) {
+    } else if (key == key::kEnter || (key == key::kTab && rules.tabEnds)) {
       CloseField(console, field.column, field.row, text);
       return;
-    } else if (code == key::kEsc) {
+    } else if (key == key::kEsc) {
       text.clear();
       console.MoveCursor(field.row, field.column, 0);
       return;
-    } else if (code == 0) {
-      // The scan code of an arrow or function key, or of a character the
-      // code page has no byte for: that one is refused aloud.
-      if (console.WaitKey()[0] == scan::kUnmappableCharacter) notice.Show(console);
+    } else if (!key.HasCharacter()) {
+      // An arrow or function key, or a character the code page has no byte
+      // for: that one is refused aloud.
+      if (key.IsUnmappable()) notice.Show(console, key.letter);
     } else if (((code >= low && code <= high) || RulesTake(code, rules, text)) &&
                !Refused(code, rules)) {
       if (static_cast<int>(text.size()) < field.maxLength) {
@@ -159,24 +156,26 @@ void EditField(Console& console, const Field& field, std::string& text, ColorPai
 }
 
 bool StartFieldEdit(Console& console, const ColorScheme& colors, const Field& field,
-                    std::string& text, const std::string& typedKey) {
+                    std::string& text, Key typedKey) {
   RefusedLetterNotice notice;
   const FieldRules& rules = field.rules;
-  if (IsUnmappable(typedKey)) notice.Show(console);
-  if (rules.wholeNumber && typedKey == ".") key::BeepUnused(console);
+  if (typedKey.IsUnmappable()) notice.Show(console, typedKey.letter);
+  if (rules.wholeNumber && typedKey == Key::Character('.')) key::BeepUnused(console);
   ColorPair fieldColors = colors.field;
-  const bool keyFits = typedKey.size() == 1 &&
-                       (InRange(typedKey, field.range.lowest, field.range.highest) ||
-                        RulesTake(static_cast<unsigned char>(typedKey[0]), rules, {})) &&
-                       !Refused(static_cast<unsigned char>(typedKey[0]), rules);
+  const auto code = static_cast<unsigned char>(typedKey.character);
+  const std::string typed = typedKey.HasCharacter() ? std::string(1, typedKey.character) : "";
+  const bool keyFits =
+      !typed.empty() &&
+      (InRange(typed, field.range.lowest, field.range.highest) || RulesTake(code, rules, {})) &&
+      !Refused(code, rules);
   if (!text.empty()) {
     if (AskYesNo(console, colors, "Field Not Empty, OK to Change? (y/n) ", "Query") !=
         Answer::kYes) {
       return false;
     }
-    text = keyFits ? typedKey : std::string{};
+    text = keyFits ? typed : std::string{};
   } else {
-    text = (keyFits || typedKey == "I") ? typedKey : std::string{};
+    text = (keyFits || typed == "I") ? typed : std::string{};
   }
   EditFieldNoting(console, field, text, fieldColors, notice);
   return true;

@@ -54,11 +54,11 @@ void EditField(Console& console, const Field& field, std::string& text, ColorPai
 // Empty, OK to Change? (y/n) ". False when that question was declined: the
 // text is left as it was.
 bool StartFieldEdit(Console& console, const ColorScheme& colors, const Field& field,
-                    std::string& text, const std::string& typedKey);
+                    std::string& text, Key typedKey);
 
 // Keys that open a field on a screen that is not editing one: Enter, a
 // character of code 32 or above, or a character code page 437 cannot hold.
-bool OpensField(const std::string& key);
+bool OpensField(Key key);
 
 // A question: its prompt, the answer's length, the answers it takes (any
 // when empty), the window's title and a line under the prompt (none when

@@ -54,28 +54,17 @@ int PopupMenu(Console& console, int left, int top, std::span<const std::string_v
 
 MenuKey ReadMenuKey(Console& console) {
   for (;;) {
-    std::string key = console.PollKey();
-    if (key.empty()) {
+    const std::optional<Key> key = console.PollKey();
+    if (!key) {
       console.IdleWait();
       continue;
     }
-    if (key.size() == 1) {
-      if (key[0] == key::kEnter) return MenuKey::kEnter;
-      if (key[0] == key::kEsc) return MenuKey::kEscape;
-      continue;
-    }
-    switch (key[1]) {
-      case scan::kDown:
-        return MenuKey::kDown;
-      case scan::kRight:
-        return MenuKey::kRight;
-      case scan::kLeft:
-        return MenuKey::kLeft;
-      case scan::kUp:
-        return MenuKey::kUp;
-      default:
-        break;
-    }
+    if (*key == key::kEnter) return MenuKey::kEnter;
+    if (*key == key::kEsc) return MenuKey::kEscape;
+    if (*key == key::kDown) return MenuKey::kDown;
+    if (*key == key::kRight) return MenuKey::kRight;
+    if (*key == key::kLeft) return MenuKey::kLeft;
+    if (*key == key::kUp) return MenuKey::kUp;
   }
 }
 

@@ -16,9 +16,7 @@ void ShowProblem(Console& console, const ColorScheme& colors, const std::string&
   console.SetColors(colors.message.foreground, colors.message.background);
   WriteAt(console, 12, 28, message, colors.message);
   WriteAt(console, 14, 28, "Press any key to continue", colors.message);
-  // A key of two characters is taken whole, so its scan code cannot reach
-  // whatever reads the keyboard next.
-  if (console.WaitKey() == std::string(1, '\0')) console.WaitKey();
+  console.WaitKey();
   console.SetColors(colors.normal.foreground, colors.normal.background);
   RestoreScreen(console, save);
 }

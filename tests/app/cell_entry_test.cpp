@@ -22,7 +22,7 @@ class CellEntryTest : public testing::ProgramTest {
 TEST_F(CellEntryTest, PercentageEntryOpensWithTheTypedDigit) {
   At(2, 3);
   Type("\r");
-  EnterCell(program, "8");
+  EnterCell(program, Key::Character('8'));
   EXPECT_EQ(book.Grade(2, 1, 3), "8");
   EXPECT_EQ(book.PageFlag(2), 1);
   EXPECT_FLOAT_EQ(book.classAverage[11], 8);
@@ -55,7 +55,7 @@ TEST_F(CellEntryTest, LetterColumn) {
     console.ClearBeeps();
     Type(c.keys);
     if (c.problem) Type(" ");  // closes the problem box
-    EnterCell(program, c.key);
+    EnterCell(program, Key::Character(c.key[0]));
     EXPECT_EQ(book.Grade(1, 1, 1), c.stored) << c.old << "/" << c.key;
     bool boxShown = false;
     for (const BeepRecord& beep : console.Beeps()) boxShown |= beep.hertz == 1800;
@@ -70,12 +70,12 @@ TEST_F(CellEntryTest, PointsColumn) {
   EditColumn(book, 4, [&](GradeColumn& column) { column.pointsPossible = "50"; });
   At(1, 4);
   Type("5\r");
-  EnterCell(program, "4");
+  EnterCell(program, Key::Character('4'));
   EXPECT_EQ(book.Points(1, 1, 4), "45");
   EXPECT_EQ(book.Grade(1, 1, 4), "90");
   At(1, 4, 6);
   Type("\r");
-  EnterCell(program, "I");
+  EnterCell(program, Key::Character('I'));
   EXPECT_EQ(book.Points(1, 2, 4), "I");
   EXPECT_EQ(book.Grade(1, 2, 4), "0");
   EXPECT_FLOAT_EQ(book.classAverage[4], 45);
@@ -86,7 +86,7 @@ TEST_F(CellEntryTest, StatisticsFollowTheSwitch) {
   At(1, 1);
   for (const char* grade : {"70", "80", "90"}) {
     Type(std::string(grade).substr(1) + "\r");
-    EnterCell(program, std::string(1, grade[0]));
+    EnterCell(program, Key::Character(grade[0]));
   }
   EXPECT_DOUBLE_EQ(book.stdDeviation[1], 10);
   EXPECT_EQ(Text(3, 73, 77), " 10.0");
@@ -100,7 +100,7 @@ TEST_F(CellEntryTest, GradeOnTheLastScreenRowScrolls) {
   for (const Case& c : cases) {
     program.grid = {1, c.topRow, 24, 40, 1};
     Type("0\r");
-    EnterCell(program, "9");
+    EnterCell(program, Key::Character('9'));
     EXPECT_EQ(program.grid.cursorRow, 24);
     EXPECT_EQ(program.grid.topRow, c.topAfter);
     EXPECT_EQ(Text(24, 1, 3), std::to_string(c.topAfter + 20) + " ");
@@ -111,22 +111,22 @@ TEST_F(CellEntryTest, NamesFollowTheRhythmAndSetTheRosterFlag) {
   DrawMainScreen(program, 1, "", 0);
   program.grid = {1, 20, 24, 5, 0};
   Type("mith\r");
-  EnterCell(program, "S");
+  EnterCell(program, Key::Character('S'));
   EXPECT_EQ(book.LastName(40), "Smith");
   EXPECT_EQ(program.grid.cursorColumn, 20);
   EXPECT_TRUE(program.rosterChanged);
   EXPECT_EQ(Text(25, 40, 62), "│ Test/Assignmt: <None>");
   EXPECT_EQ(Text(25, 78, 79), "  ");
   Type("ob\r");
-  EnterCell(program, "B");
+  EnterCell(program, Key::Character('B'));
   EXPECT_EQ(book.FirstName(40), "Bob");
   EXPECT_EQ(program.grid.cursorColumn, 5);
   EXPECT_EQ(program.grid.StudentRow(), 40);
 }
 
 TEST_F(CellEntryTest, GradesAloneLeaveTheRosterFlag) {
-  Key(scan::kRight);
-  Key(scan::kRight);
+  Press(key::kRight);
+  Press(key::kRight);
   Type("85\r");
   RunMainLoop();
   EXPECT_TRUE(program.notSaved);
@@ -144,14 +144,14 @@ TEST_F(CellEntryTest, DecliningStillMarksTheClassChanged) {
 
 TEST_F(CellEntryTest, ABurstOfKeysLosesNothing) {
   // Keys that arrive in one read: every one counts, arrows after a grade too.
-  Key(scan::kRight);
-  Key(scan::kRight);
+  Press(key::kRight);
+  Press(key::kRight);
   console.TypeAhead("90\r80\r70\r");
-  console.PressAhead(ExtendedKey(scan::kDown));
-  console.PressAhead(ExtendedKey(scan::kDown));
+  console.PressAhead(key::kDown);
+  console.PressAhead(key::kDown);
   console.TypeAhead("60\r");
-  for (int i = 0; i < 5; ++i) console.PressAhead(ExtendedKey(scan::kUp));
-  console.PressAhead(ExtendedKey(scan::kDown));
+  for (int i = 0; i < 5; ++i) console.PressAhead(key::kUp);
+  console.PressAhead(key::kDown);
   RunMainLoop();
   EXPECT_EQ(book.Grade(1, 1, 1), "90");
   EXPECT_EQ(book.Grade(1, 2, 1), "80");
@@ -165,10 +165,10 @@ TEST_F(CellEntryTest, ABurstOfKeysLosesNothing) {
 
 // Whole key scripts through the main loop, as a teacher types or pastes them.
 TEST_F(CellEntryTest, NamesAsTypedAndPasted) {
-  const std::string han = ExtendedKey(scan::kUnmappableCharacter);
+  const Key han = key::kUnmappable;
   struct Case {
     const char* name;
-    std::vector<std::string> keys;  // each typed, or pressed when it is one extended key
+    std::vector<Keystrokes> keys;
     std::vector<std::pair<std::string, std::string>> rows;
     std::size_t beeps;
   } cases[] = {
@@ -212,10 +212,10 @@ TEST_F(CellEntryTest, NamesAsTypedAndPasted) {
 TEST_F(CellEntryTest, GradesWithAFraction) {
   EditColumn(book, 2, [&](GradeColumn& column) { column.scoreType = kPointsCorrect; });
   EditColumn(book, 2, [&](GradeColumn& column) { column.pointsPossible = "20"; });
-  Key(scan::kRight);
-  Key(scan::kRight);
+  Press(key::kRight);
+  Press(key::kRight);
   Type("87.5\r");
-  Key(scan::kRight);  // row 2 of g2
+  Press(key::kRight);  // row 2 of g2
   Type("17.5\r");
   RunMainLoop();
   EXPECT_EQ(book.Grade(1, 1, 1), "87.5");
@@ -261,7 +261,7 @@ TEST_F(CellEntryTest, GradeAndPointsTextsAsTypedStoredAndShown) {
     book.SetGrade(1, 1, c.column, c.oldGrade);
     book.SetPoints(1, 1, c.column, c.oldPoints);
     console.ClearBeeps();
-    for (int i = 0; i < c.column + 1; ++i) Key(scan::kRight);
+    for (int i = 0; i < c.column + 1; ++i) Press(key::kRight);
     Type(c.keys);
     RunMainLoop();
     EXPECT_EQ(book.Grade(1, 1, c.column), c.grade);
@@ -280,10 +280,10 @@ TEST_F(CellEntryTest, GradeAndPointsTextsAsTypedStoredAndShown) {
 TEST_F(CellEntryTest, ALetterWithoutAByteIsNamedOnTheStatusLineUntilTheNextKey) {
   std::vector<std::string> statusAtWaits;
   console.OnWait([&](const HeadlessConsole& c) { statusAtWaits.push_back(c.Text(25, 1, 39)); });
-  console.Press(UnmappableKey(0xD8));  // Ø opens the last name
+  console.Press(Key::Unmappable(0xD8));  // Ø opens the last name
   Type("yvind\r");
   Type("Bj");
-  console.Press(UnmappableKey(0xC1));  // Á inside the first name
+  console.Press(Key::Unmappable(0xC1));  // Á inside the first name
   Type("rn\r");
   RunMainLoop();
   EXPECT_EQ(book.LastName(1), "yvind");
@@ -331,7 +331,7 @@ TEST_F(CellEntryTest, AGradeThatLooksWrongIsToldUntilTheNextKey) {
     book.SetPoints(1, c.row, c.column, "");
     ShowFileStatus(console, "");
     Type(std::string(c.typed).substr(1) + "\r");
-    EnterCell(program, std::string(1, c.typed[0]));
+    EnterCell(program, Key::Character(c.typed[0]));
     std::string expected = *c.note == '\0' ? "File: <New File>" : c.note;
     expected = (" " + expected).substr(0, 39);
     expected.resize(39, ' ');

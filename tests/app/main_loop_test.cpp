@@ -55,17 +55,17 @@ TEST(MoveTest, GridMoves) {
 
 TEST(MoveTest, VerticalMovesKeepEveryWaitingKey) {
   HeadlessConsole console;
-  console.PressScan(scan::kDown);
-  console.PressScan(scan::kUp);
+  console.Press(key::kDown);
+  console.Press(key::kUp);
   console.Type("8");
   GridPosition grid;
   grid.cursorColumn = 40, grid.gradeColumn = 1;
   MoveDown(console, grid);
   MoveUp(console, grid);
-  EXPECT_EQ(console.PollKey(), ExtendedKey(scan::kDown));
-  EXPECT_EQ(console.PollKey(), ExtendedKey(scan::kUp));
-  EXPECT_EQ(console.PollKey(), "8");
-  EXPECT_EQ(console.PollKey(), "");
+  EXPECT_EQ(console.PollKey(), key::kDown);
+  EXPECT_EQ(console.PollKey(), key::kUp);
+  EXPECT_EQ(console.PollKey(), Key::Character('8'));
+  EXPECT_FALSE(console.PollKey());
 }
 
 using MainLoopTest = testing::ProgramTest;
@@ -77,11 +77,11 @@ TEST_F(MainLoopTest, UnusedKeysBeepPageKeysDoNot) {
   EXPECT_EQ(console.Beeps().size(), 3u);
   EXPECT_EQ(console.Beeps()[0].hertz, 800);
   console.ClearBeeps();
-  Key(scan::kPgUp);
-  Key(scan::kPgDn);
+  Press(key::kPgUp);
+  Press(key::kPgDn);
   RunMainLoop();
   EXPECT_TRUE(console.Beeps().empty());
-  Key(scan::kF9);
+  Press(key::kF9);
   RunMainLoop();
   EXPECT_EQ(console.Beeps().size(), 1u);
 }
@@ -90,9 +90,9 @@ TEST_F(MainLoopTest, RightAcrossPagesShowsColumnInfo) {
   UseColor();
   EditColumn(program.book, 17, [&](GradeColumn& column) { column.description = "Quiz 3"; });
   program.book.classAverage[16] = 70;
-  Key(scan::kRight);
-  for (int i = 0; i < 16; ++i) Key(scan::kRight);  // to g16, the last column of page 2
-  Key(scan::kRight);                               // to g17 on page 3
+  Press(key::kRight);
+  for (int i = 0; i < 16; ++i) Press(key::kRight);  // to g16, the last column of page 2
+  Press(key::kRight);                               // to g17 on page 3
   RunMainLoop();
   EXPECT_EQ(program.grid.page, 3);
   EXPECT_EQ(program.grid.gradeColumn, 1);
@@ -105,18 +105,18 @@ TEST_F(MainLoopTest, RightAcrossPagesShowsColumnInfo) {
 
 TEST_F(MainLoopTest, HomeAndEndKeepTheColumnAndPage) {
   UseColor();
-  for (int i = 0; i < 3; ++i) Key(scan::kRight);
-  for (int i = 0; i < 8; ++i) Key(scan::kRight);  // page 2, grade column 2
-  Key(scan::kEnd);
+  for (int i = 0; i < 3; ++i) Press(key::kRight);
+  for (int i = 0; i < 8; ++i) Press(key::kRight);  // page 2, grade column 2
+  Press(key::kEnd);
   RunMainLoop();
   EXPECT_EQ(program.grid.page, 2);
   EXPECT_EQ(program.grid.gradeColumn, 2);
   EXPECT_EQ(program.grid.StudentRow(), 40);
   EXPECT_EQ(Text(5, 1, 3), "21 ");
   EXPECT_EQ(Attr(24, 45), 0x70);
-  for (int i = 0; i < 12; ++i) Key(scan::kRight);
-  Key(scan::kEnd);
-  Key(scan::kHome);
+  for (int i = 0; i < 12; ++i) Press(key::kRight);
+  Press(key::kEnd);
+  Press(key::kHome);
   RunMainLoop();
   EXPECT_EQ(program.grid.StudentRow(), 1);
   EXPECT_EQ(program.grid.gradeColumn, 3);
@@ -129,14 +129,14 @@ TEST_F(MainLoopTest, GradeDisplayFromOptionsMenu) {
   UseColor();
   program.book.SetGrade(1, 1, 1, "95");
   program.book.studentAverage[1] = 95;
-  Key(scan::kF3);
-  Key(scan::kDown);
+  Press(key::kF3);
+  Press(key::kDown);
   Type("\r2\r");
   RunMainLoop();
   EXPECT_EQ(program.book.GradeDisplay(), kDisplayLetter);
   EXPECT_EQ(Text(5, 35, 40), " A   A");
-  Key(scan::kF3);
-  Key(scan::kDown);
+  Press(key::kF3);
+  Press(key::kDown);
   Type("\r\x1b");
   RunMainLoop();
   EXPECT_EQ(program.book.GradeDisplay(), kDisplayLetter);
@@ -147,8 +147,8 @@ TEST_F(MainLoopTest, MenusOpenAndCloseLeavingTheScreen) {
   RunMainLoop();
   ScreenSave before;
   SaveScreen(console, before);
-  for (char f : {scan::kF1, scan::kF2, scan::kF3}) {
-    Key(f);
+  for (Key f : {key::kF1, key::kF2, key::kF3}) {
+    Press(f);
     Type("\x1b");
   }
   RunMainLoop();

@@ -13,10 +13,10 @@
 namespace mkt {
 namespace {
 
-const std::string kF1 = ExtendedKey(scan::kF1);
-const std::string kF3 = ExtendedKey(scan::kF3);
-const std::string kDown = ExtendedKey(scan::kDown);
-const std::string kRight = ExtendedKey(scan::kRight);
+using key::kDown;
+using key::kF1;
+using key::kF3;
+using key::kRight;
 
 constexpr char kSaveQuestion[] = "Changes Not Saved, Save (y/n)? ";
 constexpr char kKeepQuestion[] = "Keep the Current Class List (y/n)? ";
@@ -70,7 +70,7 @@ TEST_F(MenusTest, NoChangeLostAndStatisticsOfTheClassOnScreen) {
   struct Case {
     const char* name;
     std::function<void()> setup;
-    std::vector<std::string> keys;  // extended keys pressed, others typed
+    std::vector<Keystrokes> keys;  // extended keys pressed, others typed
     std::function<void()> check;
   } cases[] = {
       {"New File with unsaved grades asks; Esc keeps them",

@@ -31,8 +31,8 @@ class PrintMenuTest : public testing::ProgramTest {
       const std::string title = screen.Text(10, 33, 46);
       if (title.find("PROBLEM") != std::string::npos) titles += title;
     });
-    Key(scan::kF2);
-    for (int i = 1; i < item; ++i) Key(scan::kDown);
+    Press(key::kF2);
+    for (int i = 1; i < item; ++i) Press(key::kDown);
     Type("\r ");
     RunMainLoop();
     console.OnWait(nullptr);
@@ -66,7 +66,7 @@ TEST_F(PrintMenuTest, EveryDeviceFailureShowsItsCodeAndComesBack) {
 
 TEST_F(PrintMenuTest, AWorkingPrinterGetsTheReport) {
   std::ofstream(folder / "lp0").close();
-  Key(scan::kF2);
+  Press(key::kF2);
   Type("\r");
   RunMainLoop();
   EXPECT_NE(testing::ReadBytes(folder / "lp0").find("Adams"), std::string::npos);
@@ -101,9 +101,9 @@ TEST_F(PrintMenuTest, PrintQueueFailuresShowTheirCodeAndComeBack) {
 
 TEST_F(PrintMenuTest, SelectPortShowsSevenPortsAndChoosesTheLast) {
   // The keys run out while the port menu is up.
-  Key(scan::kF2);
-  Key(scan::kDown);
-  Key(scan::kDown);
+  Press(key::kF2);
+  Press(key::kDown);
+  Press(key::kDown);
   Type("\r");
   RunMainLoop();
   EXPECT_NE(Text(8, 30, 46).find("Select Port"), std::string::npos);
@@ -112,11 +112,11 @@ TEST_F(PrintMenuTest, SelectPortShowsSevenPortsAndChoosesTheLast) {
   for (int line = 0; line < 7; ++line) EXPECT_EQ(Text(10 + line, 31, 45), ports[line]) << line;
   EXPECT_NE(Text(18, 31, 45).find("<Enter>"), std::string::npos);
 
-  Key(scan::kF2);
-  Key(scan::kDown);
-  Key(scan::kDown);
+  Press(key::kF2);
+  Press(key::kDown);
+  Press(key::kDown);
   Type("\r");
-  Key(scan::kUp);  // wraps to the last port
+  Press(key::kUp);  // wraps to the last port
   Type("\r");
   RunMainLoop();
   EXPECT_EQ(program.settings.printerDevice, "FILE");
@@ -126,19 +126,19 @@ TEST_F(PrintMenuTest, SelectPortShowsSevenPortsAndChoosesTheLast) {
 TEST(MenuLines, ABlankAtEachSide) {
   struct Case {
     const char* title;
-    std::vector<char> scans;  // the keys that open the menu, Enter after the last Down
+    std::vector<Key> scans;  // the keys that open the menu, Enter after the last Down
     int lines;
   } cases[] = {
-      {"File Menu", {scan::kF1}, 4},
-      {"Print Menu", {scan::kF2}, 4},
-      {"Options Menu", {scan::kF3}, 4},
-      {"Select Port", {scan::kF2, scan::kDown, scan::kDown}, 7},
-      {"Select Printer", {scan::kF2, scan::kDown, scan::kDown, scan::kDown}, 8},
+      {"File Menu", {key::kF1}, 4},
+      {"Print Menu", {key::kF2}, 4},
+      {"Options Menu", {key::kF3}, 4},
+      {"Select Port", {key::kF2, key::kDown, key::kDown}, 7},
+      {"Select Printer", {key::kF2, key::kDown, key::kDown, key::kDown}, 8},
   };
   for (const Case& c : cases) {
     HeadlessConsole console;
     Program program(console);
-    for (char scanCode : c.scans) console.PressScan(scanCode);
+    for (Key key : c.scans) console.Press(key);
     if (c.scans.size() > 1) console.Type("\r");
     EXPECT_THROW(MainLoop(program), ScriptExhausted);
     ASSERT_NE(console.Text(8, 30, 50).find(c.title), std::string::npos) << c.title;

@@ -169,11 +169,11 @@ TEST_F(StartUpTest, TitleBoxDuringTheWait) {
 }
 
 TEST_F(StartUpTest, AKeyDuringTheTitleIsSwallowedWhole) {
-  console.PressScan(scan::kF5);
+  console.Press(key::kF5);
   console.Type("a");
   StartUp(program, folder.Path());
-  EXPECT_EQ(console.PollKey(), "a");
-  EXPECT_EQ(console.PollKey(), "");
+  EXPECT_EQ(console.PollKey(), Key::Character('a'));
+  EXPECT_FALSE(console.PollKey());
 }
 
 TEST_F(StartUpTest, PrinterFromFieldsTwoAndThree) {

@@ -11,13 +11,13 @@
 namespace mkt {
 namespace {
 
-const std::string kF1 = ExtendedKey(scan::kF1);
-const std::string kF3 = ExtendedKey(scan::kF3);
-const std::string kDown = ExtendedKey(scan::kDown);
-const std::string kRight = ExtendedKey(scan::kRight);
-const std::string kEsc = "\x1b";
-const std::string kUndo = "\x1A";
-const std::string kRedo = "\x19";
+using key::kDown;
+using key::kEsc;
+using key::kF1;
+using key::kF3;
+using key::kRight;
+constexpr Key kUndo = key::kCtrlZ;
+constexpr Key kRedo = key::kCtrlY;
 
 // The class's stored data, as its files would hold it.
 std::string Stored(const Gradebook& book) {
@@ -62,10 +62,12 @@ class UndoKeysTest : public testing::ProgramTest {
   }
   // The keys one after another, the teacher pausing after each move up or
   // down (a move drops the arrows already waiting, as for a held key).
-  void Run(const std::vector<std::string>& keys) {
-    for (const std::string& key : keys) {
-      PressAll({key});
-      if (key == kDown || key == ExtendedKey(scan::kUp)) console.Pause();
+  void Run(const std::vector<Keystrokes>& script) {
+    for (const Keystrokes& step : script) {
+      for (Key key : step.keys) {
+        Press(key);
+        if (key == kDown || key == key::kUp) console.Pause();
+      }
     }
     RunMainLoop();
   }
@@ -79,7 +81,7 @@ class UndoKeysTest : public testing::ProgramTest {
 TEST_F(UndoKeysTest, EveryKindOfChangeIsUndoneAndRedoneWhole) {
   struct Case {
     const char* name;
-    std::vector<std::string> keys;
+    std::vector<Keystrokes> keys;
     const char* undone;
     bool savedAfterUndo = true;
   };
@@ -141,8 +143,8 @@ TEST_F(UndoKeysTest, EveryKindOfChangeIsUndoneAndRedoneWhole) {
 // Each Run starts as the main loop does, on row 1's last name.
 TEST_F(UndoKeysTest, StepsGoBackInOrderAndANewStepEndsTheRedo) {
   const std::string loaded = Stored(program.book);
-  const std::vector<std::string> toG3{kRight, kRight, kRight, kRight};
-  std::vector<std::string> keys = toG3;
+  const std::vector<Keystrokes> toG3{kRight, kRight, kRight, kRight};
+  std::vector<Keystrokes> keys = toG3;
   keys.insert(keys.end(), {"70\r", "71\r"});  // g3 of rows 1 and 2
   Run(keys);
   const std::string two = Stored(program.book);
@@ -175,8 +177,8 @@ TEST_F(UndoKeysTest, StepsGoBackInOrderAndANewStepEndsTheRedo) {
 // Only the main screen takes the two keys: in a field, a menu and a
 // question they do as every other control character there.
 TEST_F(UndoKeysTest, CtrlZAndCtrlYUndoNothingInAFieldAMenuOrAQuestion) {
-  std::vector<std::string> keys{kRight, kRight, kRight, kRight, "70\r"};  // g3 of row 1
-  const std::vector<std::vector<std::string>> elsewhere{
+  std::vector<Keystrokes> keys{kRight, kRight, kRight, kRight, "70\r"};  // g3 of row 1
+  const std::vector<std::vector<Keystrokes>> elsewhere{
       {"6", kUndo, kRedo, "\r"},                // in a field
       {kF3, kUndo, kRedo, kEsc},                // in a menu
       {kF3, kDown, kDown, "\r", kUndo, kEsc}};  // in a question
@@ -200,10 +202,10 @@ TEST_F(UndoKeysTest, UndoGoesToTheChangedCellOnAnotherPage) {
   book.SetGrade(2, 1, 1, "90");
   RecomputeAllFigures(book);
   program.history.Reset();
-  std::vector<std::string> keys{ExtendedKey(scan::kEnd)};               // row 40
-  for (int i = 0; i < 10; ++i) keys.push_back(kRight);                  // to g9
-  for (int i = 0; i < 10; ++i) keys.push_back(ExtendedKey(scan::kUp));  // to row 30
-  keys.insert(keys.end(), {"50\r", ExtendedKey(scan::kHome), ExtendedKey(scan::kLeft)});
+  std::vector<Keystrokes> keys{key::kEnd};                // row 40
+  for (int i = 0; i < 10; ++i) keys.push_back(kRight);    // to g9
+  for (int i = 0; i < 10; ++i) keys.push_back(key::kUp);  // to row 30
+  keys.insert(keys.end(), {"50\r", key::kHome, key::kLeft});
   Run(keys);
   EXPECT_EQ(book.Grade(2, 30, 1), "50");
   ASSERT_EQ(program.grid.page, 1);

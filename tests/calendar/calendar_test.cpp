@@ -64,7 +64,7 @@ TEST_F(CalendarTest, AMonthReachingTheSixthWeek) {
   program.settings.colors.normal = {7, 1};
   console.SetColors(7, 1);  // as the main screen leaves them
   Load("05-20-1992");
-  console.PressScan(scan::kF1);
+  console.Press(key::kF1);
   console.Type("x");
   ShowCalendar(program);
 
@@ -100,7 +100,7 @@ TEST_F(CalendarTest, AMonthReachingTheSixthWeek) {
   EXPECT_EQ(console.CellAttr(13, 35), 0x17);
 
   // The function key was taken whole; the next key is still there.
-  EXPECT_EQ(console.PollKey(), "x");
+  EXPECT_EQ(console.PollKey(), Key::Character('x'));
 }
 
 TEST_F(CalendarTest, TitlePlacesDayAndYearBehindTheName) {

@@ -77,12 +77,12 @@ TEST_F(SettingsFileTest, MissingOrEmptyFileGetsTheDefaults) {
 
 TEST_F(SettingsFileTest, ChoicesLandInTheirBytes) {
   WriteConfigDefaults(program);
-  console.PressScan(scan::kDown);
-  console.Press("\r");
+  console.Press(key::kDown);
+  console.Press(key::kEnter);
   ChoosePrinterPort(program);
-  console.PressScan(scan::kUp);  // wraps to the last printer, plain text
-  console.PressScan(scan::kUp);  // the seventh
-  console.Press("\r");
+  console.Press(key::kUp);  // wraps to the last printer, plain text
+  console.Press(key::kUp);  // the seventh
+  console.Press(key::kEnter);
   ChoosePrinterType(program);
   ASSERT_EQ(WriteConfigField(program, ConfigField::kDisplayType, "1"), 0);  // Color
 

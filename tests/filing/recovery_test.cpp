@@ -105,9 +105,9 @@ class RecoveryTest : public testing::ProgramTest {
 
 TEST_F(RecoveryTest, EachPauseAfterAChangeWritesTheCopyOnceAndIdleWaitsWriteNothing) {
   TypeNamesWithPauses();
-  Key(scan::kDown);  // moves change nothing
+  Press(key::kDown);  // moves change nothing
   console.Pause();
-  Key(scan::kUp);
+  Press(key::kUp);
   RunMainLoop();
   // Three changes, three copies: none for the waits inside the line editor
   // or after the moves.
@@ -149,7 +149,7 @@ TEST_F(RecoveryTest, OneTimedWakeUpFlushesTheCopyThenNoneWhileIdle) {
   program.book.SetLastName(2, "Baker");
   console.Pause();
   Type("x");
-  EXPECT_EQ(console.WaitKey(), "x");
+  EXPECT_EQ(console.WaitKey(), Key::Character('x'));
   EXPECT_EQ(program.recovery.writes, 2);
   EXPECT_EQ(program.recovery.syncs, 2);
 }
@@ -160,11 +160,11 @@ TEST_F(RecoveryTest, AGradeOnAPageTurnedAwayFromInTheSameBurstIsInTheCopyAfterTh
   program.book.SetGrade(1, 2, 1, "0");
   program.book.SetPageFlag(1, 1);
   ClassMatchesFiles(program);  // as loaded
-  Key(scan::kRight);
-  Key(scan::kRight);
+  Press(key::kRight);
+  Press(key::kRight);
   Type("I");
-  console.PressAhead("\r");
-  for (int i = 0; i < kColumns; ++i) console.PressAhead(ExtendedKey(scan::kRight));
+  console.PressAhead(key::kEnter);
+  for (int i = 0; i < kColumns; ++i) console.PressAhead(key::kRight);
   console.Pause();
   RunMainLoop();
   EXPECT_EQ(program.grid.page, 2);
@@ -174,8 +174,8 @@ TEST_F(RecoveryTest, AGradeOnAPageTurnedAwayFromInTheSameBurstIsInTheCopyAfterTh
 TEST_F(RecoveryTest, NoCopyAfterSaveAfterDontSaveAtQuitOrWithoutChanges) {
   // Save As through its prompts; F5 answered "don't save"; only moves.
   TypeNamesWithPauses();
-  console.PressScan(scan::kF1);
-  Key(scan::kUp);
+  console.Press(key::kF1);
+  Press(key::kUp);
   Type("\rMATH\r1\rALG1\r");
   console.Pause();
   RunMainLoop();
@@ -183,14 +183,14 @@ TEST_F(RecoveryTest, NoCopyAfterSaveAfterDontSaveAtQuitOrWithoutChanges) {
   EXPECT_FALSE(program.notSaved);
   EXPECT_TRUE(CopyFiles().empty()) << CopyFiles().front();
 
-  Key(scan::kDown);
+  Press(key::kDown);
   console.Pause();  // a second Down waiting at once would be dropped as a held key
-  Key(scan::kDown);
+  Press(key::kDown);
   Type("Davis\r");
   console.Pause();
   RunMainLoop();
   ASSERT_FALSE(CopyFiles().empty());
-  console.PressScan(scan::kF5);
+  console.Press(key::kF5);
   Type("n\r");
   MainLoop(program);
   EXPECT_TRUE(program.quitRequested);
@@ -198,9 +198,9 @@ TEST_F(RecoveryTest, NoCopyAfterSaveAfterDontSaveAtQuitOrWithoutChanges) {
 
   program.quitRequested = false;
   program.notSaved = false;
-  Key(scan::kDown);
+  Press(key::kDown);
   console.Pause();
-  Key(scan::kRight);
+  Press(key::kRight);
   console.Pause();
   RunMainLoop();
   EXPECT_TRUE(CopyFiles().empty()) << CopyFiles().front();
@@ -290,8 +290,8 @@ class RecoveryStartTest : public RecoveryTest {
       first.settings.startFolder = folder.Path();
       KeepRecoveryCopy(first);
       firstConsole.Type("Adams\r");
-      firstConsole.Press(ExtendedKey(scan::kF1));
-      firstConsole.Press(ExtendedKey(scan::kUp));
+      firstConsole.Press(key::kF1);
+      firstConsole.Press(key::kUp);
       firstConsole.Type("\rMATH\r1\rALG1\rBaker\r");
       firstConsole.Pause();
       EXPECT_THROW(MainLoop(first), ScriptExhausted);
@@ -384,21 +384,21 @@ TEST_F(RecoveryStartTest, ACopyLeftWithEscOutlivesTheNextProgramsSaveAndQuit) {
     Program second(runConsole);
     ASSERT_EQ(Questions(folder.Path(), program.settings.colors, "\x1b", &second).size(), 1u);
     // Load ALG1, change its first name, then save it or quit without saving.
-    runConsole.PressScan(scan::kF1);
-    runConsole.PressScan(scan::kDown);
+    runConsole.Press(key::kF1);
+    runConsole.Press(key::kDown);
     runConsole.Type("\rMATH\r1\rALG1\r");
-    runConsole.PressScan(scan::kRight);
+    runConsole.Press(key::kRight);
     runConsole.Type("C");
     runConsole.Type("y\rarter\r");
     runConsole.Pause();
     if (std::string(ending) == "save") {
-      runConsole.PressScan(scan::kF1);
-      runConsole.PressScan(scan::kDown);
-      runConsole.PressScan(scan::kDown);
+      runConsole.Press(key::kF1);
+      runConsole.Press(key::kDown);
+      runConsole.Press(key::kDown);
       runConsole.Type("\r");
     }
     runConsole.Pause();
-    runConsole.PressScan(scan::kF5);
+    runConsole.Press(key::kF5);
     runConsole.Type("n\r");
     MainLoop(second);
     EXPECT_TRUE(second.quitRequested);
@@ -492,9 +492,9 @@ TEST(RecoveryOffScreenTest, MenuActionsOnCellsOffTheScreenComeBackFromTheCopy) {
       {"the grade options editor on g9", "        ",
        [](Program& p) {
          HeadlessConsole& console = static_cast<HeadlessConsole&>(p.console);
-         console.PressScan(scan::kRight);
+         console.Press(key::kRight);
          console.Type(" ");
-         console.Press(std::string(1, '\x1B'));
+         console.Press(key::kEsc);
          GradeOptionsEditor(p);
        },
        [](const Gradebook& b) {
@@ -557,11 +557,11 @@ TEST(RecoveryOffScreenTest, AGradeTypedInTheBurstThatTurnsThePageIsInTheCopyAtOn
   }
   KeepRecoveryCopy(program);
   program.notSaved = true;
-  for (int i = 0; i < 9; ++i) console.PressScan(scan::kRight);  // to g8
+  for (int i = 0; i < 9; ++i) console.Press(key::kRight);  // to g8
   console.Type("1");
   console.TypeAhead("00\r");
-  console.PressAhead(ExtendedKey(scan::kUp));
-  console.PressAhead(ExtendedKey(scan::kRight));
+  console.PressAhead(key::kUp);
+  console.PressAhead(key::kRight);
   // What the copy holds at the first wait after the burst, before any pause.
   std::string copiedGrade = "no copy";
   bool looked = false;
@@ -647,7 +647,7 @@ class RecoveryLogTest : public testing::ProgramTest {
 TEST_F(RecoveryLogTest, EachChangeIsARecordAndTheHistoryComesBack) {
   Type("Adams\r");  // on to the first name
   console.Pause();
-  Key(scan::kRight);
+  Press(key::kRight);
   for (const char* grade : {"90\r", "80\r", "70\r"}) {
     Type(grade);
     console.Pause();
@@ -689,7 +689,7 @@ TEST_F(RecoveryLogTest, EachChangeIsARecordAndTheHistoryComesBack) {
 TEST_F(RecoveryLogTest, ATornOrDamagedLastRecordIsDroppedNeverTheCopy) {
   Type("Adams\r");  // on to the first name
   console.Pause();
-  Key(scan::kRight);
+  Press(key::kRight);
   Type("90\r");
   console.Pause();
   Type("85\r");

@@ -281,17 +281,17 @@ TEST_F(AlphabetizeTest, AnythingButYesChangesNothing) {
 TEST_F(AlphabetizeTest, OptionsMenuRedrawsTheGridEitherWay) {
   Student(1, "Smith", "Bob");
   Student(2, "adams", "Al");
-  Key(scan::kF3);
-  Key(scan::kDown);
-  Key(scan::kDown);
+  Press(key::kF3);
+  Press(key::kDown);
+  Press(key::kDown);
   Type("\rn\r");
   RunMainLoop();
   EXPECT_EQ(Text(5, 5, 9), "Smith");
   EXPECT_EQ(Text(6, 5, 9), "adams");
   EXPECT_FALSE(program.notSaved);
-  Key(scan::kF3);
-  Key(scan::kDown);
-  Key(scan::kDown);
+  Press(key::kF3);
+  Press(key::kDown);
+  Press(key::kDown);
   Type("\ry\r");
   RunMainLoop();
   EXPECT_EQ(Text(5, 5, 9), "adams");
@@ -306,7 +306,7 @@ TEST_F(ClassMaintenanceTest, NewFileFromTheFileMenu) {
   FillClass();
   program.grid = {};
   program.currentFileName = "/class/MATH/ALG.GP1";
-  Key(scan::kF1);
+  Press(key::kF1);
   Type("\rn\r");
   RunMainLoop();
   EXPECT_EQ(program.book.LastName(1), "");

@@ -11,11 +11,11 @@
 namespace mkt {
 namespace {
 
-const std::string kF6 = ExtendedKey(scan::kF6);
-const std::string kLeft = ExtendedKey(scan::kLeft);
-const std::string kRight = ExtendedKey(scan::kRight);
-const std::string kHome = ExtendedKey(scan::kHome);
-const std::string kF1 = ExtendedKey(scan::kF1);
+using key::kF1;
+using key::kF6;
+using key::kHome;
+using key::kLeft;
+using key::kRight;
 
 // What the screen showed at each pause of the key script.
 struct Shown {
@@ -51,7 +51,7 @@ class DistributionWindowTest : public testing::ProgramTest {
   // Moves the main cursor to g8 of page 1 and waits there.
   void ToG8() {
     PressAll({kRight, kRight});  // to the first name, then g1
-    for (int i = 1; i < 8; ++i) Key(scan::kRight);
+    for (int i = 1; i < 8; ++i) Press(key::kRight);
     console.Pause();
   }
 
@@ -72,7 +72,7 @@ TEST_F(DistributionWindowTest, KeysMoveBetweenColumnsAndEscGivesTheScreenBack) {
     const Gradebook before = program.book;
     ToG8();
     struct Step {
-      std::vector<std::string> keys;
+      std::vector<Keystrokes> keys;
       const char* title;  // empty: the main screen as it was at g8
       int beeps;
     } steps[] = {

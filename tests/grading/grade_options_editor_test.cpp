@@ -28,23 +28,23 @@ class GradeOptionsEditorTest : public testing::ProgramTest {
     GradeOptionsEditor(program);
     EXPECT_EQ(console.KeysLeft(), 0u);
   }
-  void Keys(const std::vector<char>& scanCodes) {
-    for (char code : scanCodes) Key(code);
+  void Keys(const std::vector<Key>& keys) {
+    for (Key key : keys) Press(key);
   }
   const GradeColumn& Column(int n) const { return program.book.Column(n); }
 };
 
 TEST(MoveOptionsFieldTest, ArrowsStepBetweenFields) {
   struct Case {
-    char key;
+    Key key;
     int column, row, toColumn, toRow;
   } cases[] = {
-      {scan::kDown, 25, 6, 25, 8},   {scan::kDown, 49, 6, 25, 8},   {scan::kDown, 25, 8, 34, 10},
-      {scan::kDown, 34, 10, 24, 12}, {scan::kDown, 24, 12, 38, 14}, {scan::kDown, 38, 14, 38, 14},
-      {scan::kUp, 25, 6, 25, 6},     {scan::kUp, 49, 6, 49, 6},     {scan::kUp, 25, 8, 25, 6},
-      {scan::kUp, 34, 10, 25, 8},    {scan::kUp, 24, 12, 34, 10},   {scan::kUp, 38, 14, 24, 12},
-      {scan::kLeft, 49, 6, 25, 6},   {scan::kLeft, 25, 6, 25, 6},   {scan::kLeft, 34, 10, 34, 10},
-      {scan::kRight, 25, 6, 49, 6},  {scan::kRight, 49, 6, 49, 6},  {scan::kRight, 25, 8, 25, 8},
+      {key::kDown, 25, 6, 25, 8},   {key::kDown, 49, 6, 25, 8},   {key::kDown, 25, 8, 34, 10},
+      {key::kDown, 34, 10, 24, 12}, {key::kDown, 24, 12, 38, 14}, {key::kDown, 38, 14, 38, 14},
+      {key::kUp, 25, 6, 25, 6},     {key::kUp, 49, 6, 49, 6},     {key::kUp, 25, 8, 25, 6},
+      {key::kUp, 34, 10, 25, 8},    {key::kUp, 24, 12, 34, 10},   {key::kUp, 38, 14, 24, 12},
+      {key::kLeft, 49, 6, 25, 6},   {key::kLeft, 25, 6, 25, 6},   {key::kLeft, 34, 10, 34, 10},
+      {key::kRight, 25, 6, 49, 6},  {key::kRight, 49, 6, 49, 6},  {key::kRight, 25, 8, 25, 8},
   };
   for (const Case& c : cases) {
     int column = c.column, row = c.row;
@@ -53,7 +53,7 @@ TEST(MoveOptionsFieldTest, ArrowsStepBetweenFields) {
     EXPECT_EQ(row, c.toRow);
   }
   int column = 25, row = 6;
-  EXPECT_FALSE(MoveOptionsField(scan::kHome, column, row));
+  EXPECT_FALSE(MoveOptionsField(key::kHome, column, row));
 }
 
 TEST_F(GradeOptionsEditorTest, OpensOnTheGradeNumberUnderTheCursor) {
@@ -102,32 +102,29 @@ TEST_F(GradeOptionsEditorTest, WindowLabelsValuesAndHelpLine) {
 
 TEST_F(GradeOptionsEditorTest, ArrowsMoveBetweenFieldsWithTheirHelp) {
   struct Case {
-    std::vector<char> keys;
+    std::vector<Key> keys;
     int row, column;
     const char* help;
   } cases[] = {
       {{}, 6, 25, " Selects a grade number - Use the space bar to change "},
-      {{scan::kUp}, 6, 25, " Selects a grade number - Use the space bar to change "},
-      {{scan::kRight}, 6, 49, " Selects a class grade weighting - Use space bar to change "},
-      {{scan::kRight, scan::kLeft},
-       6,
-       25,
-       " Selects a grade number - Use the space bar to change "},
-      {{scan::kRight, scan::kDown}, 8, 25, " Description of grade entry - Type in using keyboard "},
-      {{scan::kDown, scan::kDown}, 10, 34, " Turn Std. deviation ON or OFF - Use the space bar "},
-      {{scan::kDown, scan::kDown, scan::kDown},
+      {{key::kUp}, 6, 25, " Selects a grade number - Use the space bar to change "},
+      {{key::kRight}, 6, 49, " Selects a class grade weighting - Use space bar to change "},
+      {{key::kRight, key::kLeft}, 6, 25, " Selects a grade number - Use the space bar to change "},
+      {{key::kRight, key::kDown}, 8, 25, " Description of grade entry - Type in using keyboard "},
+      {{key::kDown, key::kDown}, 10, 34, " Turn Std. deviation ON or OFF - Use the space bar "},
+      {{key::kDown, key::kDown, key::kDown},
        12,
        24,
        " Change input score type - Use space bar to change "},
-      {{scan::kDown, scan::kDown, scan::kDown, scan::kDown},
+      {{key::kDown, key::kDown, key::kDown, key::kDown},
        14,
        38,
        " Enter total number of problems - Use the number keys "},
-      {{scan::kDown, scan::kDown, scan::kDown, scan::kDown, scan::kDown},
+      {{key::kDown, key::kDown, key::kDown, key::kDown, key::kDown},
        14,
        38,
        " Enter total number of problems - Use the number keys "},
-      {{scan::kDown, scan::kDown, scan::kDown, scan::kDown, scan::kDown, scan::kUp},
+      {{key::kDown, key::kDown, key::kDown, key::kDown, key::kDown, key::kUp},
        12,
        24,
        " Change input score type - Use space bar to change "},
@@ -175,7 +172,7 @@ TEST_F(GradeOptionsEditorTest, SpaceBarHalvesTheWeightDownTo8) {
   };
   for (const Case& c : cases) {
     EditColumn(program.book, 1, [&](GradeColumn& column) { column.weight = c.start; });
-    Key(scan::kRight);
+    Press(key::kRight);
     Type(std::string(c.presses, ' '));
     RunOpen();
     EXPECT_EQ(Column(1).weight, c.weight) << c.start << " x" << c.presses;
@@ -202,10 +199,10 @@ TEST_F(GradeOptionsEditorTest, SpaceBarCyclesStatisticsAndScoreType) {
     program.book.SetColumn(1, {1, "", kPercentageCorrect, 0, "40"});
     if (c.row == 10) {
       EditColumn(program.book, 1, [&](GradeColumn& column) { column.statisticsOn = c.start; });
-      Keys({scan::kDown, scan::kDown});
+      Keys({key::kDown, key::kDown});
     } else {
       EditColumn(program.book, 1, [&](GradeColumn& column) { column.scoreType = c.start; });
-      Keys({scan::kDown, scan::kDown, scan::kDown});
+      Keys({key::kDown, key::kDown, key::kDown});
     }
     Type(" ");
     RunOpen();
@@ -248,7 +245,7 @@ TEST_F(GradeOptionsEditorTest, PointsPossibleKeepOnly1To999) {
   };
   for (const Case& c : cases) {
     program.book.SetColumn(1, {1, "", kPointsCorrect, 0, c.before});
-    Keys({scan::kDown, scan::kDown, scan::kDown, scan::kDown});
+    Keys({key::kDown, key::kDown, key::kDown, key::kDown});
     Type(c.keys);
     RunClosed();
     EXPECT_EQ(Column(1).pointsPossible, c.after) << c.keys;
@@ -263,7 +260,7 @@ TEST_F(GradeOptionsEditorTest, PointsPossibleKeepOnly1To999) {
 TEST_F(GradeOptionsEditorTest, PointsPossibleIgnoreTypingUnlessPointsCorrect) {
   for (std::int16_t type : {kPercentageCorrect, kLetterGrade}) {
     program.book.SetColumn(1, {1, "", type, 0, "20"});
-    Keys({scan::kDown, scan::kDown, scan::kDown, scan::kDown});
+    Keys({key::kDown, key::kDown, key::kDown, key::kDown});
     Type("7\r");
     RunOpen();
     EXPECT_EQ(Column(1).pointsPossible, "20");
@@ -273,11 +270,11 @@ TEST_F(GradeOptionsEditorTest, PointsPossibleIgnoreTypingUnlessPointsCorrect) {
 }
 
 TEST_F(GradeOptionsEditorTest, DescriptionIsTypedWithoutDoubleQuotes) {
-  Key(scan::kDown);
+  Press(key::kDown);
   Type("Quiz \"1\" on fractions and more\r");
   RunClosed();
   EXPECT_EQ(Column(1).description, "Quiz 1 on fractions ");
-  Key(scan::kDown);
+  Press(key::kDown);
   Type(
       "Py\rr\x81"
       "fung\r");  // accented letters are taken, as in names
@@ -285,7 +282,7 @@ TEST_F(GradeOptionsEditorTest, DescriptionIsTypedWithoutDoubleQuotes) {
   EXPECT_EQ(Column(1).description,
             "Pr\x81"
             "fung");
-  Key(scan::kDown);
+  Press(key::kDown);
   Type("\ry\r\r");  // Enter on a filled description asks, then starts it empty
   RunClosed();
   EXPECT_EQ(Column(1).description, "");
@@ -306,21 +303,21 @@ TEST_F(GradeOptionsEditorTest, ClosingTurnsPointsCorrectWithoutPointsBackToPerce
 TEST_F(GradeOptionsEditorTest, ChangesSetTheNotSavedFlag) {
   struct Case {
     const char* name;
-    std::vector<char> scanCodes;
+    std::vector<Key> scanCodes;
     std::string keys;
     bool notSavedAfter;
   } cases[] = {
       {"open and close", {}, "", false},
-      {"moves only", {scan::kRight, scan::kDown, scan::kDown, scan::kDown, scan::kDown}, "", false},
+      {"moves only", {key::kRight, key::kDown, key::kDown, key::kDown, key::kDown}, "", false},
       {"grade number cycle", {}, std::string(48, ' '), false},
-      {"other keys", {scan::kRight}, "x\r", false},
-      {"weight", {scan::kRight}, " ", true},
-      {"weight round trip", {scan::kRight}, "      ", true},
-      {"description", {scan::kDown}, "Quiz\r", true},
-      {"description declined", {scan::kDown}, "Xn\r", false},
-      {"description left empty", {scan::kDown}, "\r\r", false},
-      {"statistics", {scan::kDown, scan::kDown}, " ", true},
-      {"score type", {scan::kDown, scan::kDown, scan::kDown}, "  ", true},
+      {"other keys", {key::kRight}, "x\r", false},
+      {"weight", {key::kRight}, " ", true},
+      {"weight round trip", {key::kRight}, "      ", true},
+      {"description", {key::kDown}, "Quiz\r", true},
+      {"description declined", {key::kDown}, "Xn\r", false},
+      {"description left empty", {key::kDown}, "\r\r", false},
+      {"statistics", {key::kDown, key::kDown}, " ", true},
+      {"score type", {key::kDown, key::kDown, key::kDown}, "  ", true},
   };
   for (const Case& c : cases) {
     for (bool flag : {false, true}) {
@@ -344,7 +341,7 @@ TEST_F(GradeOptionsEditorTest, ChangesSetTheNotSavedFlag) {
   program.book = Gradebook{};
   program.notSaved = false;
   EditColumn(program.book, 1, [&](GradeColumn& column) { column.scoreType = kPointsCorrect; });
-  Keys({scan::kDown, scan::kDown, scan::kDown, scan::kDown});
+  Keys({key::kDown, key::kDown, key::kDown, key::kDown});
   Type("25\r");
   RunClosed();
   EXPECT_TRUE(program.notSaved);
@@ -367,14 +364,14 @@ TEST_F(GradeOptionsMenuTest, AveragesFollowNewWeightsDeviationFollowsTheSwitch) 
   for (int r = 1; r <= 2; ++r) UpdateStudentAverage(book, r);
   ASSERT_EQ(book.studentAverage[1], 70.0f);
   ASSERT_EQ(book.Column(1).statisticsOn, 0);
-  Key(scan::kRight);
-  Key(scan::kRight);  // grade column 1: its statistics are on show
-  Key(scan::kF3);
+  Press(key::kRight);
+  Press(key::kRight);  // grade column 1: its statistics are on show
+  Press(key::kF3);
   Type("\r");  // Grade Options
-  Key(scan::kRight);
+  Press(key::kRight);
   Type("  ");  // weight .25 for grade number 1
-  Key(scan::kDown);
-  Key(scan::kDown);
+  Press(key::kDown);
+  Press(key::kDown);
   Type(" ");  // Statistical Analysis on
   Type(kEsc);
   RunMainLoop();
@@ -392,10 +389,10 @@ TEST_F(GradeOptionsMenuTest, AveragesFollowNewWeightsDeviationFollowsTheSwitch) 
   EXPECT_TRUE(program.notSaved);
 
   // Switched off again, no deviation of the column stays.
-  Key(scan::kF3);
+  Press(key::kF3);
   Type("\r");
-  Key(scan::kDown);
-  Key(scan::kDown);
+  Press(key::kDown);
+  Press(key::kDown);
   Type(" ");
   Type(kEsc);
   RunMainLoop();

@@ -94,7 +94,7 @@ TEST_F(PrintActionTest, NoPortKnownPrintsNothing) {
   PrinterReady();
   program.settings.printerDevice.clear();
   for (Action action : kActions) {
-    console.Press("\x1B");  // leaves the port menu without a choice
+    console.Press(key::kEsc);  // leaves the port menu without a choice
     action(program, Record());
     EXPECT_EQ(Printed(), "");
     EXPECT_TRUE(codes.empty());

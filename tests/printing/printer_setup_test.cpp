@@ -98,20 +98,20 @@ TEST_F(PrinterSetupTest, AnEntryOutsideTheTableChangesAndWritesNothing) {
 
 TEST_F(PrinterSetupTest, ChoosingCom3StoresFiveAndEscKeepsTheEarlierChoice) {
   WriteConfigDefaults(program);
-  for (int i = 0; i < 4; ++i) console.PressScan(scan::kDown);
-  console.Press("\r");
+  for (int i = 0; i < 4; ++i) console.Press(key::kDown);
+  console.Press(key::kEnter);
   ChoosePrinterPort(program);
   EXPECT_EQ(program.settings.printerDevice, "COM3");
   EXPECT_EQ(ReadBytes(folder / kConfigFileName)[8], 5);
   EXPECT_EQ(DeviceForPortSetting(ReadConfigField(program, ConfigField::kPrinterPort)), "COM3");
 
-  console.PressScan(scan::kDown);
-  console.Press("\x1B");
+  console.Press(key::kDown);
+  console.Press(key::kEsc);
   ChoosePrinterPort(program);
   EXPECT_EQ(program.settings.printerDevice, "COM3");
 
   SetPrinterType(program, 3);
-  console.Press("\x1B");
+  console.Press(key::kEsc);
   ChoosePrinterType(program);
   EXPECT_EQ(Hex(program.settings.condensedOn), "1B 28 73 31 37 48");
   EXPECT_EQ(ReadConfigField(program, ConfigField::kPrinterType), "03");

@@ -32,18 +32,10 @@ class ProgramTest : public ::testing::Test {
     console.SetColors(normal.foreground, normal.background);
     EXPECT_THROW(MainLoop(program), ScriptExhausted);
   }
-  void Key(char scanCode) { console.PressScan(scanCode); }
+  void Press(mkt::Key key) { console.Press(key); }
   void Type(const std::string& text) { console.Type(text); }
-  // Each entry is a text to type, or a key of character 0 and a scan code.
-  void PressAll(const std::vector<std::string>& keys) {
-    for (const std::string& key : keys) {
-      if (!key.empty() && key[0] == '\0') {
-        console.Press(key);
-      } else {
-        Type(key);
-      }
-    }
-  }
+  // Each entry is a text to type or one key.
+  void PressAll(const std::vector<Keystrokes>& script) { console.PressAll(script); }
 
   std::string Text(int row, int first, int last) const { return console.Text(row, first, last); }
   int Attr(int row, int column) const { return console.CellAttr(row, column); }

@@ -6,16 +6,23 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/headless_console.h"
 
 namespace mkt {
 namespace {
 
 using Clock = KeyDecoder::Clock;
-using Keys = std::vector<std::string>;
+using Keys = std::vector<Key>;
 
-std::string Pc(int scanCode) {
-  return ExtendedKey(static_cast<char>(scanCode));
+constexpr Key Pc(int scanCode) {
+  return Key::Scan(scanCode);
+}
+
+// Texts (a key for each character) and keys, in order.
+Keys Expect(const std::vector<Keystrokes>& steps) {
+  Keys keys;
+  for (const Keystrokes& step : steps) keys.insert(keys.end(), step.keys.begin(), step.keys.end());
+  return keys;
 }
 
 // Bytes that arrive `afterMs` after the previous ones.
@@ -40,11 +47,11 @@ Keys Decode(KeyDecoder& decoder, const std::vector<Chunk>& chunks) {
 struct DecodeCase {
   const char* what;
   std::vector<Chunk> chunks;
-  Keys expected;
+  std::vector<Keystrokes> expected;
 };
 
 TEST(KeyDecoderTest, BytesBecomePcKeys) {
-  const std::string unknown = Pc(scan::kUnknownSequence);
+  const Key unknown = key::kUnknownSequence;
   const DecodeCase cases[] = {
       {"characters", {{"a1 ~"}}, {"a", "1", " ", "~"}},
       {"Enter, Backspace, Tab", {{"\r\n\x7f\b\t"}}, {"\r", "\r", "\b", "\b", "\t"}},
@@ -108,10 +115,11 @@ TEST(KeyDecoderTest, BytesBecomePcKeys) {
       {"UTF-8 split over reads", {{"\xe2"}, {"\x95", 5}, {"\x94", 5}}, {"\xc9"}},
       {"characters code page 437 cannot hold, with their code points",
        {{"\xe4\xb8\xad\xe2\x82\xac\xf0\x9f\x98\x80\xc3\x98"}},
-       {UnmappableKey(0x4E2D), UnmappableKey(0x20AC), UnmappableKey(0x1F600), UnmappableKey(0xD8)}},
+       {Key::Unmappable(0x4E2D), Key::Unmappable(0x20AC), Key::Unmappable(0x1F600),
+        Key::Unmappable(0xD8)}},
       {"glyphs of control bytes stay out of reach",
        {{"\xe2\x86\x90\xe2\x98\xba"}},
-       {UnmappableKey(0x2190), UnmappableKey(0x263A)}},
+       {Key::Unmappable(0x2190), Key::Unmappable(0x263A)}},
       {"invalid UTF-8 gives nothing",
        {{"\xff"
          "a\xc3"
@@ -124,7 +132,7 @@ TEST(KeyDecoderTest, BytesBecomePcKeys) {
   };
   for (const DecodeCase& c : cases) {
     KeyDecoder decoder;
-    EXPECT_EQ(Decode(decoder, c.chunks), c.expected) << c.what;
+    EXPECT_EQ(Decode(decoder, c.chunks), Expect(c.expected)) << c.what;
   }
 }
 
@@ -150,7 +158,7 @@ TEST(KeyDecoderTest, HoldsOnlyAnUnfinishedStartUntilItsTime) {
   decoder.Expire(start + std::chrono::milliseconds(24), keys);
   EXPECT_TRUE(keys.empty());
   decoder.Expire(start + KeyDecoder::kEscapeDelay, keys);
-  EXPECT_EQ(keys, Keys{"\x1b"});
+  EXPECT_EQ(keys, Keys{key::kEsc});
   EXPECT_FALSE(decoder.Deadline().has_value());
 
   // Parameters without end are given up at the bound, not kept.
@@ -178,7 +186,7 @@ TEST(KeyDecoderTest, TerminalDescriptionAddsItsKeys) {
   });
   EXPECT_EQ(Decode(decoder, {{"\x1b"
                               "A\x1b[25~\x1bOt\n\x1bOA"}}),
-            (Keys{Pc(72), Pc(133), "4", "\r", Pc(72)}));
+            Expect({Pc(72), Pc(133), "4\r", Pc(72)}));
 }
 
 }  // namespace

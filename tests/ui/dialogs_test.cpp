@@ -42,7 +42,7 @@ TEST(EditFieldTest, EditingKeys) {
 
 TEST(EditFieldTest, ArrowKeysAreIgnoredWhole) {
   HeadlessConsole console;
-  console.PressScan(scan::kLeft);  // scan code 75 is 'K', inside the range
+  console.Press(key::kLeft);  // scan code 75 is 'K', inside the range
   console.Type("a\r");
   std::string text;
   ColorPair colors{0, 0};
@@ -58,9 +58,9 @@ constexpr char kHan = '\x01';
 void TypeKeys(HeadlessConsole& console, const std::string& keys) {
   for (char c : keys) {
     if (c == kHan) {
-      console.PressScan(scan::kUnmappableCharacter);
+      console.Press(key::kUnmappable);
     } else {
-      console.Press(std::string(1, c));
+      console.Press(Key::Character(c));
     }
   }
 }
@@ -158,39 +158,46 @@ TEST(AskQueryTest, EscReturnsEmpty) {
             "");
 }
 
+constexpr Key Typed(char ch) {
+  return Key::Character(ch);
+}
+
 TEST(StartFieldEditTest, QuestionAndTypedKey) {
-  const std::string han = ExtendedKey(scan::kUnmappableCharacter);
+  const Key han = key::kUnmappable;
   struct Case {
-    std::string start, key;
+    std::string start;
+    Key key;
     int numeric;
     const FieldRules& rules;
     std::string keys, result;
     bool edited;
     std::size_t beeps;  // the question beeps once, a character without a byte once
   } cases[] = {
-      {"", "a", 0, kTextRules, "\r", "a", true, 0},
-      {"Smith", "a", 0, kTextRules, "n\r", "Smith", false, 1},   // declined: no editor
-      {"Smith", "a", 0, kTextRules, "\x1b", "Smith", false, 1},  // Esc at the question
-      {"Smith", "J", 0, kTextRules, "y\rones\r", "Jones", true, 1},
-      {"85", "I", 1, kGradeRules, "y\r9\r", "9", true, 1},  // I on a full digits field starts empty
-      {"", "I", 1, kGradeRules, "\r", "I", true, 0},
-      {"", "\r", 0, kTextRules, "\r", "", true, 0},
-      {"", "\"", 0, kTextRules, "\r", "", true, 0},
-      {"", "\xA4", 0, kTextRules, "\r", "\xA4", true, 0},
-      {"", ".", 1, kGradeRules, "5\r", ".5", true, 0},
+      {"", Typed('a'), 0, kTextRules, "\r", "a", true, 0},
+      {"Smith", Typed('a'), 0, kTextRules, "n\r", "Smith", false, 1},   // declined: no editor
+      {"Smith", Typed('a'), 0, kTextRules, "\x1b", "Smith", false, 1},  // Esc at the question
+      {"Smith", Typed('J'), 0, kTextRules, "y\rones\r", "Jones", true, 1},
+      // I on a full digits field starts empty
+      {"85", Typed('I'), 1, kGradeRules, "y\r9\r", "9", true, 1},
+      {"", Typed('I'), 1, kGradeRules, "\r", "I", true, 0},
+      {"", Typed('\r'), 0, kTextRules, "\r", "", true, 0},
+      {"", Typed('"'), 0, kTextRules, "\r", "", true, 0},
+      {"", Typed('\xA4'), 0, kTextRules, "\r", "\xA4", true, 0},
+      {"", Typed('.'), 1, kGradeRules, "5\r", ".5", true, 0},
       {"", han, 0, kTextRules, "\r", "", true, 1},  // opens the field, refused in it
       {"Wu", han, 0, kTextRules, "y\r\r", "", true, 2},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.start + "/" + ::testing::PrintToString(c.key));
     HeadlessConsole console;
     console.Type(c.keys);
     std::string text = c.start;
     const Field field{5, 5, 15, c.numeric == 1 ? kDigitRange : kTextRange, c.rules};
     const bool edited = StartFieldEdit(console, kColorScheme, field, text, c.key);
-    EXPECT_EQ(text, c.result) << c.start << "/" << c.key;
-    EXPECT_EQ(edited, c.edited) << c.start << "/" << c.key;
-    EXPECT_EQ(console.Beeps().size(), c.beeps) << c.start << "/" << c.key;
-    EXPECT_EQ(console.KeysLeft(), 0u) << c.start << "/" << c.key;
+    EXPECT_EQ(text, c.result);
+    EXPECT_EQ(edited, c.edited);
+    EXPECT_EQ(console.Beeps().size(), c.beeps);
+    EXPECT_EQ(console.KeysLeft(), 0u);
   }
 }
 
@@ -218,23 +225,19 @@ TEST(PopupMenuTest, FileMenuLayout) {
 
 TEST(PopupMenuTest, MovesWrapAndResults) {
   struct Case {
-    std::vector<std::string> keys;
+    std::vector<Keystrokes> keys;
     int result;
   } cases[] = {
       {{"\r"}, 1},
       {{"\x1b"}, 0},
-      {{ExtendedKey(scan::kUp), "\r"}, 4},
-      {{ExtendedKey(scan::kDown), ExtendedKey(scan::kDown), ExtendedKey(scan::kDown),
-        ExtendedKey(scan::kDown), "\r"},
-       1},
-      {{ExtendedKey(scan::kDown), "\x1b"}, 0},
-      {{"2", "a", ExtendedKey(scan::kLeft), ExtendedKey(scan::kRight), ExtendedKey(scan::kHome),
-        ExtendedKey(scan::kF1), ExtendedKey(scan::kDown), "\r"},
-       2},
+      {{key::kUp, "\r"}, 4},
+      {{key::kDown, key::kDown, key::kDown, key::kDown, "\r"}, 1},
+      {{key::kDown, "\x1b"}, 0},
+      {{"2", "a", key::kLeft, key::kRight, key::kHome, key::kF1, key::kDown, "\r"}, 2},
   };
   for (const Case& c : cases) {
     HeadlessConsole console;
-    for (const auto& key : c.keys) console.Press(key);
+    console.PressAll(c.keys);
     ScreenSave before;
     SaveScreen(console, before);
     EXPECT_EQ(PopupMenu(console, 30, 8, kFileLabels, "File Menu", kMonochromeScheme), c.result);
@@ -275,12 +278,12 @@ TEST(ShowProblemTest, BoxTitleAndRestore) {
     PutText(console, 1, 1, std::string(2000, 'q'), 0x1E);
     ScreenSave before;
     SaveScreen(console, before);
-    console.PressScan(scan::kF1);
+    console.Press(key::kF1);
     ShowProblem(program.console, program.settings.colors, "Disk full", c.code);
     ScreenSave after;
     SaveScreen(console, after);
     EXPECT_EQ(before, after);
-    EXPECT_EQ(console.PollKey(), "");  // the scan code went with its key
+    EXPECT_FALSE(console.PollKey());  // the key was taken whole
     EXPECT_EQ(console.Foreground(), 7);
     EXPECT_EQ(console.Background(), 1);
   }
