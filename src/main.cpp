@@ -14,7 +14,6 @@
 #include "fileaccess/folder.h"
 #include "fileaccess/stream_output.h"
 #include "model/program.h"
-#include "system/dos_services.h"
 #include "terminal/terminal_console.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Folders under src/ depend downwards only: a file may include headers of its
-# own folder and of the folders below it in the order README.md gives.
+# own folder and of the folders below it in the order src/layers.txt gives.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-order=$(sed -n 's/^Layers, bottom to top: *//p' "$root/README.md" | tr -d '`.')
-[ -n "$order" ] || { echo "README.md has no 'Layers, bottom to top:' line"; exit 1; }
+order=$(grep -v -e '^#' -e '^[[:space:]]*$' "$root/src/layers.txt" | tr '\n' ' ')
+[ -n "$order" ] || { echo "src/layers.txt names no layer"; exit 1; }
 declare -A rank
 i=0
 for folder in $order; do rank[$folder]=$i; i=$((i + 1)); done
@@ -14,7 +14,7 @@ while IFS= read -r file; do
   relative=${file#"$root/src/"}
   if [[ $relative == */* ]]; then
     own=${relative%%/*}
-    if [ -z "${rank[$own]+x}" ]; then echo "$relative: folder $own is not in README.md's layers"; failures=$((failures + 1)); continue; fi
+    if [ -z "${rank[$own]+x}" ]; then echo "$relative: folder $own is not in src/layers.txt"; failures=$((failures + 1)); continue; fi
     own_rank=${rank[$own]}
   else
     own_rank=$top
@@ -22,7 +22,7 @@ while IFS= read -r file; do
   while IFS= read -r included; do
     folder=${included%%/*}
     if [ -z "${rank[$folder]+x}" ]; then
-      echo "$relative includes $included: folder $folder is not in README.md's layers"
+      echo "$relative includes $included: folder $folder is not in src/layers.txt"
       failures=$((failures + 1))
     elif [ "${rank[$folder]}" -gt "$own_rank" ]; then
       echo "$relative includes $included, a folder above its own"

@@ -6,7 +6,7 @@
 #include "fileaccess/folder.h"
 #include "filing/class_recovery.h"
 #include "printing/printer_setup.h"
-#include "system/dos_services.h"
+#include "fileaccess/files.h"
 #include "trap/error_trap.h"
 #include "ui/screen.h"
 

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "fileaccess/files.h"
-#include "system/dos_services.h"
 #include "trap/error_trap.h"
 
 namespace mkt {

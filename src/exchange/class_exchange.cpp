@@ -13,7 +13,6 @@
 #include "storage/class_format.h"
 #include "storage/class_lock.h"
 #include "storage/student_ids.h"
-#include "system/dos_services.h"
 
 namespace mkt {
 namespace {

@@ -77,6 +77,15 @@ FileStamp StampOf(const Folder& folder, const std::string& name);
 // The absolute path of the current folder. False (path untouched) when the
 // system cannot tell.
 bool CurrentFolder(std::string& path);
+// The same as the drive and folder texts: the drive is always empty here (there
+// are no drive letters), the folder "/" at the root; when the system cannot
+// tell the current folder, folder is left as it was.
+void CurrentDriveAndFolder(std::string& drive, std::string& folder);
+
+// The size of a file in bytes, or 0 when there is no usable file: missing,
+// empty, a folder, link or other non-file, or hidden (a name starting with ".").
+// Letter case is ignored in finding the file, as everywhere in the program.
+std::int64_t FileSizeOf(const std::string& fileName);
 
 // The most any file of the program may hold: far above the largest class
 // (22 kB); a bigger file is not a file of ours.

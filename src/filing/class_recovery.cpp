@@ -10,7 +10,6 @@
 #include "recovery/recovery.h"
 #include "recovery/recovery_changes.h"
 #include "storage/class_lock.h"
-#include "system/dos_services.h"
 #include "ui/line_editor.h"
 #include "ui/problem_box.h"
 

@@ -7,7 +7,6 @@
 #include "storage/class_format.h"
 #include "storage/class_lock.h"
 #include "storage/student_ids.h"
-#include "system/dos_services.h"
 #include "trap/error_trap.h"
 #include "ui/line_editor.h"
 #include "ui/problem_box.h"

@@ -11,7 +11,6 @@
 #include "storage/class_format.h"
 #include "storage/save_journal.h"
 #include "storage/student_ids.h"
-#include "system/dos_services.h"
 
 namespace mkt {
 namespace {
