@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/main_loop.h"
+#include "app/program.h"
 #include "app/start_up.h"
 #include "codepage/visible_text.h"
 #include "exchange/class_exchange.h"
@@ -13,7 +14,6 @@
 #include "fileaccess/files.h"
 #include "fileaccess/folder.h"
 #include "fileaccess/stream_output.h"
-#include "model/program.h"
 #include "terminal/terminal_console.h"
 
 namespace {
@@ -245,7 +245,7 @@ int RunGradebook() {
     mkt::TerminalConsole console;
     mkt::Program program(console);
     // Only to measure what the recovery copy costs: the program without it.
-    program.keepRecoveryCopy = std::getenv("MARKTALLY_NO_RECOVERY") == nullptr;
+    program.openClass.keepRecoveryCopy = std::getenv("MARKTALLY_NO_RECOVERY") == nullptr;
     mkt::StartUp(program);
     mkt::MainLoop(program);
   } catch (const std::exception& e) {

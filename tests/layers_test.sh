@@ -30,5 +30,53 @@ while IFS= read -r file; do
     fi
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\/[^"]*\)".*/\1/p' "$file")
 done < <(find "$root/src" -name '*.h' -o -name '*.cpp' | sort)
+
+# The class and its arithmetic stand on nothing but the code page and numbers.
+while IFS= read -r file; do
+  while IFS= read -r included; do
+    case ${included%%/*} in
+      model | numbers | codepage) ;;
+      *)
+        echo "${file#"$root/src/"} includes $included: model/ includes only model/, numbers/ and codepage/"
+        failures=$((failures + 1))
+        ;;
+    esac
+  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\/[^"]*\)".*/\1/p' "$file")
+done < <(find "$root/src/model" -name '*.h' -o -name '*.cpp' | sort)
+
+# The class on disk, its recovery copy and the command line's exchange work
+# with no screen and no printer: no header they include, directly or through
+# another header, is the console's, the terminal's or a device's.
+declare -A reached
+Reach() {  # every header of src/ the file includes, through any header
+  local included
+  while IFS= read -r included; do
+    if [ -z "${reached[$included]+x}" ] && [ -f "$root/src/$included" ]; then
+      reached[$included]=1
+      Reach "$root/src/$included"
+    fi
+  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\/[^"]*\)".*/\1/p' "$1")
+}
+while IFS= read -r file; do
+  reached=()
+  Reach "$file"
+  for included in "${!reached[@]}"; do
+    case $included in
+      platform/console.h | terminal/* | devices/*)
+        echo "${file#"$root/src/"} reaches $included: no screen or printer below the features"
+        failures=$((failures + 1))
+        ;;
+    esac
+  done
+done < <(find "$root/src/storage" "$root/src/recovery" "$root/src/exchange" -name '*.h' -o -name '*.cpp' | sort)
+
+# The program put together (app/program.h) is app/'s alone: every feature
+# below takes only the parts it uses.
+while IFS= read -r line; do
+  echo "$line: takes the whole Program outside app/"
+  failures=$((failures + 1))
+done < <(grep -rnE '\bProgram[[:space:]]*[&*]' "$root/src" --include='*.h' --include='*.cpp' |
+  grep -v "^$root/src/app/" | sed "s|^$root/src/||")
+
 [ "$failures" -eq 0 ] && echo "layers in order: $order"
 exit $((failures > 0))

@@ -23,9 +23,9 @@ Field GradeField() {
 
 // The field under the cursor; field gives its length and what it takes.
 bool EditAtCursor(Program& program, std::string& text, const std::string& key, Field field) {
-  field.column = program.grid.cursorColumn;
-  field.row = program.grid.cursorRow;
-  return StartFieldEdit(program.console, program.settings.colors, field, text, key);
+  field.column = program.view.grid.cursorColumn;
+  field.row = program.view.grid.cursorRow;
+  return StartFieldEdit(program.screen.console, program.screen.colors, field, text, key);
 }
 
 // Letters typed in a Letter Grade column are stored as fixed percentages.
@@ -47,7 +47,7 @@ void ApplyLetterRule(Program& program, std::string& cell, const std::string& old
     }
   }
   cell = old;
-  ShowProblem(program.console, program.settings.colors, problem::kInvalidGrade);
+  ShowProblem(program.screen.console, program.screen.colors, problem::kInvalidGrade);
 }
 
 // A grade or points text as it is stored: a trailing point goes ("5." is 5);
@@ -62,8 +62,8 @@ std::optional<std::string> StoredNumberText(std::string text) {
 }
 
 void EnterGrade(Program& program, const std::string& key) {
-  Gradebook& book = program.book;
-  GridPosition& grid = program.grid;
+  Gradebook& book = program.openClass.book;
+  GridPosition& grid = program.view.grid;
   const int s = grid.StudentRow();
   const int c = grid.gradeColumn;
   const int p = grid.page;
@@ -82,7 +82,7 @@ void EnterGrade(Program& program, const std::string& key) {
         points = *stored;
         cell = PercentFromPoints(points, column.pointsPossible);
       } else {
-        key::BeepUnused(program.console);  // the cell keeps what it held
+        key::BeepUnused(program.screen.console);  // the cell keeps what it held
       }
     }
   } else if (column.scoreType == kLetterGrade) {
@@ -96,7 +96,7 @@ void EnterGrade(Program& program, const std::string& key) {
     if (const auto stored = StoredNumberText(text)) {
       cell = *stored;
     } else {
-      key::BeepUnused(program.console);  // the cell keeps what it held
+      key::BeepUnused(program.screen.console);  // the cell keeps what it held
     }
   }
 
@@ -107,10 +107,10 @@ void EnterGrade(Program& program, const std::string& key) {
   UpdateClassAverage(book, p, c);
   UpdateStudentAverage(book, s);
   if (column.statisticsOn == 1) UpdateStdDeviation(book, p, c);
-  program.redrawCode = kRedrawStatistics;
+  program.view.redrawCode = kRedrawStatistics;
   Redraw(program);
   UnhighlightCursorCell(program);
-  program.redrawCode = MoveDown(program.console, program.grid);
+  program.view.redrawCode = MoveDown(program.screen.console, program.view.grid);
   HighlightCursorCell(program);
   Redraw(program);
 }
@@ -118,27 +118,27 @@ void EnterGrade(Program& program, const std::string& key) {
 }  // namespace
 
 void EnterCell(Program& program, const std::string& typedKey) {
-  GridPosition& grid = program.grid;
-  Gradebook& book = program.book;
+  GridPosition& grid = program.view.grid;
+  Gradebook& book = program.openClass.book;
   const int s = grid.StudentRow();
   if (grid.OnLastName()) {
     std::string text = book.LastName(s);
     EditAtCursor(program, text, typedKey, {.maxLength = kNameWidth, .rules = kLastNameRules});
     book.SetLastName(s, text);
     UnhighlightCursorCell(program);
-    program.redrawCode = MoveRight(program.console, program.grid);
+    program.view.redrawCode = MoveRight(program.screen.console, program.view.grid);
     HighlightCursorCell(program);
     ShowColumnInfo(program, grid.page, grid.gradeColumn);
-    program.rosterChanged = true;
+    program.openClass.rosterChanged = true;
   } else if (grid.OnFirstName()) {
     std::string text = book.FirstName(s);
     EditAtCursor(program, text, typedKey, {.maxLength = kNameWidth, .rules = kTextRules});
     book.SetFirstName(s, text);
     UnhighlightCursorCell(program);
-    MoveLeft(program.console, program.grid);
-    program.redrawCode = MoveDown(program.console, program.grid);
+    MoveLeft(program.screen.console, program.view.grid);
+    program.view.redrawCode = MoveDown(program.screen.console, program.view.grid);
     HighlightCursorCell(program);
-    program.rosterChanged = true;
+    program.openClass.rosterChanged = true;
   } else {
     EnterGrade(program, typedKey);
   }

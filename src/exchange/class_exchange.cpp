@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "devices/printer_device.h"
 #include "exchange/grades_csv.h"
 #include "exchange/roster_csv.h"
 #include "fileaccess/file_lock.h"
@@ -210,7 +209,7 @@ bool ImportRosterCsv(const std::string& startFolder, const ClassChoice& choice,
     }
   }
   // The printer device of a new class, as the program starts one: LPT1.
-  const std::string device = DefaultPrinterDevices().port[1].deviceName;
+  const std::string device(kColumnFileDevices[0]);
   if (int code = WriteClassFiles(*book, device, path, path.back()); code != kFileOk) {
     problems.push_back(FailureText(path, code));
     return false;

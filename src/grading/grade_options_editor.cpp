@@ -44,12 +44,12 @@ const char* HelpText(int row, int column) {
 
 class Editor {
  public:
-  explicit Editor(Program& program)
-      : program_(program),
-        console_(program.console),
-        editor_(program.settings.colors.editor),
-        normal_(program.settings.colors.normal) {
-    const GridPosition& grid = program.grid;
+  Editor(OpenClass& openClass, const GridPosition& grid, ScreenContext& screen)
+      : openClass_(openClass),
+        console_(screen.console),
+        colors_(screen.colors),
+        editor_(screen.colors.editor),
+        normal_(screen.colors.normal) {
     gradeNumber_ = (grid.page - 1) * kColumns + grid.gradeColumn;
     if (gradeNumber_ < 1 || gradeNumber_ > kGradeNumbers) gradeNumber_ = 1;
   }
@@ -89,7 +89,7 @@ class Editor {
   }
 
  private:
-  const GradeColumn& Current() const { return program_.book.Column(gradeNumber_); }
+  const GradeColumn& Current() const { return openClass_.book.Column(gradeNumber_); }
 
   void Write(int row, int column, const std::string& text, ColorPair pair) {
     WriteAt(console_, row, column, text, pair);
@@ -136,7 +136,7 @@ class Editor {
       case kDescriptionRow:
         if (typed) {
           StartFieldEdit(
-              console_, program_.settings.colors,
+              console_, colors_,
               {.column = 25, .row = 8, .maxLength = kDescriptionLength, .rules = kTextRules},
               column.description, key);
         }
@@ -151,7 +151,7 @@ class Editor {
         break;
       case kPointsRow:
         if (typed && column.scoreType == kPointsCorrect) {
-          StartFieldEdit(console_, program_.settings.colors,
+          StartFieldEdit(console_, colors_,
                          {.column = 38,
                           .row = 14,
                           .maxLength = kPointsPossibleLength,
@@ -169,25 +169,26 @@ class Editor {
       default:
         break;
     }
-    program_.book.SetColumn(gradeNumber_, column);
-    if (before != column) program_.notSaved = true;
+    openClass_.book.SetColumn(gradeNumber_, column);
+    if (before != column) openClass_.notSaved = true;
   }
 
   // A Points Correct column needs its points possible; without them it is
   // typed in as percentages again.
   void RevertPointsWithoutPossible() {
     for (int n = 1; n <= kGradeNumbers; ++n) {
-      GradeColumn column = program_.book.Column(n);
+      GradeColumn column = openClass_.book.Column(n);
       if (column.scoreType == kPointsCorrect && column.pointsPossible.empty()) {
         column.scoreType = kPercentageCorrect;
-        program_.book.SetColumn(n, column);
-        program_.notSaved = true;
+        openClass_.book.SetColumn(n, column);
+        openClass_.notSaved = true;
       }
     }
   }
 
-  Program& program_;
+  OpenClass& openClass_;
   Console& console_;
+  const ColorScheme& colors_;
   const ColorPair editor_;
   const ColorPair normal_;
   int gradeNumber_ = 1;
@@ -197,10 +198,10 @@ class Editor {
 
 }  // namespace
 
-void GradeOptionsEditor(Program& program) {
-  Editor(program).Run();
+void GradeOptionsEditor(OpenClass& openClass, const MainView& view, ScreenContext& screen) {
+  Editor(openClass, view.grid, screen).Run();
   // A column whose statistics were just switched on shows its deviation at once.
-  RecomputeStdDeviations(program.book);
+  RecomputeStdDeviations(openClass.book);
 }
 
 bool MoveOptionsField(char scanCode, int& cursorColumn, int& cursorRow) {

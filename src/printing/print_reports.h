@@ -4,7 +4,9 @@
 
 #include <functional>
 
-#include "model/program.h"
+#include "config/settings.h"
+#include "filing/open_class.h"
+#include "ui/screen_context.h"
 
 namespace mkt {
 
@@ -14,7 +16,10 @@ namespace mkt {
 // the action returns at once.
 using DeviceErrorHandler = std::function<void(int code)>;
 
-void PrintClassList(Program& program, const DeviceErrorHandler& onDeviceError);
-void PrintGrades(Program& program, const DeviceErrorHandler& onDeviceError);
+// Without a port set, the port menu comes up instead (the settings change).
+void PrintClassList(const OpenClass& openClass, ScreenContext& screen, Settings& settings,
+                    const DeviceErrorHandler& onDeviceError);
+void PrintGrades(const OpenClass& openClass, ScreenContext& screen, Settings& settings,
+                 const DeviceErrorHandler& onDeviceError);
 
 }  // namespace mkt

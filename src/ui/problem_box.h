@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "model/color_scheme.h"
 #include "platform/console.h"
 #include "platform/failure_codes.h"
+#include "ui/color_scheme.h"
 
 namespace mkt {
 

@@ -14,8 +14,8 @@ class CellEntryTest : public testing::ProgramTest {
  protected:
   void SetUp() override { UseColor(); }
   // Puts the cursor on grade column c of page p, screen row r (topRow 0).
-  void At(int p, int c, int r = 5) { program.grid = {p, 0, r, GradeScreenColumn(c), c}; }
-  Gradebook& book = program.book;
+  void At(int p, int c, int r = 5) { program.view.grid = {p, 0, r, GradeScreenColumn(c), c}; }
+  Gradebook& book = program.openClass.book;
 };
 
 TEST_F(CellEntryTest, PercentageEntryOpensWithTheTypedDigit) {
@@ -27,8 +27,8 @@ TEST_F(CellEntryTest, PercentageEntryOpensWithTheTypedDigit) {
   EXPECT_FLOAT_EQ(book.classAverage[11], 8);
   EXPECT_FLOAT_EQ(book.studentAverage[1], 8);
   EXPECT_EQ(Text(3, 50, 54), "  8.0");
-  EXPECT_EQ(program.grid.cursorRow, 6);
-  EXPECT_EQ(program.grid.gradeColumn, 3);
+  EXPECT_EQ(program.view.grid.cursorRow, 6);
+  EXPECT_EQ(program.view.grid.gradeColumn, 3);
   EXPECT_EQ(Attr(6, 50), 0x70);
   EXPECT_EQ(Attr(5, 50), 0x17);
 }
@@ -59,7 +59,7 @@ TEST_F(CellEntryTest, LetterColumn) {
     bool boxShown = false;
     for (const BeepRecord& beep : console.Beeps()) boxShown |= beep.hertz == 1800;
     EXPECT_EQ(boxShown, c.problem) << c.old << "/" << c.key;
-    EXPECT_EQ(program.grid.cursorRow, 6);
+    EXPECT_EQ(program.view.grid.cursorRow, 6);
     EXPECT_EQ(console.KeysLeft(), 0u);
   }
 }
@@ -89,7 +89,7 @@ TEST_F(CellEntryTest, StatisticsFollowTheSwitch) {
   }
   EXPECT_DOUBLE_EQ(book.stdDeviation[1], 10);
   EXPECT_EQ(Text(3, 73, 77), " 10.0");
-  EXPECT_EQ(program.grid.cursorRow, 8);
+  EXPECT_EQ(program.view.grid.cursorRow, 8);
 }
 
 TEST_F(CellEntryTest, GradeOnTheLastScreenRowScrolls) {
@@ -97,30 +97,30 @@ TEST_F(CellEntryTest, GradeOnTheLastScreenRowScrolls) {
     int topRow, row, topAfter;
   } cases[] = {{0, 24, 1}, {20, 24, 20}};
   for (const Case& c : cases) {
-    program.grid = {1, c.topRow, 24, 40, 1};
+    program.view.grid = {1, c.topRow, 24, 40, 1};
     Type("0\r");
     EnterCell(program, "9");
-    EXPECT_EQ(program.grid.cursorRow, 24);
-    EXPECT_EQ(program.grid.topRow, c.topAfter);
+    EXPECT_EQ(program.view.grid.cursorRow, 24);
+    EXPECT_EQ(program.view.grid.topRow, c.topAfter);
     EXPECT_EQ(Text(24, 1, 3), std::to_string(c.topAfter + 20) + " ");
   }
 }
 
 TEST_F(CellEntryTest, NamesFollowTheRhythmAndSetTheRosterFlag) {
   DrawMainScreen(program, 1, "", 0);
-  program.grid = {1, 20, 24, 5, 0};
+  program.view.grid = {1, 20, 24, 5, 0};
   Type("mith\r");
   EnterCell(program, "S");
   EXPECT_EQ(book.LastName(40), "Smith");
-  EXPECT_EQ(program.grid.cursorColumn, 20);
-  EXPECT_TRUE(program.rosterChanged);
+  EXPECT_EQ(program.view.grid.cursorColumn, 20);
+  EXPECT_TRUE(program.openClass.rosterChanged);
   EXPECT_EQ(Text(25, 40, 62), "│ Test/Assignmt: <None>");
   EXPECT_EQ(Text(25, 78, 79), "  ");
   Type("ob\r");
   EnterCell(program, "B");
   EXPECT_EQ(book.FirstName(40), "Bob");
-  EXPECT_EQ(program.grid.cursorColumn, 5);
-  EXPECT_EQ(program.grid.StudentRow(), 40);
+  EXPECT_EQ(program.view.grid.cursorColumn, 5);
+  EXPECT_EQ(program.view.grid.StudentRow(), 40);
 }
 
 TEST_F(CellEntryTest, GradesAloneLeaveTheRosterFlag) {
@@ -128,8 +128,8 @@ TEST_F(CellEntryTest, GradesAloneLeaveTheRosterFlag) {
   Key(scan::kRight);
   Type("85\r");
   RunMainLoop();
-  EXPECT_TRUE(program.notSaved);
-  EXPECT_FALSE(program.rosterChanged);
+  EXPECT_TRUE(program.openClass.notSaved);
+  EXPECT_FALSE(program.openClass.rosterChanged);
 }
 
 TEST_F(CellEntryTest, DecliningStillMarksTheClassChanged) {
@@ -138,7 +138,7 @@ TEST_F(CellEntryTest, DecliningStillMarksTheClassChanged) {
   Type("n");
   RunMainLoop();
   EXPECT_EQ(book.LastName(1), "Smith");
-  EXPECT_TRUE(program.notSaved);
+  EXPECT_TRUE(program.openClass.notSaved);
 }
 
 TEST_F(CellEntryTest, ABurstOfKeysLosesNothing) {
@@ -159,7 +159,7 @@ TEST_F(CellEntryTest, ABurstOfKeysLosesNothing) {
   EXPECT_EQ(book.Grade(1, 5, 1), "");
   EXPECT_EQ(book.Grade(1, 6, 1), "60");
   EXPECT_FLOAT_EQ(book.classAverage[1], 75);
-  EXPECT_EQ(program.grid.StudentRow(), 3);  // row 7, five up, one down
+  EXPECT_EQ(program.view.grid.StudentRow(), 3);  // row 7, five up, one down
 }
 
 // Whole key scripts through the main loop, as a teacher types or pastes them.
@@ -270,7 +270,7 @@ TEST_F(CellEntryTest, GradeAndPointsTextsAsTypedStoredAndShown) {
     int unused = 0;
     for (const BeepRecord& beep : console.Beeps()) unused += beep.hertz == 800;
     EXPECT_EQ(unused, c.refused ? 1 : 0);
-    EXPECT_EQ(program.grid.StudentRow(), 2);  // Enter moves on either way
+    EXPECT_EQ(program.view.grid.StudentRow(), 2);  // Enter moves on either way
   }
 }
 
