@@ -99,10 +99,6 @@ void TellCopyState(RecoveryState& state, Console& console) {
 
 }  // namespace
 
-std::string RecoveryFolder(const Settings& settings) {
-  return RecoveryFolder(settings.startFolder);
-}
-
 bool OfferRecoveryCopies(OpenClass& openClass, ScreenContext& screen, Settings& settings) {
   const std::string start = settings.startFolder;
   std::vector<std::unique_ptr<FoundCopy>> waiting;

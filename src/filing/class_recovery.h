@@ -10,9 +10,6 @@
 
 namespace mkt {
 
-// "<start folder>/.marktally/recovery".
-std::string RecoveryFolder(const Settings& settings);
-
 // At start-up, after the title: offers each copy that no running program
 // holds, then keeps the class's copy current from the next wait on. True
 // when a copy became the class in memory.

@@ -22,10 +22,6 @@ ActionEnded::ActionEnded(int failureCode, Afterwards afterwards)
       code(failureCode),
       kind(afterwards) {}
 
-std::string ErrorMessage(int code) {
-  return std::string(FailureEntryFor(code).message);
-}
-
 Afterwards AfterwardsFor(int code) {
   return FailureEntryFor(code).afterwards;
 }

@@ -20,9 +20,8 @@ struct ActionEnded : std::runtime_error {
   Afterwards kind;
 };
 
-// The text the problem box shows for a code and what follows it, from the
-// failure table ("Operation failure" and go on for codes without an entry).
-std::string ErrorMessage(int code);
+// What follows the problem box for a code, from the failure table (go on for
+// codes without an entry).
 Afterwards AfterwardsFor(int code);
 
 // Makes the trap ready with no failure remembered. Start-up does it first.

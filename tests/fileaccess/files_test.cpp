@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "fileaccess/folder.h"
 #include "fileaccess/plain_path.h"
 #include "support/file_size_limit.h"
 #include "support/temp_folder.h"
@@ -121,18 +122,6 @@ TEST(Files, AtomicWriteIntoAReadOnlyFolderFails) {
   EXPECT_EQ(names, std::vector<std::string>{"MATH.GP1"});
 }
 
-TEST(Files, CopyIsExactAndReplaces) {
-  TempFolder folder;
-  std::string bytes;
-  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
-  WriteBytes(folder / "MATH.GP1", bytes);
-  WriteBytes(folder / "MATH.BK1", "stale backup that is longer than nothing");
-  ASSERT_EQ(CopyFile(folder / "MATH.GP1", folder / "MATH.BK1"), 0);
-  EXPECT_EQ(ReadBytes(folder / "MATH.BK1"), bytes);
-  EXPECT_EQ(CopyFile(folder / "NONE.GP1", folder / "NONE.BK1"), 53);
-  EXPECT_FALSE(Exists(folder / "NONE.BK1"));
-}
-
 TEST(Files, MakeFolderAcceptsAnExistingFolderButNotAFile) {
   TempFolder folder;
   EXPECT_EQ(MakeFolder(folder / "MATH"), 0);
@@ -149,6 +138,8 @@ TEST(Files, OnlyRegularFilesAreReadOrReplacedAndNothingWaits) {
   std::filesystem::create_symlink("/dev/zero", folder / "zero");
   std::filesystem::create_symlink(folder / "real", folder / "link");
   std::filesystem::create_directory(folder / "folder");
+  Folder held;
+  ASSERT_EQ(LocateFolder(folder.Path(), held), 0);
   for (const char* name : {"fifo", "zero", "link", "folder"}) {
     const std::string path = folder / name;
     const auto type = std::filesystem::symlink_status(path).type();
@@ -158,7 +149,7 @@ TEST(Files, OnlyRegularFilesAreReadOrReplacedAndNothingWaits) {
     EXPECT_EQ(ReadBytesAt(path, 0, 8, bytes), 75) << name;
     EXPECT_EQ(WriteFileAtomically(path, "new"), 75) << name;
     std::string staged;
-    EXPECT_EQ(StageFile(path, "new", staged), 75) << name;
+    EXPECT_EQ(StageFile(held, name, "new", staged), 75) << name;
     EXPECT_EQ(std::filesystem::symlink_status(path).type(), type) << name;
   }
   EXPECT_EQ(ReadBytes(folder / "real"), "real bytes");
@@ -182,7 +173,6 @@ TEST(Files, ReadingStopsAtTheBound) {
 }
 
 TEST(Files, StagedNamesAreTheProgramsOwn) {
-  EXPECT_EQ(StagedFilePrefix("/s/MATH/ALG1.GP1"), ".mkt+ALG1.GP1+");
   EXPECT_TRUE(IsStagedFileFor(".mkt+ALG1.GP1+a1B2c3", "/s/MATH/ALG1.GP1"));
   for (const char* name : {".ALG1.GP1.a1B2c3", ".ALG1.GP1.backup", ".mkt+ALG1.GP1+a1B2c",
                            ".mkt+ALG1.CF1+a1B2c3", ".mkt+ALG1.GP1+a1B2c3d"}) {

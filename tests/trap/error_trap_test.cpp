@@ -37,7 +37,7 @@ TEST(ErrorTrapTable, MessagesAndWhatFollows) {
       {75, "Operation failure", Afterwards::kGoOn},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ErrorMessage(c.code), c.message) << c.code;
+    EXPECT_EQ(FailureEntryFor(c.code).message, c.message) << c.code;
     EXPECT_EQ(AfterwardsFor(c.code), c.afterwards) << c.code;
   }
 }
