@@ -7,12 +7,12 @@
 
 #include "../tests/support/temp_folder.h"
 #include "app/main_screen.h"
+#include "app/program.h"
 #include "app/undo_keys.h"
 #include "filing/class_recovery.h"
 #include "grading/distribution_window.h"
 #include "model/grade_computation.h"
 #include "model/gradebook.h"
-#include "model/program.h"
 #include "platform/headless_console.h"
 #include "recovery/recovery.h"
 #include "storage/class_format.h"
@@ -104,9 +104,9 @@ BENCHMARK(BM_LoadFullClass)->Unit(benchmark::kMicrosecond);
 void BM_DrawFullMainScreen(benchmark::State& state) {
   HeadlessConsole console;
   Program program(console);
-  program.book = FullClass();
+  program.openClass.book = FullClass();
   program.settings.displayType = kColor;
-  program.settings.colors = {{7, 1}, {0, 3}, {15, 4}, {15, 1}};
+  program.screen.colors = {{7, 1}, {0, 3}, {15, 4}, {15, 1}};
   console.SetColors(7, 1);
   for (auto _ : state) {
     DrawMainScreen(program, 1, "/home/teacher/MATH1.GP1", 0);
@@ -122,15 +122,15 @@ BENCHMARK(BM_DrawFullMainScreen)->Unit(benchmark::kMicrosecond);
 void BM_OpenGradeDistribution(benchmark::State& state) {
   HeadlessConsole console;
   Program program(console);
-  program.book = FullClass();
-  program.settings.colors = ColorSchemeFor(kColor);
+  program.openClass.book = FullClass();
+  program.screen.colors = ColorSchemeFor(kColor);
   DrawMainScreen(program, 1, "/home/teacher/MATH1.GP1", 0);
   DrawNames(program, 0);
   DrawGrid(program, 1, 0);
   ScreenSave under;
   for (auto _ : state) {
     SaveScreen(console, under);
-    DrawGradeDistribution(console, program.settings.colors, program.book, 1);
+    DrawGradeDistribution(console, program.screen.colors, program.openClass.book, 1);
     RestoreScreen(console, under);
     benchmark::ClobberMemory();
   }
@@ -142,8 +142,8 @@ BENCHMARK(BM_OpenGradeDistribution)->Unit(benchmark::kMicrosecond);
 void BM_MoveGradeDistribution(benchmark::State& state) {
   HeadlessConsole console;
   Program program(console);
-  program.book = FullClass();
-  program.settings.colors = ColorSchemeFor(kColor);
+  program.openClass.book = FullClass();
+  program.screen.colors = ColorSchemeFor(kColor);
   DrawMainScreen(program, 1, "/home/teacher/MATH1.GP1", 0);
   DrawNames(program, 0);
   DrawGrid(program, 1, 0);
@@ -153,7 +153,7 @@ void BM_MoveGradeDistribution(benchmark::State& state) {
   for (auto _ : state) {
     number = (number + 1) % (kGradeNumbers + 1);
     RestoreScreen(console, under);
-    DrawGradeDistribution(console, program.settings.colors, program.book, number);
+    DrawGradeDistribution(console, program.screen.colors, program.openClass.book, number);
     benchmark::ClobberMemory();
   }
 }
@@ -190,9 +190,9 @@ Gradebook TypedClass() {
 struct RecoveringProgram {
   explicit RecoveringProgram(const benchmark::State& state) {
     program.settings.startFolder = folder.Path();
-    program.book = state.range(0) ? FullClass() : TypedClass();
-    KeepRecoveryCopy(program);
-    program.notSaved = true;
+    program.openClass.book = state.range(0) ? FullClass() : TypedClass();
+    KeepRecoveryCopy(program.openClass, program.screen, program.settings);
+    program.openClass.notSaved = true;
   }
   testing::TempFolder folder;
   HeadlessConsole console;
@@ -202,24 +202,28 @@ struct RecoveringProgram {
 void BM_RecoveryWaitUnchanged(benchmark::State& state) {
   RecoveringProgram recovering(state);
   Program& program = recovering.program;
-  for (auto _ : state) benchmark::DoNotOptimize(KeepRecoveryCopyCurrent(program, false));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        KeepRecoveryCopyCurrent(program.openClass, program.screen, program.settings, false));
 }
 BENCHMARK(BM_RecoveryWaitUnchanged)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_RecoveryWaitAfterAGrade(benchmark::State& state) {
   RecoveringProgram recovering(state);
   Program& program = recovering.program;
-  KeepRecoveryCopyCurrent(program, false);  // the whole copy, written once
-  const std::uint64_t before = program.recovery.bytesWritten;
+  KeepRecoveryCopyCurrent(program.openClass, program.screen, program.settings,
+                          false);  // the whole copy, written once
+  const std::uint64_t before = program.openClass.recovery.bytesWritten;
   int grade = 0;
   for (auto _ : state) {
-    program.book.SetGrade(1, 1, 1, std::to_string(50 + grade++ % 50));
-    program.history.EndAction();
-    benchmark::DoNotOptimize(KeepRecoveryCopyCurrent(program, false));
+    program.openClass.book.SetGrade(1, 1, 1, std::to_string(50 + grade++ % 50));
+    program.openClass.history.EndAction();
+    benchmark::DoNotOptimize(
+        KeepRecoveryCopyCurrent(program.openClass, program.screen, program.settings, false));
   }
   // A grade is a record of the copy's log, written as it is typed.
   state.counters["bytes a grade"] =
-      benchmark::Counter(static_cast<double>(program.recovery.bytesWritten - before) /
+      benchmark::Counter(static_cast<double>(program.openClass.recovery.bytesWritten - before) /
                          static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_RecoveryWaitAfterAGrade)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -230,9 +234,9 @@ void BM_UndoAndRedoAGrade(benchmark::State& state) {
   testing::TempFolder folder;
   HeadlessConsole console;
   Program program(console);
-  program.book = FullClass();
-  program.book.SetGrade(1, 1, 1, "55");
-  program.history.EndAction();
+  program.openClass.book = FullClass();
+  program.openClass.book.SetGrade(1, 1, 1, "55");
+  program.openClass.history.EndAction();
   for (auto _ : state) {
     UndoKey(program);
     RedoKey(program);

@@ -13,8 +13,8 @@
 #include <fstream>
 #include <string>
 
+#include "app/program.h"
 #include "config/settings_file.h"
-#include "model/program.h"
 #include "platform/headless_console.h"
 
 namespace {
@@ -31,7 +31,7 @@ const std::string& StartFolder() {
 void CheckFields(mkt::Program& program) {
   for (int field = 0; field < mkt::kConfigFields; ++field) {
     const auto name = static_cast<mkt::ConfigField>(field);
-    const std::string value = mkt::ReadConfigField(program, name);
+    const std::string value = mkt::ReadConfigField(program.screen, program.settings, name);
     if (value.size() != static_cast<std::size_t>(mkt::LayoutOf(name)->length)) std::abort();
   }
 }
@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     program.settings.startFolder = StartFolder();
     try {
       CheckFields(program);
-      mkt::CheckConfigFile(program);
-      mkt::ReadDisplayType(program);
+      mkt::CheckConfigFile(program.screen, program.settings);
+      mkt::ReadDisplayType(program.screen, program.settings);
       CheckFields(program);
     } catch (const mkt::ScriptExhausted&) {
       // A problem box waited for a key: the headless script has none.

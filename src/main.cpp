@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "app/main_loop.h"
+#include "app/program.h"
 #include "app/start_up.h"
+#include "codepage/letters.h"
 #include "codepage/visible_text.h"
 #include "config/settings_file.h"
 #include "exchange/class_exchange.h"
@@ -15,9 +17,7 @@
 #include "fileaccess/folder.h"
 #include "fileaccess/named_file.h"
 #include "fileaccess/stream_output.h"
-#include "model/program.h"
 #include "storage/class_format.h"
-#include "system/dos_services.h"
 #include "terminal/terminal_console.h"
 
 namespace {
@@ -288,7 +288,7 @@ int RunGradebook() {
     mkt::TerminalConsole console;
     mkt::Program program(console);
     // Only to measure what the recovery copy costs: the program without it.
-    program.keepRecoveryCopy = std::getenv("MARKTALLY_NO_RECOVERY") == nullptr;
+    program.openClass.keepRecoveryCopy = std::getenv("MARKTALLY_NO_RECOVERY") == nullptr;
     mkt::StartUp(program);
     mkt::MainLoop(program);
   } catch (const std::exception& e) {

@@ -24,9 +24,9 @@ Field GradeField() {
 
 // The field under the cursor; field gives its length and what it takes.
 bool EditAtCursor(Program& program, std::string& text, Key key, Field field) {
-  field.column = program.grid.cursorColumn;
-  field.row = program.grid.cursorRow;
-  return StartFieldEdit(program.console, program.settings.colors, field, text, key);
+  field.column = program.view.grid.cursorColumn;
+  field.row = program.view.grid.cursorRow;
+  return StartFieldEdit(program.screen.console, program.screen.colors, field, text, key);
 }
 
 // Letters typed in a Letter Grade column are stored as fixed percentages.
@@ -48,7 +48,7 @@ void ApplyLetterRule(Program& program, std::string& cell, const std::string& old
     }
   }
   cell = old;
-  ShowProblem(program.console, program.settings.colors, problem::kInvalidGrade);
+  ShowProblem(program.screen.console, program.screen.colors, problem::kInvalidGrade);
 }
 
 // A grade or points text as it is stored: a trailing point goes ("5." is 5);
@@ -96,8 +96,8 @@ std::string OverFullNote(const Gradebook& book, const GradePlace& place, const s
 }
 
 void EnterGrade(Program& program, Key key) {
-  Gradebook& book = program.book;
-  GridPosition& grid = program.grid;
+  Gradebook& book = program.openClass.book;
+  GridPosition& grid = program.view.grid;
   const int s = grid.StudentRow();
   const int c = grid.gradeColumn;
   const int p = grid.page;
@@ -116,7 +116,7 @@ void EnterGrade(Program& program, Key key) {
         points = *stored;
         cell = PercentFromPoints(points, column.pointsPossible);
       } else {
-        key::BeepUnused(program.console);  // the cell keeps what it held
+        key::BeepUnused(program.screen.console);  // the cell keeps what it held
       }
     }
   } else if (column.scoreType == kLetterGrade) {
@@ -130,7 +130,7 @@ void EnterGrade(Program& program, Key key) {
     if (const auto stored = StoredNumberText(text)) {
       cell = *stored;
     } else {
-      key::BeepUnused(program.console);  // the cell keeps what it held
+      key::BeepUnused(program.screen.console);  // the cell keeps what it held
     }
   }
 
@@ -142,44 +142,44 @@ void EnterGrade(Program& program, Key key) {
   UpdateClassAverage(book, p, c);
   UpdateStudentAverage(book, s);
   if (column.statisticsOn == 1) UpdateStdDeviation(book, p, c);
-  program.redrawCode = kRedrawStatistics;
+  program.view.redrawCode = kRedrawStatistics;
   Redraw(program);
   UnhighlightCursorCell(program);
-  program.redrawCode = MoveDown(program.console, program.grid);
+  program.view.redrawCode = MoveDown(program.screen.console, program.view.grid);
   HighlightCursorCell(program);
   Redraw(program);
   if (!note.empty()) {
     // Until the next key, as a step undone is told.
-    ShowStatus(program.console, note);
+    ShowStatus(program.screen.console, note);
     SelectNormal(program);
-    program.statusNoted = true;
+    program.view.statusNoted = true;
   }
 }
 
 }  // namespace
 
 void EnterCell(Program& program, Key typedKey) {
-  GridPosition& grid = program.grid;
-  Gradebook& book = program.book;
+  GridPosition& grid = program.view.grid;
+  Gradebook& book = program.openClass.book;
   const int s = grid.StudentRow();
   if (grid.OnLastName()) {
     std::string text = book.LastName(s);
     EditAtCursor(program, text, typedKey, {.maxLength = kNameWidth, .rules = kLastNameRules});
     book.SetLastName(s, text);
     UnhighlightCursorCell(program);
-    program.redrawCode = MoveRight(program.console, program.grid);
+    program.view.redrawCode = MoveRight(program.screen.console, program.view.grid);
     HighlightCursorCell(program);
     ShowColumnInfo(program, grid.page, grid.gradeColumn);
-    program.rosterChanged = true;
+    program.openClass.rosterChanged = true;
   } else if (grid.OnFirstName()) {
     std::string text = book.FirstName(s);
     EditAtCursor(program, text, typedKey, {.maxLength = kNameWidth, .rules = kTextRules});
     book.SetFirstName(s, text);
     UnhighlightCursorCell(program);
-    MoveLeft(program.console, program.grid);
-    program.redrawCode = MoveDown(program.console, program.grid);
+    MoveLeft(program.screen.console, program.view.grid);
+    program.view.redrawCode = MoveDown(program.screen.console, program.view.grid);
     HighlightCursorCell(program);
-    program.rosterChanged = true;
+    program.openClass.rosterChanged = true;
   } else {
     EnterGrade(program, typedKey);
   }

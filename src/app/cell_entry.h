@@ -2,7 +2,7 @@
 // Typing on the main screen: edits the name or grade under the cursor, stores
 // it, recomputes what depends on it and moves the cursor on.
 
-#include "model/program.h"
+#include "app/program.h"
 #include "platform/key.h"
 
 namespace mkt {

@@ -81,20 +81,20 @@ namespace {
 
 void MoveCursor(Program& program, RedrawCode (*move)(Console&, GridPosition&)) {
   UnhighlightCursorCell(program);
-  program.redrawCode = move(program.console, program.grid);
+  program.view.redrawCode = move(program.screen.console, program.view.grid);
   HighlightCursorCell(program);
 }
 
 // Left and Right may enter another grade column: its settings show below.
 void MoveAcross(Program& program, RedrawCode (*move)(Console&, GridPosition&)) {
   MoveCursor(program, move);
-  ShowColumnInfo(program, program.grid.page, program.grid.gradeColumn);
+  ShowColumnInfo(program, program.view.grid.page, program.view.grid.gradeColumn);
 }
 
 void ShowRows(Program& program, int cursorRow, int topRow) {
-  program.grid.cursorRow = cursorRow;
-  program.grid.topRow = topRow;
-  program.redrawCode = kRedrawGrid;
+  program.view.grid.cursorRow = cursorRow;
+  program.view.grid.topRow = topRow;
+  program.view.redrawCode = kRedrawGrid;
 }
 
 // The keys the main screen acts on besides those that open a cell; every other
@@ -110,7 +110,10 @@ constexpr KeyAction kMainScreenKeys[] = {
     {key::kF3, OptionsMenu},
     {key::kF4, CalendarKey},
     {key::kF5, QuitKey},
-    {key::kF6, GradeDistributionKey},
+    {key::kF6,
+     [](Program& program) {
+       GradeDistributionKey(program.openClass, program.view, program.screen);
+     }},
     {key::kUp, [](Program& program) { MoveCursor(program, MoveUp); }},
     {key::kDown, [](Program& program) { MoveCursor(program, MoveDown); }},
     {key::kLeft, [](Program& program) { MoveAcross(program, MoveLeft); }},
@@ -126,11 +129,11 @@ constexpr KeyAction kMainScreenKeys[] = {
 }  // namespace
 
 void DispatchKey(Program& program, Key key) {
-  if (program.statusNoted) {
+  if (program.view.statusNoted) {
     // What was undone or redone stays on the status line until the next key.
-    program.statusNoted = false;
-    ShowFileStatus(program.console, program.currentFileName);
-    ShowColumnInfo(program, program.grid.page, program.grid.gradeColumn);
+    program.view.statusNoted = false;
+    ShowFileStatus(program.screen.console, program.openClass.currentFileName);
+    ShowColumnInfo(program, program.view.grid.page, program.view.grid.gradeColumn);
     SelectNormal(program);
   }
   for (const KeyAction& entry : kMainScreenKeys) {
@@ -139,16 +142,16 @@ void DispatchKey(Program& program, Key key) {
   // A character the code page cannot hold still opens the field (and is
   // refused there), so the Enter after it closes that field.
   if (OpensField(key)) {
-    program.notSaved = true;
+    program.openClass.notSaved = true;
     EnterCell(program, key);
     return;
   }
-  key::BeepUnused(program.console);
+  key::BeepUnused(program.screen.console);
 }
 
 void MainLoop(Program& program) {
-  GridPosition& grid = program.grid;
-  DrawMainScreen(program, grid.page, program.currentFileName, grid.topRow);
+  GridPosition& grid = program.view.grid;
+  DrawMainScreen(program, grid.page, program.openClass.currentFileName, grid.topRow);
   grid.cursorColumn = kLastNameColumn;
   grid.cursorRow = kFirstGridRow;
   HighlightCell(program,
@@ -156,15 +159,15 @@ void MainLoop(Program& program) {
                  std::string(kNameWidth, ' '), std::string(kCellWidth, ' ')});
   Redraw(program);  // a class recovered at start-up is drawn before the first key
   while (!program.quitRequested) {
-    program.console.MoveCursor(grid.cursorRow, grid.cursorColumn, 0);
-    const std::optional<Key> key = program.console.PollKey();
+    program.screen.console.MoveCursor(grid.cursorRow, grid.cursorColumn, 0);
+    const std::optional<Key> key = program.screen.console.PollKey();
     if (!key) {
-      program.console.IdleWait();  // nobody is typing: sleep until a key comes
+      program.screen.console.IdleWait();  // nobody is typing: sleep until a key comes
     } else {
       // Every key's action is one action for the error trap, which may end it.
-      RunAction(program, [&] { DispatchKey(program, *key); });
+      RunAction(program.screen, [&] { DispatchKey(program, *key); });
       // Whatever the key's action changed is one step of the history.
-      program.history.EndAction();
+      program.openClass.history.EndAction();
     }
     Redraw(program);
   }

@@ -2,7 +2,7 @@
 // The main loop: reads keys, moves the cursor, opens the menus, hands typed
 // keys to cell entry and carries out the pending redraw after every pass.
 
-#include "model/program.h"
+#include "app/program.h"
 #include "platform/key.h"
 
 namespace mkt {

@@ -17,7 +17,7 @@ constexpr char kFunctionBar[] =
     "File Menu-F1    Print Menu-F2    Options Menu-F3    Calender-F4    Quit-F5";
 
 void Write(Program& program, int row, int column, const std::string& text, ColorPair pair) {
-  WriteAt(program.console, row, column, text, pair);
+  WriteAt(program.screen.console, row, column, text, pair);
 }
 
 // Screen row of the i-th student row shown, 1..20.
@@ -36,7 +36,7 @@ std::string PageNumberText(int page) {
 }
 
 std::string GradeText(const Program& program, const std::string& cell) {
-  return program.book.GradeDisplay() == kDisplayLetter ? LetterForGrade(cell) : cell;
+  return program.openClass.book.GradeDisplay() == kDisplayLetter ? LetterForGrade(cell) : cell;
 }
 
 void PaintCell(Program& program, const ShownCell& cell, ColorPair pair) {
@@ -52,19 +52,19 @@ void PaintCell(Program& program, const ShownCell& cell, ColorPair pair) {
     Write(program, row, column, std::string(kCellWidth, ' '), pair);
     Write(program, row, column, GradeText(program, cell.cellText), pair);
   }
-  program.console.SetColors(pair.foreground, pair.background);
+  program.screen.console.SetColors(pair.foreground, pair.background);
 }
 
 }  // namespace
 
 void SelectNormal(Program& program) {
-  const ColorPair& normal = program.settings.colors.normal;
-  program.console.SetColors(normal.foreground, normal.background);
+  const ColorPair& normal = program.screen.colors.normal;
+  program.screen.console.SetColors(normal.foreground, normal.background);
 }
 
 void DrawMainScreen(Program& program, int page, const std::string& fileName, int topRow) {
-  const ColorScheme& colors = program.settings.colors;
-  program.console.ClearScreen();
+  const ColorScheme& colors = program.screen.colors;
+  program.screen.console.ClearScreen();
   Write(program, 1, 1, std::string(80, ' '), colors.bar);
   Write(program, 1, 2, kFunctionBar, colors.bar);
   for (int column : {1, 11, 57, 80})
@@ -88,7 +88,7 @@ void DrawMainScreen(Program& program, int page, const std::string& fileName, int
   DrawPageHeader(program, page);
 
   Write(program, 25, 1, std::string(80, ' '), kReverse);
-  ShowStatus(program.console, FileStatusText(fileName, "File: <new file> "));
+  ShowStatus(program.screen.console, FileStatusText(fileName, "File: <new file> "));
   for (int i = 1; i <= kGridRows; ++i) {
     Write(program, ScreenRow(i), 1, RowNumberText(topRow + i), kReverse);
   }
@@ -96,7 +96,7 @@ void DrawMainScreen(Program& program, int page, const std::string& fileName, int
 }
 
 void DrawPageHeader(Program& program, int page) {
-  const ColorPair& normal = program.settings.colors.normal;
+  const ColorPair& normal = program.screen.colors.normal;
   Write(program, 3, 8, PageNumberText(page), normal);
   Write(program, 4, 40, std::string(39, ' '), kReverse);
   for (int c = 1; c <= kColumns; ++c) {
@@ -116,8 +116,8 @@ void DrawPageHeader(Program& program, int page) {
 }
 
 void DrawNames(Program& program, int topRow) {
-  const ColorPair& normal = program.settings.colors.normal;
-  const Gradebook& book = program.book;
+  const ColorPair& normal = program.screen.colors.normal;
+  const Gradebook& book = program.openClass.book;
   for (int i = 1; i <= kGridRows; ++i) {
     const int r = ScreenRow(i);
     const int s = topRow + i;
@@ -134,33 +134,34 @@ void DrawNames(Program& program, int topRow) {
 
 void DrawGrid(Program& program, int page, int topRow) {
   DrawAverageColumn(program, topRow);
-  const ColorPair& normal = program.settings.colors.normal;
+  const ColorPair& normal = program.screen.colors.normal;
   for (int i = 1; i <= kGridRows; ++i) {
     const int r = ScreenRow(i);
     const int s = topRow + i;
     Write(program, r, kFirstGradeScreenColumn - 1, std::string(40, ' '), normal);
     for (int c = 1; c <= kColumns; ++c) {
-      Write(program, r, GradeScreenColumn(c), GradeText(program, program.book.Grade(page, s, c)),
-            normal);
+      Write(program, r, GradeScreenColumn(c),
+            GradeText(program, program.openClass.book.Grade(page, s, c)), normal);
     }
   }
 }
 
 void DrawAverageColumn(Program& program, int topRow) {
   SelectNormal(program);
-  const ColorPair& normal = program.settings.colors.normal;
+  const ColorPair& normal = program.screen.colors.normal;
   for (int i = 1; i <= kGridRows; ++i) {
     const int r = ScreenRow(i);
-    const float average = program.book.studentAverage[topRow + i];
+    const float average = program.openClass.book.studentAverage[topRow + i];
     Write(program, r, kAverageColumn, "    ", normal);
     if (average != 0)
-      Write(program, r, kAverageColumn, AverageText(average, program.book.GradeDisplay()), normal);
+      Write(program, r, kAverageColumn, AverageText(average, program.openClass.book.GradeDisplay()),
+            normal);
   }
 }
 
 void ShowColumnInfo(Program& program, int page, int gradeColumn) {
   const int n = gradeColumn == 0 ? 0 : GradeNumber(page, gradeColumn);
-  const GradeColumn& column = program.book.Column(n);
+  const GradeColumn& column = program.openClass.book.Column(n);
   Write(program, 25, 40, std::string(40, ' '), kReverse);
   std::string text = std::string(1, kBoxVertical) + " Test/Assignmt: " +
                      (column.description.empty() ? "<None>" : column.description);
@@ -176,18 +177,18 @@ void HighlightCell(Program& program, const ShownCell& cell) {
 }
 
 void UnhighlightCell(Program& program, const ShownCell& cell) {
-  PaintCell(program, cell, program.settings.colors.normal);
+  PaintCell(program, cell, program.screen.colors.normal);
 }
 
 namespace {
 
 template <typename Paint>
 void PaintCursorCell(Program& program, Paint paint) {
-  const GridPosition& grid = program.grid;
+  const GridPosition& grid = program.view.grid;
   const int row = grid.StudentRow();
-  paint(program,
-        {grid.cursorColumn, grid.cursorRow, grid.gradeColumn, program.book.LastName(row),
-         program.book.FirstName(row), program.book.Grade(grid.page, row, grid.gradeColumn)});
+  paint(program, {grid.cursorColumn, grid.cursorRow, grid.gradeColumn,
+                  program.openClass.book.LastName(row), program.openClass.book.FirstName(row),
+                  program.openClass.book.Grade(grid.page, row, grid.gradeColumn)});
 }
 
 }  // namespace
@@ -202,20 +203,20 @@ void UnhighlightCursorCell(Program& program) {
 
 void Redraw(Program& program) {
   SelectNormal(program);
-  GridPosition& grid = program.grid;
-  switch (program.redrawCode) {
+  GridPosition& grid = program.view.grid;
+  switch (program.view.redrawCode) {
     case kRedrawPage:
       DrawPageHeader(program, grid.page);
       DrawGrid(program, grid.page, grid.topRow);
       HighlightCursorCell(program);
       break;
     case kRedrawStatistics: {
-      const ColorPair& normal = program.settings.colors.normal;
+      const ColorPair& normal = program.screen.colors.normal;
       const int n = grid.gradeColumn == 0 ? 0 : GradeNumber(grid.page, grid.gradeColumn);
       Write(program, 3, 50, std::string(7, ' '), normal);
-      Write(program, 3, 50, StatisticsText(program.book.classAverage[n]), normal);
+      Write(program, 3, 50, StatisticsText(program.openClass.book.classAverage[n]), normal);
       Write(program, 3, 73, std::string(6, ' '), normal);
-      Write(program, 3, 73, StatisticsText(program.book.stdDeviation[n]), normal);
+      Write(program, 3, 73, StatisticsText(program.openClass.book.stdDeviation[n]), normal);
       DrawAverageColumn(program, grid.topRow);
       break;
     }
@@ -227,7 +228,7 @@ void Redraw(Program& program) {
     default:
       break;
   }
-  program.redrawCode = kRedrawNothing;
+  program.view.redrawCode = kRedrawNothing;
 }
 
 }  // namespace mkt

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "model/program.h"
+#include "app/program.h"
 
 namespace mkt {
 

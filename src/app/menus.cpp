@@ -29,12 +29,19 @@ struct MenuItem {
 };
 
 std::string Ask(Program& program, const char* prompt, const char* title) {
-  return AskQuery(program.console, program.settings.colors, {prompt, 1, "12", title});
+  return AskQuery(program.screen.console, program.screen.colors, {prompt, 1, "12", title});
 }
 
 // A report runs as one action: a printer failure shows its box and ends it.
-void Print(Program& program, void (*report)(Program&, const DeviceErrorHandler&)) {
-  RunAction(program, [&] { report(program, [&](int code) { RaiseError(program, code); }); });
+void Print(Program& program,
+           bool (*report)(const OpenClass&, ScreenContext&, Settings&, const DeviceErrorHandler&)) {
+  ScreenContext& screen = program.screen;
+  RunAction(screen, [&] {
+    if (report(program.openClass, screen, program.settings,
+               [&](int code) { RaiseError(screen, code); })) {
+      program.view.statusNoted = true;
+    }
+  });
 }
 
 void ChooseDisplayType(Program& program) {
@@ -42,36 +49,41 @@ void ChooseDisplayType(Program& program) {
       Ask(program, "1. Monochrome  -or-  2. Color (1/2)? ", "Select Display Type");
   if (answer.empty()) return;
   program.settings.displayType = answer == "2" ? kColor : kMonochrome;
-  RunAction(program, [&] {
-    WriteConfigField(program, ConfigField::kDisplayType, answer == "2" ? "1" : "0");
+  RunAction(program.screen, [&] {
+    WriteConfigField(program.screen, program.settings, ConfigField::kDisplayType,
+                     answer == "2" ? "1" : "0");
   });
   ApplyColorScheme(program);
   SelectNormal(program);
-  program.console.ClearScreen();
-  DrawMainScreen(program, program.grid.page, program.currentFileName, program.grid.topRow);
-  program.redrawCode = kRedrawGrid;
+  program.screen.console.ClearScreen();
+  DrawMainScreen(program, program.view.grid.page, program.openClass.currentFileName,
+                 program.view.grid.topRow);
+  program.view.redrawCode = kRedrawGrid;
 }
 
 void NewFileItem(Program& program) {
-  if (SaveChangesFirst(program)) {
-    program.redrawCode = NewFile(program);
-    if (program.redrawCode != kRedrawNothing) RecomputeStdDeviations(program.book);
+  if (SaveChangesFirst(program.openClass, program.screen, program.settings)) {
+    program.view.redrawCode = NewFile(program.openClass, program.view, program.screen);
+    if (program.view.redrawCode != kRedrawNothing) RecomputeStdDeviations(program.openClass.book);
   }
 }
 
 void LoadFileItem(Program& program) {
-  LoadFile(program);
+  LoadFile(program.openClass, program.screen, program.settings);
   // The statistics line must not show a figure of the class before.
-  RecomputeStdDeviations(program.book);
-  program.redrawCode = kRedrawGrid;
+  RecomputeStdDeviations(program.openClass.book);
+  program.view.redrawCode = kRedrawGrid;
 }
 
+// A save says so on the status line until the next key.
 void SaveFileItem(Program& program) {
-  SaveFile(program);
+  if (SaveFile(program.openClass, program.screen, program.settings)) {
+    program.view.statusNoted = true;
+  }
 }
 
 void SaveAsItem(Program& program) {
-  SaveAs(program);
+  if (SaveAs(program.openClass, program.screen, program.settings)) program.view.statusNoted = true;
 }
 
 void ClassListItem(Program& program) {
@@ -82,18 +94,26 @@ void PrintGradesItem(Program& program) {
   Print(program, PrintGrades);
 }
 
+void PrinterPortItem(Program& program) {
+  ChoosePrinterPort(program.screen, program.settings);
+}
+
+void PrinterTypeItem(Program& program) {
+  ChoosePrinterType(program.screen, program.settings);
+}
+
 void GradeOptionsItem(Program& program) {
-  SaveScreen(program.console, program.mainScreenSave);
-  GradeOptionsEditor(program);
-  RestoreScreen(program.console, program.mainScreenSave);
+  SaveScreen(program.screen.console, program.view.mainScreenSave);
+  GradeOptionsEditor(program.openClass, program.view, program.screen);
+  RestoreScreen(program.screen.console, program.view.mainScreenSave);
   // Student averages follow new weights at once; class averages have none.
-  for (int row = 1; row <= kRows; ++row) UpdateStudentAverage(program.book, row);
-  program.redrawCode = kRedrawPage;
+  for (int row = 1; row <= kRows; ++row) UpdateStudentAverage(program.openClass.book, row);
+  program.view.redrawCode = kRedrawPage;
   // The statistics line of the column under the cursor, with the deviation
   // the editor left.
-  if (program.grid.gradeColumn != 0) {
+  if (program.view.grid.gradeColumn != 0) {
     Redraw(program);
-    program.redrawCode = kRedrawStatistics;
+    program.view.redrawCode = kRedrawStatistics;
   }
 }
 
@@ -103,14 +123,14 @@ void GradeDisplayItem(Program& program) {
   if (answer.empty()) return;
   const auto display = static_cast<std::int16_t>(answer[0] - '1');
   // The display is saved with the class.
-  if (display != program.book.GradeDisplay()) program.notSaved = true;
-  program.book.SetGradeDisplay(display);
-  program.redrawCode = kRedrawPage;
+  if (display != program.openClass.book.GradeDisplay()) program.openClass.notSaved = true;
+  program.openClass.book.SetGradeDisplay(display);
+  program.view.redrawCode = kRedrawPage;
 }
 
 void AlphabetizeItem(Program& program) {
-  AlphabetizeRoster(program);
-  program.redrawCode = kRedrawGrid;
+  AlphabetizeRoster(program.openClass, program.screen);
+  program.view.redrawCode = kRedrawGrid;
 }
 
 constexpr MenuItem kFileItems[] = {
@@ -122,8 +142,8 @@ constexpr MenuItem kFileItems[] = {
 constexpr MenuItem kPrintItems[] = {
     {"   Class List     ", ClassListItem},
     {"   Print Grades   ", PrintGradesItem},
-    {"   Printer Port   ", ChoosePrinterPort},
-    {"   Printer Type   ", ChoosePrinterType},
+    {"   Printer Port   ", PrinterPortItem},
+    {"   Printer Type   ", PrinterTypeItem},
 };
 constexpr MenuItem kOptionsItems[] = {
     {"   Grade Options  ", GradeOptionsItem},
@@ -136,7 +156,7 @@ constexpr MenuItem kOptionsItems[] = {
 void Choose(Program& program, std::span<const MenuItem> items, const char* title) {
   std::vector<std::string_view> labels;
   for (const MenuItem& item : items) labels.push_back(item.label);
-  const int chosen = PopupMenu(program.console, 30, 8, labels, title, program.settings.colors);
+  const int chosen = PopupMenu(program.screen.console, 30, 8, labels, title, program.screen.colors);
   if (chosen <= 0) return;
   const MenuItem& item = items[static_cast<std::size_t>(chosen - 1)];
   item.action(program);
@@ -144,7 +164,7 @@ void Choose(Program& program, std::span<const MenuItem> items, const char* title
   const std::size_t first = item.label.find_first_not_of(' ');
   const std::size_t last = item.label.find_last_not_of(' ');
   if (first != std::string_view::npos) {
-    program.history.NameStep(item.label.substr(first, last - first + 1));
+    program.openClass.history.NameStep(item.label.substr(first, last - first + 1));
   }
 }
 
@@ -165,13 +185,13 @@ void OptionsMenu(Program& program) {
 }
 
 void CalendarKey(Program& program) {
-  SaveScreen(program.console, program.mainScreenSave);
-  ShowCalendar(program);
-  RestoreScreen(program.console, program.mainScreenSave);
+  SaveScreen(program.screen.console, program.view.mainScreenSave);
+  ShowCalendar(program.screen, program.settings);
+  RestoreScreen(program.screen.console, program.view.mainScreenSave);
 }
 
 void QuitKey(Program& program) {
-  Quit(program);
+  program.quitRequested = Quit(program.openClass, program.screen, program.settings);
 }
 
 }  // namespace mkt

@@ -1,7 +1,7 @@
 #pragma once
 // The File, Print and Options menus and the other function keys of the main screen.
 
-#include "model/program.h"
+#include "app/program.h"
 
 namespace mkt {
 

@@ -1,13 +1,15 @@
 #include "app/start_up.h"
 
+#include <utility>
+
 #include "calendar/calendar.h"
 #include "config/settings_file.h"
 #include "fileaccess/file_lock.h"
+#include "fileaccess/files.h"
 #include "fileaccess/folder.h"
 #include "filing/class_recovery.h"
 #include "printing/printer_setup.h"
 #include "storage/class_lock.h"
-#include "system/dos_services.h"
 #include "trap/error_trap.h"
 #include "ui/problem_box.h"
 #include "ui/screen.h"
@@ -53,22 +55,26 @@ void Place(std::string& row, int column, const std::string& text) {
 // The class loaded or saved cannot be held again where its files are (its
 // folder was moved or removed): another program could open it now.
 void TellClassLockLost(Program& program) {
-  const std::string& path = program.currentFileName;
-  ShowStatus(program.console,
+  const std::string& path = program.openClass.currentFileName;
+  ShowStatus(program.screen.console,
              ClassNameOf(path) + " not held: " + BaseNameOf(FolderOf(path)) + " is gone");
-  program.statusNoted = true;
-  program.console.Flush();
+  program.view.statusNoted = true;
+  program.screen.console.Flush();
 }
 
 // Every table from scratch.
 void ResetProgram(Program& program, const std::string& startFolder) {
-  program.book = Gradebook();
+  program.openClass.book = Gradebook();
+  // The device table stays: it is where the ports lead, not a setting read here.
+  PrinterDeviceTable devices = std::move(program.settings.printerDevices);
   program.settings = Settings();
-  program.grid = GridPosition();
-  program.redrawCode = kRedrawNothing;
-  program.rosterChanged = false;
-  program.currentFileName.clear();
-  program.mainScreenSave = ScreenSave{};
+  program.settings.printerDevices = std::move(devices);
+  program.screen.colors = ColorScheme();
+  program.view.grid = GridPosition();
+  program.view.redrawCode = kRedrawNothing;
+  program.openClass.rosterChanged = false;
+  program.openClass.currentFileName.clear();
+  program.view.mainScreenSave = ScreenSave{};
   program.quitRequested = false;
   // The settings file is read from the start folder before the folder is recorded below.
   program.settings.startFolder = startFolder;
@@ -76,10 +82,10 @@ void ResetProgram(Program& program, const std::string& startFolder) {
 
 // The title in the pair that swaps the normal pair's colours.
 void ShowTitleBox(Program& program) {
-  const ColorPair normal = program.settings.colors.normal;
+  const ColorPair normal = program.screen.colors.normal;
   const auto& title = TitleBoxRows();
   for (std::size_t r = 0; r < title.size(); ++r) {
-    WriteAt(program.console, kTitleTop + static_cast<int>(r), kTitleLeft, title[r],
+    WriteAt(program.screen.console, kTitleTop + static_cast<int>(r), kTitleLeft, title[r],
             {normal.background, normal.foreground});
   }
 }
@@ -89,17 +95,17 @@ void ShowTitleBox(Program& program) {
 // (monochrome), so the title goes out first and the defaults are written,
 // flushed to the disk, while it is up.
 void ReadSettingsAndShowTitle(Program& program) {
-  const bool firstStart = FileSizeOf(ConfigFilePath(program)) == 0;
+  const bool firstStart = FileSizeOf(ConfigFilePath(program.settings)) == 0;
   if (firstStart) {
     program.settings.displayType = kMonochrome;
     ApplyColorScheme(program);
     ShowTitleBox(program);
-    program.console.Flush();
+    program.screen.console.Flush();
   }
   const DisplayType shown = program.settings.displayType;
   RunStep([&] {
-    CheckConfigFile(program);
-    ReadDisplayType(program);
+    CheckConfigFile(program.screen, program.settings);
+    ReadDisplayType(program.screen, program.settings);
   });
   if (firstStart && program.settings.displayType == shown) return;
   ApplyColorScheme(program);
@@ -108,27 +114,28 @@ void ReadSettingsAndShowTitle(Program& program) {
 
 void ReadPrinterSettings(Program& program) {
   RunStep([&] {
-    program.settings.printerDevice =
-        DeviceForPortSetting(ReadConfigField(program, ConfigField::kPrinterPort));
+    program.settings.printerDevice = DeviceForPortSetting(
+        ReadConfigField(program.screen, program.settings, ConfigField::kPrinterPort));
   });
   program.settings.cr = "\r";
   program.settings.lf = "\n";
   program.settings.ff = "\f";
   RunStep([&] {
-    SetPrinterType(program,
-                   PrinterTypeForSetting(ReadConfigField(program, ConfigField::kPrinterType)));
+    SetPrinterType(program.screen, program.settings,
+                   PrinterTypeForSetting(ReadConfigField(program.screen, program.settings,
+                                                         ConfigField::kPrinterType)));
   });
   program.settings.reportMargin = std::string(8, ' ');
 }
 
 // The calendar, a clean class and the folder the program was started in.
 void SetSessionDefaults(Program& program, const std::string& startFolder) {
-  LoadCalendarTables(program);
-  program.notSaved = false;
-  program.grid.topRow = 0;
-  program.grid.page = 1;
-  SetGradeColumnDefaults(program.book);
-  for (int page = 1; page <= kPages; ++page) program.book.SetPageFlag(page, 0);
+  LoadCalendarTables(program.screen, program.settings);
+  program.openClass.notSaved = false;
+  program.view.grid.topRow = 0;
+  program.view.grid.page = 1;
+  SetGradeColumnDefaults(program.openClass.book);
+  for (int page = 1; page <= kPages; ++page) program.openClass.book.SetPageFlag(page, 0);
   program.settings.startFolder = startFolder;
 }
 
@@ -156,7 +163,7 @@ const std::array<std::string, 9>& TitleBoxRows() {
 }
 
 void ApplyColorScheme(Program& program) {
-  program.settings.colors = ColorSchemeFor(program.settings.displayType);
+  program.screen.colors = ColorSchemeFor(program.settings.displayType);
 }
 
 void StartUp(Program& program) {
@@ -167,7 +174,7 @@ void StartUp(Program& program) {
 }
 
 void StartUp(Program& program, const std::string& startFolder) {
-  Console& console = program.console;
+  Console& console = program.screen.console;
   console.ClearScreen();
   // Held open from now on: every file below it is reached from it.
   static_cast<void>(HoldStartFolder(startFolder));
@@ -176,18 +183,18 @@ void StartUp(Program& program, const std::string& startFolder) {
   // whose folder went and that cannot be held again is said on the status
   // line.
   console.SetWatch(HeldLockWatchDescriptor(), [&program] {
-    const bool held = program.classLock.Held();
+    const bool held = program.openClass.classLock.Held();
     RenewHeldLocks();
-    if (held && !program.classLock.Held()) TellClassLockLost(program);
+    if (held && !program.openClass.classLock.Held()) TellClassLockLost(program);
   });
   ResetProgram(program, startFolder);
   console.SetColors(kBlack.foreground, kBlack.background);
-  InstallErrorTrap(program);
+  InstallErrorTrap(program.screen);
   console.ClearScreen();
 
   // Start-up is one action for the trap, so a settings file that cannot be
   // reached costs one box.
-  ErrorTrapAction startUpAction(program);
+  ErrorTrapAction startUpAction(program.screen);
   ReadSettingsAndShowTitle(program);
   ReadPrinterSettings(program);
   SetSessionDefaults(program, startFolder);
@@ -195,10 +202,12 @@ void StartUp(Program& program, const std::string& startFolder) {
   // The title stays up to 3 seconds; a key ends the wait and is thrown away.
   if (console.WaitForKey(3000)) console.PollKey();
   // The title goes before the recovery question, which comes on a clean screen.
-  const ColorPair normal = program.settings.colors.normal;
+  const ColorPair normal = program.screen.colors.normal;
   console.SetColors(normal.foreground, normal.background);
   console.ClearScreen();
-  StartRecovery(program);
+  if (StartRecovery(program.openClass, program.screen, program.settings)) {
+    program.view.redrawCode = kRedrawGrid;
+  }
   console.SetColors(normal.foreground, normal.background);
   console.ClearScreen();
 }

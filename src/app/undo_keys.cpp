@@ -22,8 +22,8 @@ bool IsName(const Change& change) {
 
 // The name or grade cell a cell entry changed; nullptr for any other step.
 const Change* EnteredCell(const Program& program, int step) {
-  if (!program.history.StepName(step).empty()) return nullptr;
-  for (const Change& change : program.history.StepChanges(step)) {
+  if (!program.openClass.history.StepName(step).empty()) return nullptr;
+  for (const Change& change : program.openClass.history.StepChanges(step)) {
     if (IsCell(change) || IsName(change)) return &change;
   }
   return nullptr;
@@ -68,7 +68,7 @@ void RecomputeFigures(Gradebook& book, std::span<const Change> changes) {
 
 // The cursor onto the cell, its page and rows shown.
 void GoToCell(Program& program, const Change& change) {
-  GridPosition& grid = program.grid;
+  GridPosition& grid = program.view.grid;
   const int row = change.row;
   if (row <= grid.topRow || row > grid.topRow + kGridRows) {
     grid.topRow = row > kGridRows ? kLastTopRow : 0;
@@ -86,47 +86,47 @@ void GoToCell(Program& program, const Change& change) {
 }
 
 void ShowStep(Program& program, int step, const char* done) {
-  RecomputeFigures(program.book, program.history.StepChanges(step));
-  program.notSaved = !program.history.AtSaved();
+  RecomputeFigures(program.openClass.book, program.openClass.history.StepChanges(step));
+  program.openClass.notSaved = !program.openClass.history.AtSaved();
   UnhighlightCursorCell(program);
   if (const Change* cell = EnteredCell(program, step)) GoToCell(program, *cell);
   // The page heading, names, grid, the column's settings and the statistics
   // line: any of them may show what the step changed.
-  program.redrawCode = kRedrawPage;
+  program.view.redrawCode = kRedrawPage;
   Redraw(program);
-  program.redrawCode = kRedrawGrid;
+  program.view.redrawCode = kRedrawGrid;
   Redraw(program);
-  ShowColumnInfo(program, program.grid.page, program.grid.gradeColumn);
-  program.redrawCode = kRedrawStatistics;
-  ShowStatus(program.console, done + StepText(program, step));
+  ShowColumnInfo(program, program.view.grid.page, program.view.grid.gradeColumn);
+  program.view.redrawCode = kRedrawStatistics;
+  ShowStatus(program.screen.console, done + StepText(program, step));
   SelectNormal(program);
-  program.statusNoted = true;
+  program.view.statusNoted = true;
 }
 
 }  // namespace
 
 std::string StepText(const Program& program, int step) {
-  const std::string& name = program.history.StepName(step);
+  const std::string& name = program.openClass.history.StepName(step);
   if (!name.empty()) return name;
   const Change* cell = EnteredCell(program, step);
   if (cell == nullptr) return "a change";
   const std::string row = std::to_string(cell->row);
   if (cell->kind == ChangeKind::kLastName) return "last name of row " + row;
   if (cell->kind == ChangeKind::kFirstName) return "first name of row " + row;
-  const std::string& student = program.book.LastName(cell->row);
+  const std::string& student = program.openClass.book.LastName(cell->row);
   return "g" + std::to_string(GradeNumber(cell->page, cell->column)) + " of " +
          (student.empty() ? "row " + row : student);
 }
 
 void UndoKey(Program& program) {
-  const int step = program.history.Undo(program.book);
-  if (step < 0) return key::BeepUnused(program.console);
+  const int step = program.openClass.history.Undo(program.openClass.book);
+  if (step < 0) return key::BeepUnused(program.screen.console);
   ShowStep(program, step, "Undone: ");
 }
 
 void RedoKey(Program& program) {
-  const int step = program.history.Redo(program.book);
-  if (step < 0) return key::BeepUnused(program.console);
+  const int step = program.openClass.history.Redo(program.openClass.book);
+  if (step < 0) return key::BeepUnused(program.screen.console);
   ShowStep(program, step, "Redone: ");
 }
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "model/program.h"
+#include "app/program.h"
 
 namespace mkt {
 

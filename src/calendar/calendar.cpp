@@ -121,12 +121,12 @@ void WriteDays(Console& console, const CalendarTables& tables, ColorPair pair) {
 
 }  // namespace
 
-void LoadCalendarTables(Program& program) {
-  CalendarTables& tables = program.settings.calendar;
+void LoadCalendarTables(ScreenContext& screen, Settings& settings) {
+  CalendarTables& tables = settings.calendar;
   std::vector<std::string> days = SplitCommas(kDayNames);
   for (std::size_t d = 1; d <= 7; ++d) tables.dayName[d] = days[d - 1];
 
-  const std::string today = program.console.Today();
+  const std::string today = screen.console.Today();
   tables.todayMonth = static_cast<std::int16_t>(LeadingWholeNumber(Part(today, 0, 2)));
   tables.todayDay = static_cast<std::int16_t>(LeadingWholeNumber(Part(today, 3, 2)));
   tables.todayYear = static_cast<std::int16_t>(
@@ -163,10 +163,10 @@ int FirstWeekday(int year, int month, int& days) {
   return s % 7;
 }
 
-void ShowCalendar(Program& program) {
-  Console& console = program.console;
-  const ColorPair normal = program.settings.colors.normal;
-  const CalendarTables& tables = program.settings.calendar;
+void ShowCalendar(ScreenContext& screen, const Settings& settings) {
+  Console& console = screen.console;
+  const ColorPair normal = screen.colors.normal;
+  const CalendarTables& tables = settings.calendar;
   console.ClearScreen();
   console.SetColors(normal.foreground, normal.background);
   DrawMonthGrid(console, tables, normal);

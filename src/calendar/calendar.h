@@ -1,13 +1,14 @@
 #pragma once
 // The day-name and month tables, today's date and the month calendar of F4.
 
-#include "model/program.h"
+#include "config/settings.h"
+#include "ui/screen_context.h"
 
 namespace mkt {
 
 // Fills the day names, the twelve month records and today's month, day and
 // year (from the console's mm-dd-yyyy date).
-void LoadCalendarTables(Program& program);
+void LoadCalendarTables(ScreenContext& screen, Settings& settings);
 
 // Gregorian rule.
 bool IsLeapYear(int year);
@@ -19,6 +20,6 @@ int FirstWeekday(int year, int month, int& days);
 
 // The full-screen calendar of today's month with today in reverse colours;
 // returns after one key, which is taken.
-void ShowCalendar(Program& program);
+void ShowCalendar(ScreenContext& screen, const Settings& settings);
 
 }  // namespace mkt

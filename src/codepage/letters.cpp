@@ -68,6 +68,14 @@ std::string UpperAscii(std::string text) {
   return text;
 }
 
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  }
+  return true;
+}
+
 char SortLetter(char byte) {
   const char plain = BaseLetter(byte);
   return UpperAscii(plain != '\0' ? plain : byte);

@@ -19,6 +19,8 @@ char BaseLetter(char byte);
 // names compare the same whatever the code page.
 char UpperAscii(char byte);
 std::string UpperAscii(std::string text);
+// Names compared as DOS compares them: A to Z the same as a to z.
+bool SameIgnoringCase(const std::string& a, const std::string& b);
 
 // The plain capital a name sorts under: A to Z for a to z, for A to Z and for
 // their accented forms (an A with a ring sorts with the A names, sharp s with

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "fileaccess/files.h"
-#include "system/dos_services.h"
 #include "trap/error_trap.h"
 #include "ui/problem_box.h"
 
@@ -36,26 +35,26 @@ std::string DigitBytes(const std::string& digits) {
 // A settings file that cannot be read or written is the start folder's
 // fault: the box says what failed, the row under it why ("Cannot write
 // @XMKT.CFG: permission denied").
-void RaiseFileError(Program& program, const char* step, int code) {
+void RaiseFileError(ScreenContext& screen, const Settings& settings, const char* step, int code) {
   if (code == kFileOk) return;
   const std::string reason = SystemReasonFor(code);
   AnswerUnderTheBox answer(
-      program.console,
-      reason.empty() ? "" : step + BaseNameOf(ConfigFilePath(program)) + ": " + reason);
-  RaiseError(program, code);
+      screen.console,
+      reason.empty() ? "" : step + BaseNameOf(ConfigFilePath(settings)) + ": " + reason);
+  RaiseError(screen, code);
 }
 
 // The missing bytes of a file with its tags, from the defaults: the fields
 // read the same before and after.
-void CompleteShortFile(Program& program) {
-  const std::string path = ConfigFilePath(program);
+void CompleteShortFile(ScreenContext& screen, const Settings& settings) {
+  const std::string path = ConfigFilePath(settings);
   std::string bytes;
   int code = ReadWholeFile(path, bytes);
-  if (code != kFileOk) return RaiseFileError(program, kCannotRead, code);
+  if (code != kFileOk) return RaiseFileError(screen, settings, kCannotRead, code);
   if (bytes.size() < ConfigDefaultBytes().size()) {
     code = WriteFileAtomically(path, bytes + ConfigDefaultBytes().substr(bytes.size()));
   }
-  RaiseFileError(program, kCannotWrite, code);
+  RaiseFileError(screen, settings, kCannotWrite, code);
 }
 
 }  // namespace
@@ -72,22 +71,24 @@ const std::string& ConfigDefaultBytes() {
   return bytes;
 }
 
-std::string ConfigFilePath(const Program& program) {
+std::string ConfigFilePath(const Settings& settings) {
   // An existing file whose name differs only in letter case is the one used.
-  const std::string& folder = program.settings.startFolder;
+  const std::string& folder = settings.startFolder;
   std::string name = FindIgnoringCase(folder, kConfigFileName);
   return JoinPath(folder, name.empty() ? std::string(kConfigFileName) : name);
 }
 
-std::string ReadConfigField(Program& program, ConfigField field) {
+std::string ReadConfigField(ScreenContext& screen, const Settings& settings, ConfigField field) {
   const ConfigFieldLayout* layout = LayoutOf(field);
   if (layout == nullptr) return {};
   const auto offset = static_cast<std::size_t>(layout->offset);
   const auto length = static_cast<std::size_t>(layout->length);
   std::string bytes;
-  int code = ReadBytesAt(ConfigFilePath(program), layout->offset, length, bytes);
+  int code = ReadBytesAt(ConfigFilePath(settings), layout->offset, length, bytes);
   // A missing file reads as an empty one; the start-up check then writes it.
-  if (code != kFileOk && code != failure::kFileNotFound) RaiseFileError(program, kCannotRead, code);
+  if (code != kFileOk && code != failure::kFileNotFound) {
+    RaiseFileError(screen, settings, kCannotRead, code);
+  }
   if (code != kFileOk) bytes.clear();
   bytes += ConfigDefaultBytes().substr(offset + bytes.size(), length - bytes.size());
 
@@ -98,14 +99,15 @@ std::string ReadConfigField(Program& program, ConfigField field) {
   return value;
 }
 
-std::int16_t WriteConfigField(Program& program, ConfigField field, const std::string& value) {
+std::int16_t WriteConfigField(ScreenContext& screen, const Settings& settings, ConfigField field,
+                              const std::string& value) {
   const ConfigFieldLayout* layout = LayoutOf(field);
   if (layout == nullptr || value.size() != static_cast<std::size_t>(layout->length)) return 1;
-  const std::string path = ConfigFilePath(program);
+  const std::string path = ConfigFilePath(settings);
   std::string bytes;
   int code = ReadWholeFile(path, bytes);
   if (code != kFileOk && code != failure::kFileNotFound) {
-    RaiseFileError(program, kCannotRead, code);
+    RaiseFileError(screen, settings, kCannotRead, code);
     return 0;  // the trap let the action go on: nothing was written
   }
   const auto offset = static_cast<std::size_t>(layout->offset);
@@ -119,35 +121,37 @@ std::int16_t WriteConfigField(Program& program, ConfigField field, const std::st
   // Start-up writes the printer type back every time: a file that already
   // holds the value is left alone, which spares a flush to the disk.
   if (code == kFileOk && bytes == before) return 0;
-  RaiseFileError(program, kCannotWrite, WriteFileAtomically(path, bytes));
+  RaiseFileError(screen, settings, kCannotWrite, WriteFileAtomically(path, bytes));
   return 0;
 }
 
-void WriteConfigDefaults(Program& program) {
-  RaiseFileError(program, kCannotWrite,
-                 WriteFileAtomically(ConfigFilePath(program), ConfigDefaultBytes()));
+void WriteConfigDefaults(ScreenContext& screen, const Settings& settings) {
+  RaiseFileError(screen, settings, kCannotWrite,
+                 WriteFileAtomically(ConfigFilePath(settings), ConfigDefaultBytes()));
 }
 
-void CheckConfigFile(Program& program) {
-  const std::int64_t size = FileSizeOf(ConfigFilePath(program));
+void CheckConfigFile(ScreenContext& screen, const Settings& settings) {
+  const std::int64_t size = FileSizeOf(ConfigFilePath(settings));
   // A file that does not hold both tags cannot carry them.
   if (size < static_cast<std::int64_t>(kTagBytes)) {
-    WriteConfigDefaults(program);
+    WriteConfigDefaults(screen, settings);
     return;
   }
-  if (ReadConfigField(program, ConfigField::kTag1) != "0001") WriteConfigDefaults(program);
-  if (ReadConfigField(program, ConfigField::kTag2) != "0130") WriteConfigDefaults(program);
-  if (size < kConfigFileSize) CompleteShortFile(program);
+  if (ReadConfigField(screen, settings, ConfigField::kTag1) != "0001")
+    WriteConfigDefaults(screen, settings);
+  if (ReadConfigField(screen, settings, ConfigField::kTag2) != "0130")
+    WriteConfigDefaults(screen, settings);
+  if (size < kConfigFileSize) CompleteShortFile(screen, settings);
 }
 
-void ReadDisplayType(Program& program) {
-  std::string stored = ReadConfigField(program, ConfigField::kDisplayType);
-  if (!program.console.HasColors()) {
-    program.settings.displayType = kMonochrome;
-    if (stored == "1") WriteConfigField(program, ConfigField::kDisplayType, "0");
+void ReadDisplayType(ScreenContext& screen, Settings& settings) {
+  std::string stored = ReadConfigField(screen, settings, ConfigField::kDisplayType);
+  if (!screen.console.HasColors()) {
+    settings.displayType = kMonochrome;
+    if (stored == "1") WriteConfigField(screen, settings, ConfigField::kDisplayType, "0");
     return;
   }
-  program.settings.displayType = stored == "0" ? kMonochrome : kColor;
+  settings.displayType = stored == "0" ? kMonochrome : kColor;
 }
 
 }  // namespace mkt

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "model/program.h"
+#include "config/settings.h"
+#include "ui/screen_context.h"
 
 namespace mkt {
 
@@ -41,13 +42,13 @@ const std::string& ConfigDefaultBytes();
 
 // The settings file's path in the start folder (an existing file whose name
 // differs only in letter case counts as the file).
-std::string ConfigFilePath(const Program& program);
+std::string ConfigFilePath(const Settings& settings);
 
 // The field's value, exactly its length. Bytes past the end of a short or
 // missing file read as the defaults' bytes. A failure to read goes to the
 // error trap; when the trap lets the action go on, the value is read as if
 // the file held nothing.
-std::string ReadConfigField(Program& program, ConfigField field);
+std::string ReadConfigField(ScreenContext& screen, const Settings& settings, ConfigField field);
 
 // 0 when written; 1, with the file left alone, for a field number outside
 // 0 to 9 or a value of the wrong length. The file is replaced whole and
@@ -55,20 +56,21 @@ std::string ReadConfigField(Program& program, ConfigField field);
 // old file as it was. A file too short for all its fields gets the defaults'
 // bytes where its own are missing, so the fields after its end keep the
 // values they read as.
-std::int16_t WriteConfigField(Program& program, ConfigField field, const std::string& value);
+std::int16_t WriteConfigField(ScreenContext& screen, const Settings& settings, ConfigField field,
+                              const std::string& value);
 
 // Replaces the file with the 67 default bytes.
-void WriteConfigDefaults(Program& program);
+void WriteConfigDefaults(ScreenContext& screen, const Settings& settings);
 
 // The start-up check: a missing or empty file gets the defaults, and so does
 // one too short to hold both tags or whose tags are not "0001" and "0130". A
 // file with its tags but shorter than 67 bytes is completed with the
 // defaults' bytes.
-void CheckConfigFile(Program& program);
+void CheckConfigFile(ScreenContext& screen, const Settings& settings);
 
 // The display type from field 5. A display without colours is the monochrome
 // adapter: monochrome, and a stored "1" becomes "0". Otherwise "0" is
 // monochrome and every other value colour. Sets settings.displayType.
-void ReadDisplayType(Program& program);
+void ReadDisplayType(ScreenContext& screen, Settings& settings);
 
 }  // namespace mkt

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "devices/printer_device.h"
+#include "codepage/letters.h"
 #include "exchange/grades_csv.h"
 #include "exchange/roster_csv.h"
 #include "fileaccess/file_lock.h"
@@ -13,7 +13,6 @@
 #include "storage/class_format.h"
 #include "storage/class_lock.h"
 #include "storage/student_ids.h"
-#include "system/dos_services.h"
 
 namespace mkt {
 namespace {
@@ -239,7 +238,7 @@ bool ImportRosterCsv(const std::string& startFolder, const ClassChoice& choice,
     }
   }
   // The printer device of a new class, as the program starts one: LPT1.
-  const std::string device = DefaultPrinterDevices().port[1].deviceName;
+  const std::string device(kColumnFileDevices[0]);
   ClassFilesWrite write;
   if (int code = WriteClassFiles(*book, device, path, path.back(), write); code != kFileOk) {
     problems.push_back(SaveFailureText(path, code, write));

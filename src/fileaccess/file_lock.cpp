@@ -82,7 +82,7 @@ int OpenAndLock(const Folder& folder, const std::string& name, LockOutcome& outc
 
 // The locked descriptor is the file under the name now.
 bool StillUnderName(int fd, const Folder& folder, const std::string& name) {
-  const EntryStatus status = folder.Status(name);
+  const FileStatus status = folder.Status(name);
   return status.exists && status.isFile && status.identity == IdentityOf(fd);
 }
 

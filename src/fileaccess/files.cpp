@@ -7,27 +7,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 
-#include "codepage/letters.h"
 #include "fileaccess/folder.h"
 
 namespace mkt {
-
-std::string FolderOf(const std::string& path) {
-  std::string::size_type slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string& path) {
-  std::string::size_type slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 namespace {
 
@@ -81,6 +67,27 @@ int CodeForLocate(int error, FileOperation operation) {
 
 constexpr char kNotRegular[] = "not a regular file";
 
+// The one way to a path's file: its folder is reached (from the held start
+// folder where it lies below it), then call(folder, name) does the work; a
+// folder that cannot be reached is the operation's code for that.
+template <typename Call>
+int AtPath(const std::string& path, FileOperation operation, Call&& call) {
+  Folder folder;
+  std::string name;
+  if (int error = LocateFile(path, folder, name); error != 0) {
+    return CodeForLocate(error, operation);
+  }
+  return call(folder, name);
+}
+
+// The same for a folder itself: call(folder).
+template <typename Call>
+int AtFolder(const std::string& path, FileOperation operation, Call&& call) {
+  Folder folder;
+  if (int error = LocateFolder(path, folder); error != 0) return CodeForLocate(error, operation);
+  return call(folder);
+}
+
 // Opens a regular file for reading. O_NOFOLLOW refuses a link in the last
 // part, O_NONBLOCK keeps a FIFO from waiting for a writer, and fstat refuses
 // whatever is not a regular file.
@@ -107,7 +114,7 @@ int OpenPlainFile(const Folder& folder, const std::string& name, int& fd) {
 
 // A name that exists and is anything but a regular file is never replaced.
 bool OddEntry(const Folder& folder, const std::string& name) {
-  const EntryStatus status = folder.Status(name);
+  const FileStatus status = folder.Status(name);
   return status.exists && !status.isFile;
 }
 
@@ -122,6 +129,13 @@ mode_t CreationMode() {
   return 0666 & ~mask;
 }
 
+// The temporary files staged for path: ".mkt+" + its file name + "+" + six
+// characters. "+" is no character of a DOS name, so no file of the teacher's
+// looks like one.
+std::string StagedFilePrefix(const std::string& path) {
+  return ".mkt+" + BaseNameOf(path) + "+";
+}
+
 // Six letters and digits for a staged name.
 std::string StagedSuffix() {
   static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -132,14 +146,6 @@ std::string StagedSuffix() {
 }
 
 }  // namespace
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  }
-  return true;
-}
 
 namespace {
 
@@ -239,12 +245,6 @@ int CodeForErrno(int errorNumber, FileOperation operation, const std::string& pa
                           SystemReasonText(errorNumber));
 }
 
-std::string JoinPath(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  if (folder.back() == '/') return folder + name;
-  return folder + "/" + name;
-}
-
 namespace {
 
 FileStamp StampFrom(const struct stat& info) {
@@ -265,38 +265,32 @@ FileStamp StampOf(const Folder& folder, const std::string& name) {
 }
 
 FileStatus StatusOf(const Folder& folder, const std::string& name) {
-  const EntryStatus entry = folder.Status(name);
-  FileStatus status;
-  status.exists = entry.exists;
-  status.isFile = entry.isFile;
-  status.isFolder = entry.isFolder;
-  status.isLink = entry.isLink;
-  status.size = entry.size;
-  return status;
+  return folder.Status(name);
 }
 
 FileStatus StatusOf(const std::string& path) {
-  Folder folder;
-  std::string name;
-  if (path.empty() || LocateFile(path, folder, name) != 0) return {};
-  return StatusOf(folder, name);
+  FileStatus status;
+  if (path.empty()) return status;
+  static_cast<void>(AtPath(path, FileOperation::kOpenForReading,
+                           [&](const Folder& folder, const std::string& name) {
+                             status = StatusOf(folder, name);
+                             return kFileOk;
+                           }));
+  return status;
 }
 
-bool CurrentFolder(std::string& path) {
-  char buffer[PATH_MAX];
-  if (::getcwd(buffer, sizeof buffer) == nullptr) return false;
-  path = buffer;
-  return true;
+std::int64_t FileSizeOf(const std::string& fileName) {
+  std::string path = ResolvePathIgnoringCase(fileName);
+  const std::string name = BaseNameOf(path);
+  if (name.empty() || name[0] == '.') return 0;
+  FileStatus status = StatusOf(path);
+  return status.isFile ? status.size : 0;
 }
 
-int ReadBytesAt(const std::string& path, std::int64_t offset, std::size_t count,
-                std::string& bytes) {
-  bytes.clear();
-  Folder folder;
-  std::string name;
-  if (int error = LocateFile(path, folder, name); error != 0) {
-    return CodeForLocate(error, FileOperation::kOpenForReading);
-  }
+namespace {
+
+int ReadAt(const Folder& folder, const std::string& name, std::int64_t offset, std::size_t count,
+           std::string& bytes) {
   int fd = -1;
   if (int code = OpenPlainFile(folder, name, fd); code != kFileOk) return code;
   Descriptor file(fd);
@@ -315,6 +309,17 @@ int ReadBytesAt(const std::string& path, std::int64_t offset, std::size_t count,
   buffer.resize(got);
   bytes = std::move(buffer);
   return kFileOk;
+}
+
+}  // namespace
+
+int ReadBytesAt(const std::string& path, std::int64_t offset, std::size_t count,
+                std::string& bytes) {
+  bytes.clear();
+  return AtPath(path, FileOperation::kOpenForReading,
+                [&](const Folder& folder, const std::string& name) {
+                  return ReadAt(folder, name, offset, count, bytes);
+                });
 }
 
 int ReadWholeFile(const Folder& folder, const std::string& name, std::string& bytes) {
@@ -350,12 +355,10 @@ int ReadWholeFile(const Folder& folder, const std::string& name, std::string& by
 
 int ReadWholeFile(const std::string& path, std::string& bytes) {
   bytes.clear();
-  Folder folder;
-  std::string name;
-  if (int error = LocateFile(path, folder, name); error != 0) {
-    return CodeForLocate(error, FileOperation::kOpenForReading);
-  }
-  return ReadWholeFile(folder, name, bytes);
+  return AtPath(path, FileOperation::kOpenForReading,
+                [&](const Folder& folder, const std::string& name) {
+                  return ReadWholeFile(folder, name, bytes);
+                });
 }
 
 int StageFile(const Folder& folder, const std::string& name, const std::string& bytes,
@@ -376,7 +379,7 @@ int StageFile(const Folder& folder, const std::string& name, const std::string& 
     return CodeForErrno(errorNumber, operation);
   };
   // Keep the permissions of the file being replaced; a new file gets the usual ones.
-  const EntryStatus old = folder.Status(name);
+  const FileStatus old = folder.Status(name);
   const mode_t mode = old.exists ? static_cast<mode_t>(old.mode) : CreationMode();
   if (::fchmod(file.Get(), mode) != 0) return fail(errno, FileOperation::kCreate);
   if (int error = WriteAll(file.Get(), bytes); error != 0) {
@@ -385,19 +388,6 @@ int StageFile(const Folder& folder, const std::string& name, const std::string& 
   if (::fsync(file.Get()) != 0) return fail(errno, FileOperation::kWrite);
   if (file.Close() != 0) return fail(errno, FileOperation::kClose);
   staged = temp;
-  return kFileOk;
-}
-
-int StageFile(const std::string& path, const std::string& bytes, std::string& staged) {
-  Folder folder;
-  std::string name;
-  if (int error = LocateFile(path, folder, name); error != 0) {
-    return CodeForLocate(error, FileOperation::kCreate);
-  }
-  std::string stagedName;
-  if (int code = StageFile(folder, name, bytes, stagedName); code != kFileOk) return code;
-  staged =
-      JoinPath(path.find('/') == std::string::npos ? std::string() : FolderOf(path), stagedName);
   return kFileOk;
 }
 
@@ -416,27 +406,11 @@ int CommitStagedFile(const Folder& folder, const std::string& staged, const std:
   return kFileOk;
 }
 
-int CommitStagedFile(const std::string& staged, const std::string& path, bool syncFolder) {
-  Folder folder;
-  std::string name;
-  if (int error = LocateFile(path, folder, name); error != 0) {
-    DiscardStagedFile(staged);
-    return CodeForLocate(error, FileOperation::kRename);
-  }
-  return CommitStagedFile(folder, BaseNameOf(staged), name, syncFolder);
-}
-
 int SyncFolder(const std::string& path) {
-  Folder folder;
-  if (int error = LocateFolder(path, folder); error != 0) {
-    return CodeForLocate(error, FileOperation::kWrite);
-  }
-  if (int error = folder.Sync(); error != 0) return CodeForErrno(error, FileOperation::kWrite);
-  return kFileOk;
-}
-
-std::string StagedFilePrefix(const std::string& path) {
-  return ".mkt+" + BaseNameOf(path) + "+";
+  return AtFolder(path, FileOperation::kWrite, [](const Folder& folder) {
+    const int error = folder.Sync();
+    return error == 0 ? kFileOk : CodeForErrno(error, FileOperation::kWrite);
+  });
 }
 
 bool IsStagedFileFor(const std::string& name, const std::string& path) {
@@ -448,25 +422,12 @@ void DiscardStagedFile(const Folder& folder, const std::string& staged) {
   if (!staged.empty()) static_cast<void>(folder.Remove(staged));
 }
 
-void DiscardStagedFile(const std::string& staged) {
-  if (staged.empty()) return;
-  Folder folder;
-  std::string name;
-  if (LocateFile(staged, folder, name) == 0) DiscardStagedFile(folder, name);
-}
-
 void RemoveStaleStagedFiles(const Folder& folder, const std::string& name) {
   std::vector<std::string> names;
   if (folder.List(names) != 0) return;
   for (const std::string& entry : names) {
     if (IsStagedFileFor(entry, name)) static_cast<void>(folder.Remove(entry));
   }
-}
-
-void RemoveStaleStagedFiles(const std::string& path) {
-  Folder folder;
-  std::string name;
-  if (LocateFile(path, folder, name) == 0) RemoveStaleStagedFiles(folder, name);
 }
 
 int WriteFileAtomically(const Folder& folder, const std::string& name, const std::string& bytes) {
@@ -476,34 +437,23 @@ int WriteFileAtomically(const Folder& folder, const std::string& name, const std
 }
 
 int WriteFileAtomically(const std::string& path, const std::string& bytes) {
-  Folder folder;
-  std::string name;
-  if (int error = LocateFile(path, folder, name); error != 0) {
-    return CodeForLocate(error, FileOperation::kCreate);
-  }
-  return WriteFileAtomically(folder, name, bytes);
-}
-
-int CopyFile(const std::string& from, const std::string& to) {
-  std::string bytes;
-  if (int code = ReadWholeFile(from, bytes); code != kFileOk) return code;
-  return WriteFileAtomically(to, bytes);
+  return AtPath(path, FileOperation::kCreate, [&](const Folder& folder, const std::string& name) {
+    return WriteFileAtomically(folder, name, bytes);
+  });
 }
 
 int MakeFolder(const std::string& path) {
-  Folder folder;
-  std::string name;
-  if (int error = LocateFile(path, folder, name); error != 0) {
-    return CodeForLocate(error, FileOperation::kMakeFolder);
-  }
-  const int error = folder.MakeFolder(name, 0777);
-  if (error == 0) {
-    // A class saved into the new folder must not vanish with it in a power cut.
-    static_cast<void>(folder.Sync());
-    return kFileOk;
-  }
-  if (error == EEXIST && folder.Status(name).isFolder) return kFileOk;
-  return CodeForErrno(error, FileOperation::kMakeFolder);
+  return AtPath(path, FileOperation::kMakeFolder,
+                [](const Folder& folder, const std::string& name) {
+                  const int error = folder.MakeFolder(name, 0777);
+                  if (error == 0) {
+                    // A class saved into the new folder must not vanish with it in a power cut.
+                    static_cast<void>(folder.Sync());
+                    return kFileOk;
+                  }
+                  if (error == EEXIST && folder.Status(name).isFolder) return kFileOk;
+                  return CodeForErrno(error, FileOperation::kMakeFolder);
+                });
 }
 
 int RemoveFile(const Folder& folder, const std::string& name) {
@@ -514,73 +464,17 @@ int RemoveFile(const Folder& folder, const std::string& name) {
 }
 
 int RemoveFile(const std::string& path) {
-  Folder folder;
-  std::string name;
-  if (int error = LocateFile(path, folder, name); error != 0) {
-    return CodeForLocate(error, FileOperation::kRemove);
-  }
-  return RemoveFile(folder, name);
+  return AtPath(path, FileOperation::kRemove, [](const Folder& folder, const std::string& name) {
+    return RemoveFile(folder, name);
+  });
 }
 
 int ListFolder(const std::string& path, std::vector<std::string>& names) {
   names.clear();
-  Folder folder;
-  if (int error = LocateFolder(path, folder); error != 0) {
-    return CodeForLocate(error, FileOperation::kListFolder);
-  }
-  if (int error = folder.List(names); error != 0) {
-    return CodeForErrno(error, FileOperation::kListFolder);
-  }
-  return kFileOk;
-}
-
-std::string FindIgnoringCase(const std::string& folder, const std::string& name) {
-  if (name.empty()) return {};
-  Folder held;
-  if (LocateFolder(folder, held) != 0) return {};
-  return held.FindIgnoringCase(name);
-}
-
-std::string ResolvePathIgnoringCase(const std::string& path) {
-  std::string resolved;
-  std::string::size_type start = 0;
-  const std::string& held = HeldStartFolderPath();
-  Folder current;  // the folder of the part being looked up, while it is reached by descriptor
-  if (!held.empty() && path.size() > held.size() && path.compare(0, held.size(), held) == 0 &&
-      (held.back() == '/' || path[held.size()] == '/') && LocateFolder(held, current) == 0) {
-    resolved = held;
-    start = held.back() == '/' ? held.size() : held.size() + 1;
-  } else if (!path.empty() && path[0] == '/') {
-    resolved = "/";
-    start = 1;
-  }
-  const bool byDescriptor = current.IsOpen();
-  bool stillExists = true;  // below a part that does not exist nothing can be found
-  while (start <= path.size()) {
-    std::string::size_type slash = path.find('/', start);
-    std::string part =
-        path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    if (!part.empty()) {
-      std::string found;
-      if (stillExists && part != "." && part != "..") {
-        found = byDescriptor ? (current.IsOpen() ? current.FindIgnoringCase(part) : std::string())
-                             : FindIgnoringCase(resolved, part);
-      }
-      if (found.empty()) {
-        found = part;
-        if (part != "." && part != "..") stillExists = false;
-      }
-      if (byDescriptor && stillExists && slash != std::string::npos) {
-        Folder next;
-        if (current.OpenSubfolder(found, next) != 0) stillExists = false;
-        current = std::move(next);
-      }
-      resolved = JoinPath(resolved, found);
-    }
-    if (slash == std::string::npos) break;
-    start = slash + 1;
-  }
-  return resolved;
+  return AtFolder(path, FileOperation::kListFolder, [&](const Folder& folder) {
+    const int error = folder.List(names);
+    return error == 0 ? kFileOk : CodeForErrno(error, FileOperation::kListFolder);
+  });
 }
 
 }  // namespace mkt

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "fileaccess/folder.h"
+#include "fileaccess/paths.h"
 #include "platform/failure_codes.h"
 
 namespace mkt {
-
-class Folder;  // fileaccess/folder.h
 
 inline constexpr int kFileOk = 0;
 
@@ -49,23 +49,6 @@ std::string SystemReasonFor(int code);
 // where a file belongs); returns code.
 int FailedWithReason(int code, const std::string& reason);
 
-// Folder + "/" + name; an empty folder stands for the current folder and gives
-// the bare name, and a folder ending in "/" (the root) gets no second slash.
-std::string JoinPath(const std::string& folder, const std::string& name);
-// The folder part of a path ("." for a bare name, "/" at the root) and the
-// name after the last "/".
-std::string FolderOf(const std::string& path);
-std::string BaseNameOf(const std::string& path);
-// Names compared as DOS compares them: A to Z the same as a to z.
-bool SameIgnoringCase(const std::string& a, const std::string& b);
-
-struct FileStatus {
-  bool exists = false;
-  bool isFile = false;  // a regular file, never a link to one
-  bool isFolder = false;
-  bool isLink = false;  // a symbolic link, whatever it points to
-  std::int64_t size = 0;
-};
 // What the file system says about the path itself (a link is not followed);
 // a path that cannot be looked at does not exist.
 FileStatus StatusOf(const std::string& path);
@@ -86,9 +69,10 @@ struct FileStamp {
 // false for a name that cannot be looked at.
 FileStamp StampOf(const Folder& folder, const std::string& name);
 
-// The absolute path of the current folder. False (path untouched) when the
-// system cannot tell.
-bool CurrentFolder(std::string& path);
+// The size of a file in bytes, or 0 when there is no usable file: missing,
+// empty, a folder, link or other non-file, or hidden (a name starting with ".").
+// Letter case is ignored in finding the file, as everywhere in the program.
+std::int64_t FileSizeOf(const std::string& fileName);
 
 // The most any file of the program may hold: far above the largest class
 // (22 kB); a bigger file is not a file of ours.
@@ -123,34 +107,25 @@ inline constexpr std::int64_t kReadBound = 1 << 20;
                                       const std::string& bytes);
 // The same in two steps, so several files can be written in full before any
 // of them replaces its old version: StageFile writes and flushes a temporary
-// file beside path and names it in staged; CommitStagedFile renames it over
-// path (and, with syncFolder, makes the rename durable); DiscardStagedFile
+// file beside name and names it in staged; CommitStagedFile renames it over
+// name (and, with syncFolder, makes the rename durable); DiscardStagedFile
 // removes one that is not wanted after all. A staged file is created anew
-// (O_EXCL), never opened where something of that name stands. In a Folder,
-// staged is the staged file's name in it.
-[[nodiscard]] int StageFile(const std::string& path, const std::string& bytes, std::string& staged);
+// (O_EXCL), never opened where something of that name stands.
 [[nodiscard]] int StageFile(const Folder& folder, const std::string& name, const std::string& bytes,
                             std::string& staged);
-[[nodiscard]] int CommitStagedFile(const std::string& staged, const std::string& path,
-                                   bool syncFolder = true);
 [[nodiscard]] int CommitStagedFile(const Folder& folder, const std::string& staged,
                                    const std::string& name, bool syncFolder = true);
-void DiscardStagedFile(const std::string& staged);
 void DiscardStagedFile(const Folder& folder, const std::string& staged);
 // The temporary files staged for path: ".mkt+" + its file name + "+" + six
 // characters. "+" is no character of a DOS name, so no file of the teacher's
 // looks like one.
-std::string StagedFilePrefix(const std::string& path);
 bool IsStagedFileFor(const std::string& name, const std::string& path);
-// Removes what staging for path left behind when the program was killed
+// Removes what staging for name left behind when the program was killed
 // between writing a temporary file and renaming it. Only names StageFile
 // makes are touched.
-void RemoveStaleStagedFiles(const std::string& path);
 void RemoveStaleStagedFiles(const Folder& folder, const std::string& name);
 // Flushes the folder's entries (renames, removals) to the disk.
 [[nodiscard]] int SyncFolder(const std::string& path);
-// An exact copy of from at to, replacing to (atomically, as above).
-[[nodiscard]] int CopyFile(const std::string& from, const std::string& to);
 // Creates the folder. A folder that already exists is no failure; a file of
 // that name is 75.
 [[nodiscard]] int MakeFolder(const std::string& path);
@@ -158,14 +133,5 @@ void RemoveStaleStagedFiles(const Folder& folder, const std::string& name);
 [[nodiscard]] int RemoveFile(const Folder& folder, const std::string& name);
 // The names in a folder, without "." and "..", sorted.
 [[nodiscard]] int ListFolder(const std::string& path, std::vector<std::string>& names);
-
-// The name of the entry in folder that equals name without regard to letter
-// case: name itself when it exists as typed, else the first such entry in
-// sorted order, else empty.
-std::string FindIgnoringCase(const std::string& folder, const std::string& name);
-// The path with each part replaced by the existing entry whose name differs
-// only in letter case; parts that do not exist are kept as typed, so the
-// result is also the path to create.
-std::string ResolvePathIgnoringCase(const std::string& path);
 
 }  // namespace mkt

@@ -16,8 +16,8 @@ namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-EntryStatus StatusFrom(const struct stat& info) {
-  EntryStatus status;
+FileStatus StatusFrom(const struct stat& info) {
+  FileStatus status;
   status.exists = true;
   status.isFile = S_ISREG(info.st_mode);
   status.isFolder = S_ISDIR(info.st_mode);
@@ -29,14 +29,6 @@ EntryStatus StatusFrom(const struct stat& info) {
   status.identity = {static_cast<std::uint64_t>(info.st_dev),
                      static_cast<std::uint64_t>(info.st_ino)};
   return status;
-}
-
-bool SameIgnoringLetterCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  }
-  return true;
 }
 
 struct HeldStart {
@@ -133,7 +125,7 @@ int Folder::OpenAt(const std::string& name, int flags, unsigned mode) const {
   return ::openat(fd_, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
 }
 
-EntryStatus Folder::Status(const std::string& name) const {
+FileStatus Folder::Status(const std::string& name) const {
   struct stat info {};
   if (fd_ < 0 || name.empty() || name.find('/') != std::string::npos ||
       ::fstatat(fd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -142,7 +134,7 @@ EntryStatus Folder::Status(const std::string& name) const {
   return StatusFrom(info);
 }
 
-EntryStatus Folder::OwnStatus() const {
+FileStatus Folder::OwnStatus() const {
   struct stat info {};
   if (fd_ < 0 || ::fstat(fd_, &info) != 0) return {};
   return StatusFrom(info);
@@ -203,7 +195,7 @@ std::string Folder::FindIgnoringCase(const std::string& name) const {
   std::vector<std::string> names;
   if (List(names) != 0) return {};
   for (const std::string& candidate : names) {
-    if (SameIgnoringLetterCase(candidate, name)) return candidate;
+    if (SameIgnoringCase(candidate, name)) return candidate;
   }
   return {};
 }
@@ -218,7 +210,7 @@ int OpenPrivateFolder(const Folder& parent, const std::string& name, Folder& fol
     static_cast<void>(::fchmod(folder.Descriptor(), 0700));
     static_cast<void>(parent.Sync());
   }
-  const EntryStatus own = folder.OwnStatus();
+  const FileStatus own = folder.OwnStatus();
   if (!own.isFolder || own.owner != ::geteuid() || (own.mode & 077) != 0) {
     folder.Close();
     return EPERM;

@@ -19,11 +19,11 @@ struct FileIdentity {
 };
 
 // What the system says of a name in a folder, the name itself (not followed).
-struct EntryStatus {
+struct FileStatus {
   bool exists = false;
-  bool isFile = false;
+  bool isFile = false;  // a regular file, never a link to one
   bool isFolder = false;
-  bool isLink = false;
+  bool isLink = false;  // a symbolic link, whatever it points to
   std::int64_t size = 0;
   std::int64_t modified = 0;  // seconds since 1970
   unsigned owner = 0;
@@ -54,9 +54,9 @@ class Folder {
   // openat of name with O_NOFOLLOW and O_CLOEXEC added: the descriptor, or
   // -1 with errno set.
   int OpenAt(const std::string& name, int flags, unsigned mode = 0) const;
-  EntryStatus Status(const std::string& name) const;
+  FileStatus Status(const std::string& name) const;
   // This folder's own status.
-  EntryStatus OwnStatus() const;
+  FileStatus OwnStatus() const;
   // True when the folder held was removed (its last name gone): one fstat.
   bool Removed() const;
   // 0 or an errno.

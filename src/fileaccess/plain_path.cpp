@@ -22,7 +22,7 @@ std::string FirstOddPart(const std::string& root, const std::string& path) {
       const bool last = slash == std::string::npos;
       std::string part = path.substr(start, last ? std::string::npos : slash - start);
       if (part.empty() || part == "." || part == "..") return path;
-      const EntryStatus status = current.Status(part);
+      const FileStatus status = current.Status(part);
       if (!status.exists) return {};  // missing: nothing lies below it
       if (last) return status.isFile ? std::string() : part;
       Folder next;

@@ -141,7 +141,7 @@ std::string ModifiedTimeText(const std::string& path) {
   Folder folder;
   std::string name;
   if (LocateFile(path, folder, name) != 0) return {};
-  const EntryStatus status = folder.Status(name);
+  const FileStatus status = folder.Status(name);
   if (!status.exists) return {};
   const auto modified = static_cast<std::time_t>(status.modified);
   std::tm local{};

@@ -10,16 +10,15 @@
 #include "recovery/recovery.h"
 #include "recovery/recovery_changes.h"
 #include "storage/class_lock.h"
-#include "system/dos_services.h"
 #include "ui/line_editor.h"
 #include "ui/problem_box.h"
 
 namespace mkt {
 namespace {
 
-CopiedClass ClassOf(Program& program) {
-  return {program.book, program.settings.startFolder, program.currentFileName,
-          program.settings.printerDevice, program.history};
+CopiedClass ClassOf(OpenClass& openClass, const Settings& settings) {
+  return {openClass.book, settings.startFolder, openClass.currentFileName, settings.printerDevice,
+          openClass.history};
 }
 
 // A class never saved is told apart by its first student.
@@ -34,39 +33,38 @@ std::string FirstStudentNote(const Gradebook& book) {
 }
 
 // Asks about one copy; true when it became the class in memory.
-bool OfferCopy(Program& program, FoundCopy& found) {
-  const std::string& start = program.settings.startFolder;
+bool OfferCopy(OpenClass& openClass, ScreenContext& screen, Settings& settings, FoundCopy& found) {
+  const std::string& start = settings.startFolder;
   const std::string& relative = found.copy.classPath;
   const std::string classPath =
       relative.empty() ? std::string() : ResolvePathIgnoringCase(JoinPath(start, relative));
   std::optional<ClassLock> classLock;
   if (!classPath.empty()) {
-    classLock.emplace(program.classLock, classPath);
+    classLock.emplace(openClass.classLock, classPath);
     if (!classLock->Allowed()) return false;
   }
   // Read first: the question names a class never saved by its first student.
-  auto book = std::make_unique<Gradebook>(program.book);
+  auto book = std::make_unique<Gradebook>(openClass.book);
   auto history = std::make_unique<UndoHistory>();
-  std::string device = program.settings.printerDevice;
+  std::string device = settings.printerDevice;
   ReadFoundCopy(found, *book, device, *history);
   const std::string className = relative.empty() ? std::string("new class") : BaseNameOf(relative);
   const std::string note = relative.empty() ? FirstStudentNote(*book) : std::string();
   const Answer answer =
-      AskYesNo(program.console, program.settings.colors,
+      AskYesNo(screen.console, screen.colors,
                "Recover " + className + " from " + found.modified + "? (y/n) ", "Recover", note);
   if (answer == Answer::kCancelled) return false;  // Esc: asked again at the next start
   if (answer == Answer::kNo) {
     SetFoundCopyAside(start, found);
     return false;
   }
-  program.currentFileName = classPath;
+  openClass.currentFileName = classPath;
   if (classLock) classLock->Keep();
-  program.book = *book;
-  program.history.Restore(history->Data());
-  program.settings.printerDevice = device;
-  program.notSaved = true;
-  program.redrawCode = kRedrawGrid;
-  AdoptFoundCopy(program.recovery, ClassOf(program), found);
+  openClass.book = *book;
+  openClass.history.Restore(history->Data());
+  settings.printerDevice = device;
+  openClass.notSaved = true;
+  AdoptFoundCopy(openClass.recovery, ClassOf(openClass, settings), found);
   return true;
 }
 
@@ -86,10 +84,8 @@ std::string NoCopyText(int code) {
 
 // The teacher is told once when no recovery copy can be kept, and once when
 // it can be again; the status line, cursor and colours are left as they were.
-void TellCopyState(Program& program) {
-  RecoveryState& state = program.recovery;
+void TellCopyState(RecoveryState& state, Console& console) {
   if (state.failure == state.told) return;
-  Console& console = program.console;
   const int row = console.CursorRow();
   const int column = console.CursorColumn();
   const bool visible = console.CursorVisible();
@@ -103,12 +99,8 @@ void TellCopyState(Program& program) {
 
 }  // namespace
 
-std::string RecoveryFolder(const Program& program) {
-  return RecoveryFolder(program.settings.startFolder);
-}
-
-void OfferRecoveryCopies(Program& program) {
-  const std::string start = program.settings.startFolder;
+bool OfferRecoveryCopies(OpenClass& openClass, ScreenContext& screen, Settings& settings) {
+  const std::string start = settings.startFolder;
   std::vector<std::unique_ptr<FoundCopy>> waiting;
   for (const std::string& key : RecoveryKeys(start)) {
     auto found = std::make_unique<FoundCopy>();
@@ -118,43 +110,47 @@ void OfferRecoveryCopies(Program& program) {
   std::stable_sort(waiting.begin(), waiting.end(),
                    [](const auto& a, const auto& b) { return a->modifiedAt > b->modifiedAt; });
   for (const auto& found : waiting) {
-    if (OfferCopy(program, *found)) return;
+    if (OfferCopy(openClass, screen, settings, *found)) return true;
   }
+  return false;
 }
 
-void KeepRecoveryCopy(Program& program) {
-  program.history.SetLogging(true);
-  if (program.recovery.key.empty()) {
-    TakeClassForCopy(program.recovery, program.book, program.currentFileName,
-                     program.settings.printerDevice);
+void KeepRecoveryCopy(OpenClass& openClass, ScreenContext& screen, const Settings& settings) {
+  openClass.history.SetLogging(true);
+  if (openClass.recovery.key.empty()) {
+    TakeClassForCopy(openClass.recovery, openClass.book, openClass.currentFileName,
+                     settings.printerDevice);
   }
-  program.console.SetBeforeWait(
-      [&program](bool again) { return KeepRecoveryCopyCurrent(program, again); });
+  screen.console.SetBeforeWait([&openClass, &screen, &settings](bool again) {
+    return KeepRecoveryCopyCurrent(openClass, screen, settings, again);
+  });
 }
 
-void StartRecovery(Program& program) {
-  if (!program.keepRecoveryCopy) return;
-  OfferRecoveryCopies(program);
-  KeepRecoveryCopy(program);
+bool StartRecovery(OpenClass& openClass, ScreenContext& screen, Settings& settings) {
+  if (!openClass.keepRecoveryCopy) return false;
+  const bool recovered = OfferRecoveryCopies(openClass, screen, settings);
+  KeepRecoveryCopy(openClass, screen, settings);
+  return recovered;
 }
 
-int KeepRecoveryCopyCurrent(Program& program, bool again) {
-  if (!program.notSaved) {
-    RemoveCopy(program.recovery, program.settings.startFolder);
+int KeepRecoveryCopyCurrent(OpenClass& openClass, ScreenContext& screen, const Settings& settings,
+                            bool again) {
+  if (!openClass.notSaved) {
+    RemoveCopy(openClass.recovery, settings.startFolder);
     return -1;
   }
-  const int wait = KeepCopyCurrent(program.recovery, ClassOf(program), again);
-  TellCopyState(program);
+  const int wait = KeepCopyCurrent(openClass.recovery, ClassOf(openClass, settings), again);
+  TellCopyState(openClass.recovery, screen.console);
   return wait;
 }
 
-void ClassMatchesFiles(Program& program) {
-  program.history.MarkSaved();
-  ClassMatchesFiles(program.recovery, ClassOf(program));
+void ClassMatchesFiles(OpenClass& openClass, const Settings& settings) {
+  openClass.history.MarkSaved();
+  ClassMatchesFiles(openClass.recovery, ClassOf(openClass, settings));
 }
 
-void DropRecoveryCopy(Program& program) {
-  RemoveCopy(program.recovery, program.settings.startFolder);
+void DropRecoveryCopy(OpenClass& openClass, const Settings& settings) {
+  RemoveCopy(openClass.recovery, settings.startFolder);
 }
 
 }  // namespace mkt

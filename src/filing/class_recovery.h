@@ -4,34 +4,35 @@
 
 #include <string>
 
-#include "model/program.h"
+#include "config/settings.h"
+#include "filing/open_class.h"
+#include "ui/screen_context.h"
 
 namespace mkt {
 
-// "<start folder>/.marktally/recovery".
-std::string RecoveryFolder(const Program& program);
-
 // At start-up, after the title: offers each copy that no running program
-// holds, then keeps the class's copy current from the next wait on.
-void StartRecovery(Program& program);
+// holds, then keeps the class's copy current from the next wait on. True
+// when a copy became the class in memory.
+bool StartRecovery(OpenClass& openClass, ScreenContext& screen, Settings& settings);
 // Asks, for each copy no running program holds, "Recover ALG1.GP1 from
 // 12-21-2026 10:42? (y/n) ". Yes makes it the class in memory, with its file
-// name and the not-saved flag set, and stops; No sets it aside as the
-// class's previous copy; Esc leaves it for the next start.
-void OfferRecoveryCopies(Program& program);
+// name, printer device and the not-saved flag set, and stops (true); No sets
+// it aside as the class's previous copy; Esc leaves it for the next start.
+bool OfferRecoveryCopies(OpenClass& openClass, ScreenContext& screen, Settings& settings);
 // Keeps the copy current from now on: installs the console's before-wait
 // function. The class in memory counts as the one on disk.
-void KeepRecoveryCopy(Program& program);
+void KeepRecoveryCopy(OpenClass& openClass, ScreenContext& screen, const Settings& settings);
 
 // The console's before-wait function: writes the copy whenever the class's
 // revision differs from the copy's, flushes it once the teacher has paused;
 // no copy while nothing is unsaved. Returns the milliseconds until it wants
 // to run again, negative for never.
-int KeepRecoveryCopyCurrent(Program& program, bool again);
+int KeepRecoveryCopyCurrent(OpenClass& openClass, ScreenContext& screen, const Settings& settings,
+                            bool again);
 
 // The class in memory is the one in its files now (loaded or saved): no copy.
-void ClassMatchesFiles(Program& program);
+void ClassMatchesFiles(OpenClass& openClass, const Settings& settings);
 // The teacher chose to leave without saving: no copy.
-void DropRecoveryCopy(Program& program);
+void DropRecoveryCopy(OpenClass& openClass, const Settings& settings);
 
 }  // namespace mkt

@@ -6,41 +6,28 @@
 
 #include <string>
 
-#include "model/program.h"
-#include "storage/class_files.h"
+#include "config/settings.h"
+#include "filing/open_class.h"
+#include "ui/screen_context.h"
 
 namespace mkt {
 
-void LoadFile(Program& program);
+// Reads the class chosen into the open class, its printer device into the
+// settings.
+void LoadFile(OpenClass& openClass, ScreenContext& screen, Settings& settings);
 // Asks "Changes Not Saved, Save (y/n)? " when the class has unsaved changes and
 // saves on yes. False when the teacher cancels or the save does not happen:
 // the class must then stay.
-bool SaveChangesFirst(Program& program);
+bool SaveChangesFirst(OpenClass& openClass, ScreenContext& screen, const Settings& settings);
 // Saves to the current file name, or runs Save As for a class never saved.
 // True when the class was written.
-bool SaveFile(Program& program);
-bool SaveAs(Program& program);
-bool Save(Program& program, const std::string& path);
-// Asks about unsaved changes and ends the program (program.quitRequested),
-// unless the teacher cancels or the save chosen first does not happen.
-void Quit(Program& program);
-
-// The class files of storage/class_files.h for the program's class, each
-// failure shown in its box and ending the action (ActionEnded), as the
-// load and save flows want them; a file that ends early is reported once
-// and the load goes on.
-void FinishSaveOrEnd(Program& program, const std::string& classFilePath, char period);
-void WriteClassFiles(Program& program, const std::string& classFilePath, char period,
-                     bool keepStudentIds);
-void ReadClassFilesFrom(Program& program, const std::string& classFilePath, char period);
-
-// SubjectPresent and ClassPath of storage/class_files.h in the start folder.
-bool SubjectPresent(const Program& program, const std::string& subject);
-std::string ClassPath(const Program& program, const std::string& subject,
-                      const std::string& className, const std::string& period);
-
-// The problem box for a class that another program holds: "ALG1 in use
-// elsewhere", code 70 (the box has room for 25 characters).
-void TellClassInUse(Program& program, const std::string& classPath);
+bool SaveFile(OpenClass& openClass, ScreenContext& screen, const Settings& settings);
+bool SaveAs(OpenClass& openClass, ScreenContext& screen, const Settings& settings);
+bool Save(OpenClass& openClass, ScreenContext& screen, const Settings& settings,
+          const std::string& path);
+// Asks about unsaved changes; true when the program is to end (the screen
+// is then cleared), false when the teacher cancels or the save chosen first
+// does not happen.
+bool Quit(OpenClass& openClass, ScreenContext& screen, const Settings& settings);
 
 }  // namespace mkt

@@ -12,11 +12,11 @@
 namespace mkt {
 namespace {
 
-RedrawCode ShowAsNewFile(Program& program) {
-  program.currentFileName.clear();
+RedrawCode ShowAsNewFile(OpenClass& openClass, ScreenContext& screen) {
+  openClass.currentFileName.clear();
   // The class cleared away is free for another program to load.
-  program.classLock.Release();
-  ShowFileStatus(program.console, program.currentFileName);
+  openClass.classLock.Release();
+  ShowFileStatus(screen.console, openClass.currentFileName);
   return kRedrawGrid;
 }
 
@@ -54,41 +54,43 @@ void SortRows(Gradebook& book) {
 
 }  // namespace
 
-RedrawCode NewFile(Program& program) {
-  if (program.currentFileName.empty() && !program.rosterChanged) return ClearEntries(program);
-  const Answer answer = AskYesNo(program.console, program.settings.colors,
-                                 "Keep the Current Class List (y/n)? ", "New File ");
-  if (answer == Answer::kNo) return ClearEntries(program);
+RedrawCode NewFile(OpenClass& openClass, MainView& view, ScreenContext& screen) {
+  if (openClass.currentFileName.empty() && !openClass.rosterChanged) {
+    return ClearEntries(openClass, view, screen);
+  }
+  const Answer answer =
+      AskYesNo(screen.console, screen.colors, "Keep the Current Class List (y/n)? ", "New File ");
+  if (answer == Answer::kNo) return ClearEntries(openClass, view, screen);
   if (answer == Answer::kYes) {
-    program.notSaved = true;
-    const RedrawCode redraw = ClearGrades(program);
+    openClass.notSaved = true;
+    const RedrawCode redraw = ClearGrades(openClass, screen);
     // The grades come back with an undo, the file name does not: no undo
     // leads back to the class in its files.
-    program.history.ForgetSaved();
+    openClass.history.ForgetSaved();
     return redraw;
   }
   return kRedrawNothing;
 }
 
-RedrawCode ClearEntries(Program& program) {
-  ShowStatus(program.console, "Clearing Entries...");
-  Gradebook& book = program.book;
+RedrawCode ClearEntries(OpenClass& openClass, MainView& view, ScreenContext& screen) {
+  ShowStatus(screen.console, "Clearing Entries...");
+  Gradebook& book = openClass.book;
   book.SetGradeDisplay(kDisplayPercentage);
-  program.grid.topRow = 0;
+  view.grid.topRow = 0;
   for (int row = 1; row <= kRows; ++row) {
     book.ClearNames(row);
     UpdateStudentAverage(book, row);
   }
   for (int index = 1; index <= kMostCategories; ++index) book.SetCategory(index, {});
-  const RedrawCode redraw = ClearGrades(program);
+  const RedrawCode redraw = ClearGrades(openClass, screen);
   // An emptied class begins a history of its own.
-  program.history.Reset();
+  openClass.history.Reset();
   return redraw;
 }
 
-RedrawCode ClearGrades(Program& program) {
-  ShowStatus(program.console, "Clearing Grades...");
-  Gradebook& book = program.book;
+RedrawCode ClearGrades(OpenClass& openClass, ScreenContext& screen) {
+  ShowStatus(screen.console, "Clearing Grades...");
+  Gradebook& book = openClass.book;
   for (int row = 1; row <= kRows; ++row) {
     book.ClearCells(row);
     for (int page = 1; page <= kPages; ++page) {
@@ -101,16 +103,16 @@ RedrawCode ClearGrades(Program& program) {
     ResetGradeColumn(column);
     book.SetColumn(n, column);
   }
-  return ShowAsNewFile(program);
+  return ShowAsNewFile(openClass, screen);
 }
 
-void AlphabetizeRoster(Program& program) {
-  if (AskYesNo(program.console, program.settings.colors, "Alphabetize the class list? (y/n)",
-               "Query") != Answer::kYes) {
+void AlphabetizeRoster(OpenClass& openClass, ScreenContext& screen) {
+  if (AskYesNo(screen.console, screen.colors, "Alphabetize the class list? (y/n)", "Query") !=
+      Answer::kYes) {
     return;
   }
-  SortRows(program.book);
-  program.notSaved = true;
+  SortRows(openClass.book);
+  openClass.notSaved = true;
 }
 
 }  // namespace mkt

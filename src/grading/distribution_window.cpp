@@ -232,10 +232,10 @@ void ShowGradeDistribution(Console& console, const ColorScheme& colors, const Gr
   console.MoveCursor(row, column, visible ? 1 : 0);
 }
 
-void GradeDistributionKey(Program& program) {
-  const GridPosition& grid = program.grid;
+void GradeDistributionKey(const OpenClass& openClass, const MainView& view, ScreenContext& screen) {
+  const GridPosition& grid = view.grid;
   const bool onGrade = grid.cursorColumn >= kFirstGradeScreenColumn && grid.gradeColumn > 0;
-  ShowGradeDistribution(program.console, program.settings.colors, program.book,
+  ShowGradeDistribution(screen.console, screen.colors, openClass.book,
                         onGrade ? GradeNumber(grid.page, grid.gradeColumn) : 0);
 }
 

@@ -4,10 +4,12 @@
 
 #include <string>
 
-#include "model/color_scheme.h"
+#include "filing/open_class.h"
 #include "model/gradebook.h"
-#include "model/program.h"
 #include "platform/console.h"
+#include "ui/color_scheme.h"
+#include "ui/main_view.h"
+#include "ui/screen_context.h"
 
 namespace mkt {
 
@@ -27,7 +29,7 @@ int HalfBlocksPerGrade(int largestBin);
 
 // The window for the grade column under the main cursor, or for the averages
 // when the cursor is on a name.
-void GradeDistributionKey(Program& program);
+void GradeDistributionKey(const OpenClass& openClass, const MainView& view, ScreenContext& screen);
 
 // Runs the window on grade number 1..48 (0: the averages) until Esc or F6:
 // Left and Right go to the grade number before and after (the averages lie

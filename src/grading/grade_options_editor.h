@@ -5,16 +5,18 @@
 
 #include <string>
 
-#include "model/program.h"
+#include "filing/open_class.h"
 #include "platform/key.h"
+#include "ui/main_view.h"
+#include "ui/screen_context.h"
 
 namespace mkt {
 
 // Runs the editor until Esc, starting on the grade number under the main
 // cursor. Leaves the window on the screen: the caller restores what it saved.
-// Sets program.notSaved when a grade number's settings changed, and leaves
+// Sets notSaved when a grade number's settings changed, and leaves
 // the standard deviations computed for the columns whose statistics are on.
-void GradeOptionsEditor(Program& program);
+void GradeOptionsEditor(OpenClass& openClass, const MainView& view, ScreenContext& screen);
 
 // The arrows move between the editor's fields (row and column of the field
 // under the cursor); false for any other key.

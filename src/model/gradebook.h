@@ -163,7 +163,6 @@ class Gradebook {
   // The recorder told of each change from now on (none: nullptr). A copy of
   // the class, or a class assigned to it, keeps no recorder of the other.
   void SetRecorder(ChangeRecorder* recorder) { recorder_.to = recorder; }
-  ChangeRecorder* Recorder() const { return recorder_.to; }
   // Makes the change's text before (undo) or after (redo) the field's again,
   // through the functions above.
   void Apply(const Change& change, bool undo);

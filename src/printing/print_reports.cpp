@@ -12,14 +12,14 @@ namespace mkt {
 namespace {
 
 // The checks both reports make first. False when the action is to stop here.
-bool ReadyToPrint(Program& program) {
-  if (NothingToPrint(program)) {
-    ShowProblem(program.console, program.settings.colors, problem::kNothingToPrint);
+bool ReadyToPrint(const OpenClass& openClass, ScreenContext& screen, Settings& settings) {
+  if (NothingToPrint(openClass)) {
+    ShowProblem(screen.console, screen.colors, problem::kNothingToPrint);
     return false;
   }
-  if (program.settings.printerDevice.empty()) {
+  if (settings.printerDevice.empty()) {
     // Nothing is printed this time; the user chooses the report again.
-    ChoosePrinterPort(program);
+    ChoosePrinterPort(screen, settings);
     return false;
   }
   return true;
@@ -31,11 +31,11 @@ bool ReadyToPrint(Program& program) {
 // afterwards.
 class PlainTextForDriver {
  public:
-  explicit PlainTextForDriver(Program& program)
-      : settings_(program.settings),
+  explicit PlainTextForDriver(Settings& settings)
+      : settings_(settings),
         kept_(settings_),
         active_(!settings_.plainText &&
-                QueueHasDriver(program.printerDevices, settings_.printerDevice)) {
+                QueueHasDriver(settings_.printerDevices, settings_.printerDevice)) {
     if (!active_) return;
     const PrinterControl& plain = PrinterControlTable()[kPlainTextType];
     settings_.printerInit = plain.init;
@@ -60,76 +60,114 @@ class PlainTextForDriver {
   const bool active_;
 };
 
-PrintJob JobFor(const Program& program, const std::string& report) {
-  return PrintJob{program.settings.startFolder, ReportFileStem(program, report),
-                  ReportFileExtension(program), !program.settings.plainText,
+PrintJob JobFor(const OpenClass& openClass, const Settings& settings, const std::string& today,
+                const std::string& report) {
+  return PrintJob{settings.startFolder, ReportFileStem(openClass, today, report),
+                  ReportFileExtension(settings), !settings.plainText,
                   PlainTextQueueOptions(report)};
 }
+
+// The status line shows the class's file again when the report ends, by
+// the handler's throw as well as by its return.
+class FileStatusAfter {
+ public:
+  FileStatusAfter(Console& console, const std::string& fileName)
+      : console_(console), fileName_(fileName) {}
+  ~FileStatusAfter() { ShowFileStatus(console_, fileName_); }
+  FileStatusAfter(const FileStatusAfter&) = delete;
+  FileStatusAfter& operator=(const FileStatusAfter&) = delete;
+
+ private:
+  Console& console_;
+  const std::string& fileName_;
+};
 
 // Closes the device before the handler runs, so a handler that throws leaves
 // nothing open, and the printer keeps what it already took. The problem box
 // shows over the device's answer, or the "Printing" status line where it
 // gave none; a failure the trap lets pass still ends the report, so the
 // status line must not go on saying it prints.
-void Fail(Program& program, PrinterDevice& device, int code,
+void Fail(const OpenClass& openClass, Console& console, PrinterDevice& device, int code,
           const DeviceErrorHandler& onDeviceError) {
   device.Abandon();
   // The status line is written again below: only the right half comes back.
-  AnswerUnderTheBox answer(program.console, device.Answer(), kStatusLineColumns + 1);
+  AnswerUnderTheBox answer(console, device.Answer(), kStatusLineColumns + 1);
+  const FileStatusAfter fileStatus(console, openClass.currentFileName);
   if (onDeviceError) onDeviceError(code);
-  ShowFileStatus(program.console, program.currentFileName);
 }
 
 // The last step of a report: the device has taken everything. The print
 // queue and a report file say where the report went.
-void Finish(Program& program, PrinterDevice& device, const DeviceErrorHandler& onDeviceError,
+bool Finish(const OpenClass& openClass, ScreenContext& screen, const Settings& settings,
+            PrinterDevice& device, const DeviceErrorHandler& onDeviceError,
             const PlainTextForDriver& plain) {
-  if (const int code = device.Close(); code != 0) return Fail(program, device, code, onDeviceError);
+  if (const int code = device.Close(); code != 0) {
+    Fail(openClass, screen.console, device, code, onDeviceError);
+    return false;
+  }
   if (plain.Active()) {
     // Longer than the status line: the whole row, until the next key.
-    ShowWideStatus(program.console, "Sent as plain text: the queue has a driver");
-    program.statusNoted = true;
-  } else if (device.Kind() == kPortPrintQueue || device.Kind() == kPortNewFile) {
-    ShowStatus(program.console, SentStatusText(device.Kind(), device.Destination(),
-                                               device.QueueState(), !program.settings.plainText));
+    ShowWideStatus(screen.console, "Sent as plain text: the queue has a driver");
+    return true;
   }
+  if (device.Kind() == kPortPrintQueue || device.Kind() == kPortNewFile) {
+    ShowStatus(screen.console, SentStatusText(device.Kind(), device.Destination(),
+                                              device.QueueState(), !settings.plainText));
+  }
+  return false;
 }
 
 }  // namespace
 
-void PrintClassList(Program& program, const DeviceErrorHandler& onDeviceError) {
-  if (!ReadyToPrint(program)) return;
-  ShowStatus(program.console, ClassListStatusText(program));
-  program.console.Flush();  // a slow printer must not hide what is going on
-  const PlainTextForDriver plain(program);
+bool PrintClassList(const OpenClass& openClass, ScreenContext& screen, Settings& settings,
+                    const DeviceErrorHandler& onDeviceError) {
+  if (!ReadyToPrint(openClass, screen, settings)) return false;
+  Console& console = screen.console;
+  ShowStatus(console, ClassListStatusText(settings));
+  console.Flush();  // a slow printer must not hide what is going on
+  const PlainTextForDriver plain(settings);
   PrinterDevice device;
-  int code = device.Open(program.printerDevices, program.settings.printerDevice,
-                         JobFor(program, "classlist"));
-  if (code == 0) code = device.Write(ClassListReport(program));
-  if (code != 0) return Fail(program, device, code, onDeviceError);
-  ShowFileStatus(program.console, program.currentFileName);
-  Finish(program, device, onDeviceError, plain);
+  int code = device.Open(settings.printerDevices, settings.printerDevice,
+                         JobFor(openClass, settings, console.Today(), "classlist"));
+  if (code == 0) code = device.Write(ClassListReport(openClass, settings, console.Today()));
+  if (code != 0) {
+    Fail(openClass, console, device, code, onDeviceError);
+    return false;
+  }
+  ShowFileStatus(console, openClass.currentFileName);
+  return Finish(openClass, screen, settings, device, onDeviceError, plain);
 }
 
-void PrintGrades(Program& program, const DeviceErrorHandler& onDeviceError) {
-  if (!ReadyToPrint(program)) return;
-  const PlainTextForDriver plain(program);
+bool PrintGrades(const OpenClass& openClass, ScreenContext& screen, Settings& settings,
+                 const DeviceErrorHandler& onDeviceError) {
+  if (!ReadyToPrint(openClass, screen, settings)) return false;
+  Console& console = screen.console;
+  const PlainTextForDriver plain(settings);
   PrinterDevice device;
-  int code = device.Open(program.printerDevices, program.settings.printerDevice,
-                         JobFor(program, "grades"));
-  if (code != 0) return Fail(program, device, code, onDeviceError);
-  ShowStatus(program.console, GradesStatusText(program));
-  program.console.Flush();
+  int code = device.Open(settings.printerDevices, settings.printerDevice,
+                         JobFor(openClass, settings, console.Today(), "grades"));
+  if (code != 0) {
+    Fail(openClass, console, device, code, onDeviceError);
+    return false;
+  }
+  ShowStatus(console, GradesStatusText(settings));
+  console.Flush();
 
   // The status line goes back to the file name before normal type is restored.
-  const std::string report = GradesReport(program);
-  const std::size_t endLength = GradesReportEnd(program).size();
+  const std::string report = GradesReport(openClass, settings, console.Today());
+  const std::size_t endLength = GradesReportEnd(openClass, settings).size();
   code = device.Write(std::string_view(report).substr(0, report.size() - endLength));
-  if (code != 0) return Fail(program, device, code, onDeviceError);
-  ShowFileStatus(program.console, program.currentFileName);
+  if (code != 0) {
+    Fail(openClass, console, device, code, onDeviceError);
+    return false;
+  }
+  ShowFileStatus(console, openClass.currentFileName);
   code = device.Write(std::string_view(report).substr(report.size() - endLength));
-  if (code != 0) return Fail(program, device, code, onDeviceError);
-  Finish(program, device, onDeviceError, plain);
+  if (code != 0) {
+    Fail(openClass, console, device, code, onDeviceError);
+    return false;
+  }
+  return Finish(openClass, screen, settings, device, onDeviceError, plain);
 }
 
 }  // namespace mkt

@@ -4,7 +4,9 @@
 
 #include <functional>
 
-#include "model/program.h"
+#include "config/settings.h"
+#include "filing/open_class.h"
+#include "ui/screen_context.h"
 
 namespace mkt {
 
@@ -14,7 +16,11 @@ namespace mkt {
 // the action returns at once.
 using DeviceErrorHandler = std::function<void(int code)>;
 
-void PrintClassList(Program& program, const DeviceErrorHandler& onDeviceError);
-void PrintGrades(Program& program, const DeviceErrorHandler& onDeviceError);
+// Without a port set, the port menu comes up instead (the settings change).
+// True when the bottom row is left with a note for the next key to take away.
+bool PrintClassList(const OpenClass& openClass, ScreenContext& screen, Settings& settings,
+                    const DeviceErrorHandler& onDeviceError);
+bool PrintGrades(const OpenClass& openClass, ScreenContext& screen, Settings& settings,
+                 const DeviceErrorHandler& onDeviceError);
 
 }  // namespace mkt

@@ -46,34 +46,32 @@ int PrinterTypeForSetting(const std::string& fieldValue) {
   return static_cast<int>(RoundHalfEven(CellValue(fieldValue)));
 }
 
-void SetPrinterPort(Program& program, int entry) {
+void SetPrinterPort(ScreenContext& screen, Settings& settings, int entry) {
   if (entry < 1 || entry > kPorts) return;
-  program.settings.printerDevice = PortDeviceNames()[static_cast<std::size_t>(entry)];
-  WriteConfigField(program, ConfigField::kPrinterPort,
+  settings.printerDevice = PortDeviceNames()[static_cast<std::size_t>(entry)];
+  WriteConfigField(screen, settings, ConfigField::kPrinterPort,
                    std::string(1, static_cast<char>('0' + entry)));
 }
 
-void SetPrinterType(Program& program, int entry) {
+void SetPrinterType(ScreenContext& screen, Settings& settings, int entry) {
   if (entry < 1 || entry > kPrinterTypes) return;
   const PrinterControl& control = PrinterControlTable()[static_cast<std::size_t>(entry)];
-  program.settings.printerInit = control.init;
-  program.settings.condensedOn = control.condensedOn;
-  program.settings.condensedOff = control.condensedOff;
-  program.settings.plainText = control.plainText;
-  WriteConfigField(program, ConfigField::kPrinterType,
+  settings.printerInit = control.init;
+  settings.condensedOn = control.condensedOn;
+  settings.condensedOff = control.condensedOff;
+  settings.plainText = control.plainText;
+  WriteConfigField(screen, settings, ConfigField::kPrinterType,
                    std::string{'0', static_cast<char>('0' + entry)});
 }
 
-void ChoosePrinterPort(Program& program) {
-  int entry =
-      PopupMenu(program.console, 30, 8, kPortLabels, "Select Port", program.settings.colors);
-  SetPrinterPort(program, entry);
+void ChoosePrinterPort(ScreenContext& screen, Settings& settings) {
+  int entry = PopupMenu(screen.console, 30, 8, kPortLabels, "Select Port", screen.colors);
+  SetPrinterPort(screen, settings, entry);
 }
 
-void ChoosePrinterType(Program& program) {
-  int entry = PopupMenu(program.console, 30, 8, kPrinterTypeLabels, "Select Printer",
-                        program.settings.colors);
-  SetPrinterType(program, entry);
+void ChoosePrinterType(ScreenContext& screen, Settings& settings) {
+  int entry = PopupMenu(screen.console, 30, 8, kPrinterTypeLabels, "Select Printer", screen.colors);
+  SetPrinterType(screen, settings, entry);
 }
 
 }  // namespace mkt

@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "model/program.h"
+#include "config/settings.h"
+#include "ui/screen_context.h"
 
 namespace mkt {
 
@@ -49,15 +50,15 @@ int PrinterTypeForSetting(const std::string& fieldValue);
 
 // Port entry 1 to 7: sets the device name and writes field 2. Other entries
 // change nothing.
-void SetPrinterPort(Program& program, int entry);
+void SetPrinterPort(ScreenContext& screen, Settings& settings, int entry);
 // Printer entry 1 to 8: sets the three control strings and the plain-text
 // form, and writes field 3. Other entries (0 included) change nothing and
 // write nothing.
-void SetPrinterType(Program& program, int entry);
+void SetPrinterType(ScreenContext& screen, Settings& settings, int entry);
 
 // The Print menu's "Printer Port" and "Printer Type" items: a pop-up menu at
 // column 30, row 8; Esc changes nothing.
-void ChoosePrinterPort(Program& program);
-void ChoosePrinterType(Program& program);
+void ChoosePrinterPort(ScreenContext& screen, Settings& settings);
+void ChoosePrinterType(ScreenContext& screen, Settings& settings);
 
 }  // namespace mkt

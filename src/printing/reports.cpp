@@ -96,11 +96,11 @@ std::string NameFields(const Gradebook& book, int row) {
          Field(book.FirstName(row), kReportNameWidth);
 }
 
-std::string ReportHead(const Program& program, const std::string& title) {
-  const Settings& settings = program.settings;
-  return settings.reportMargin + title + program.console.Today() + LineEnd(settings) +
-         settings.reportMargin + "Filename: " + program.currentFileName + LineEnd(settings) +
-         EmptyLine(settings) + EmptyLine(settings);
+std::string ReportHead(const OpenClass& openClass, const Settings& settings,
+                       const std::string& today, const std::string& title) {
+  return settings.reportMargin + title + today + LineEnd(settings) + settings.reportMargin +
+         "Filename: " + openClass.currentFileName + LineEnd(settings) + EmptyLine(settings) +
+         EmptyLine(settings);
 }
 
 std::string GradesStudentLine(const Gradebook& book, int page, int row) {
@@ -118,21 +118,22 @@ std::string GradesStudentLine(const Gradebook& book, int page, int row) {
 
 }  // namespace
 
-bool NothingToPrint(const Program& program) {
-  return program.currentFileName.empty() && !program.rosterChanged;
+bool NothingToPrint(const OpenClass& openClass) {
+  return openClass.currentFileName.empty() && !openClass.rosterChanged;
 }
 
-std::string ClassListStatusText(const Program& program) {
-  return "Printing Class List to " + program.settings.printerDevice.substr(0, 5);
+std::string ClassListStatusText(const Settings& settings) {
+  return "Printing Class List to " + settings.printerDevice.substr(0, 5);
 }
 
-std::string GradesStatusText(const Program& program) {
-  return "Printing Grades to " + program.settings.printerDevice.substr(0, 5);
+std::string GradesStatusText(const Settings& settings) {
+  return "Printing Grades to " + settings.printerDevice.substr(0, 5);
 }
 
-std::string ReportFileStem(const Program& program, const std::string& report) {
+std::string ReportFileStem(const OpenClass& openClass, const std::string& today,
+                           const std::string& report) {
   std::string name = "new-class";
-  const std::string& path = program.currentFileName;
+  const std::string& path = openClass.currentFileName;
   if (!path.empty()) {
     name = BaseNameOf(path);
     // "ALG1.GP1" is class ALG1 of period 1.
@@ -143,14 +144,14 @@ std::string ReportFileStem(const Program& program, const std::string& report) {
       if (extension.size() > 2) name += "-P" + extension.substr(2);
     }
   }
-  std::string date = program.console.Today();  // mm-dd-yyyy
+  std::string date = today;
   if (date.size() == 10) date = date.substr(6, 4) + "-" + date.substr(0, 5);
   return name + "-" + report + "-" + date;
 }
 
-std::string ReportFileExtension(const Program& program) {
+std::string ReportFileExtension(const Settings& settings) {
   // The seven printer types put their control bytes into the file, as a printer would get them.
-  return program.settings.plainText ? ".txt" : ".prn";
+  return settings.plainText ? ".txt" : ".prn";
 }
 
 std::string SentStatusText(PortKind port, const std::string& destination,
@@ -174,27 +175,27 @@ std::vector<std::string> PlainTextQueueOptions(const std::string& report) {
   return {"lpi=10"};
 }
 
-std::string ClassListReport(const Program& program) {
-  const Settings& settings = program.settings;
+std::string ClassListReport(const OpenClass& openClass, const Settings& settings,
+                            const std::string& today) {
   std::string report = settings.printerInit + LineEnd(settings);
-  report += ReportHead(program, "Class List        ");
+  report += ReportHead(openClass, settings, today, "Class List        ");
   report += Rule(settings, kClassListWidth);
   for (int row = 1; row <= kRows; ++row) {
-    if (!program.book.RowInUse(row)) continue;
+    if (!openClass.book.RowInUse(row)) continue;
     report += UnderlinedLine(
-        settings, "| " + RowNumberText(row) + " | " + NameFields(program.book, row) + " |",
+        settings, "| " + RowNumberText(row) + " | " + NameFields(openClass.book, row) + " |",
         kClassListWidth);
   }
   return Finished(settings, report + settings.ff);
 }
 
-std::string GradesReport(const Program& program) {
-  const Settings& settings = program.settings;
-  const Gradebook& book = program.book;
+std::string GradesReport(const OpenClass& openClass, const Settings& settings,
+                         const std::string& today) {
+  const Gradebook& book = openClass.book;
   const std::string heading =
       "| Class list                              | Ave   | Grades " + std::string(47, ' ') + "|";
   std::string report = settings.printerInit + settings.condensedOn;
-  report += ReportHead(program, "Class Grades      ");
+  report += ReportHead(openClass, settings, today, "Class Grades      ");
   for (int page = 1; page <= kPages; ++page) {
     if (book.PageFlag(page) != 1) continue;
     report += settings.reportMargin + "Page: " + ReportNumberText(static_cast<float>(page)) +
@@ -209,14 +210,13 @@ std::string GradesReport(const Program& program) {
     }
     report += settings.ff;
   }
-  return Finished(settings, report + GradesReportEnd(program));
+  return Finished(settings, report + GradesReportEnd(openClass, settings));
 }
 
-std::string GradesReportEnd(const Program& program) {
-  const Settings& settings = program.settings;
+std::string GradesReportEnd(const OpenClass& openClass, const Settings& settings) {
   bool pageEnded = false;
   for (int page = 1; page <= kPages; ++page) {
-    pageEnded = pageEnded || program.book.PageFlag(page) == 1;
+    pageEnded = pageEnded || openClass.book.PageFlag(page) == 1;
   }
   // The text filter starts a sheet for anything after a form feed.
   if (settings.plainText && pageEnded) return settings.condensedOff;

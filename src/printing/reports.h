@@ -6,25 +6,28 @@
 #include <string>
 #include <vector>
 
+#include "config/settings.h"
 #include "devices/printer_device.h"
-#include "model/program.h"
+#include "filing/open_class.h"
 
 namespace mkt {
 
 // True while there is no class worth printing: never saved or loaded, and no
 // name typed since start-up or New File.
-bool NothingToPrint(const Program& program);
+bool NothingToPrint(const OpenClass& openClass);
 
 // "Printing Class List to " / "Printing Grades to " + the first 5 characters
 // of the printer device name.
-std::string ClassListStatusText(const Program& program);
-std::string GradesStatusText(const Program& program);
+std::string ClassListStatusText(const Settings& settings);
+std::string GradesStatusText(const Settings& settings);
 
 // A report file's name without its extension or a "-2": the class, its
-// period, the report and today's date ("ALG1-P1-grades-2026-12-21").
-std::string ReportFileStem(const Program& program, const std::string& report);
+// period, the report and today's date, given as mm-dd-yyyy
+// ("ALG1-P1-grades-2026-12-21").
+std::string ReportFileStem(const OpenClass& openClass, const std::string& today,
+                           const std::string& report);
 // ".txt" for the plain-text printer type, ".prn" for the printers' bytes.
-std::string ReportFileExtension(const Program& program);
+std::string ReportFileExtension(const Settings& settings);
 
 // The status line after a report went to the print queue or into a file: the
 // queue that took it, with its state (stopped, or a driver that may not read
@@ -38,18 +41,21 @@ std::string SentStatusText(PortKind port, const std::string& destination,
 // class's page of either report on one sheet.
 std::vector<std::string> PlainTextQueueOptions(const std::string& report);
 
-// The class list: one underlined line per named row, dated with today's date.
-std::string ClassListReport(const Program& program);
+// The class list: one underlined line per named row, dated with today's date
+// (mm-dd-yyyy).
+std::string ClassListReport(const OpenClass& openClass, const Settings& settings,
+                            const std::string& today);
 
 // With the plain-text printer type both reports end their lines with CR LF,
 // give each underline a line of its own and are written in UTF-8.
 
 // The grades report in condensed type: one printer page per grade page whose
 // page flag is set. Ends with GradesReportEnd.
-std::string GradesReport(const Program& program);
+std::string GradesReport(const OpenClass& openClass, const Settings& settings,
+                         const std::string& today);
 // The last bytes of the grades report: back to normal type, then CR LF. In
 // plain text the CR LF goes only where no page ended just before, so no blank
 // sheet follows the last page.
-std::string GradesReportEnd(const Program& program);
+std::string GradesReportEnd(const OpenClass& openClass, const Settings& settings);
 
 }  // namespace mkt

@@ -16,7 +16,6 @@
 #include "storage/class_files.h"
 #include "storage/class_format.h"
 #include "storage/student_ids.h"
-#include "system/dos_services.h"
 
 namespace mkt {
 namespace {

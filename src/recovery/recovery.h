@@ -23,9 +23,9 @@
 
 #include "fileaccess/file_lock.h"
 #include "model/gradebook.h"
-#include "model/recovery_state.h"
 #include "model/undo_history.h"
 #include "recovery/recovery_format.h"
+#include "recovery/recovery_state.h"
 
 namespace mkt {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model/gradebook.h"
-#include "model/recovery_state.h"
+#include "recovery/recovery_state.h"
 
 namespace mkt {
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "codepage/letters.h"
 #include "fileaccess/files.h"
 #include "fileaccess/folder.h"
 #include "fileaccess/plain_path.h"
@@ -12,7 +13,6 @@
 #include "storage/class_format.h"
 #include "storage/save_journal.h"
 #include "storage/student_ids.h"
-#include "system/dos_services.h"
 
 namespace mkt {
 namespace {

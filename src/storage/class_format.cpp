@@ -39,11 +39,6 @@ std::string Quoted(const std::string& text) {
   return out;
 }
 
-// The printer devices line 3 of the ColumnFile may name. The other ports
-// (the print queue, a report file) live in the settings file only.
-constexpr std::array<std::string_view, 5> kColumnFileDevices{"LPT1:BIN", "LPT2:BIN", "LPT3:BIN",
-                                                             "COM2", "COM3"};
-
 std::string ColumnFileDevice(const std::string& printerDevice) {
   const bool listed =
       std::ranges::find(kColumnFileDevices, printerDevice) != kColumnFileDevices.end();

@@ -4,6 +4,7 @@
 // memory: the load and save flows do the file access. The reader also accepts
 // the two older ColumnFile layouts.
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,12 @@ std::string ClassFileText(const Gradebook& book);
 // The 97 of them that belong to one row (its names, then its grade and points
 // cells page by page), appended to out: the ClassFile is rows 1 to 40 in turn.
 void AppendClassFileRow(const Gradebook& book, int row, std::string& out);
+// The printer devices line 3 of the ColumnFile may name, the first port first.
+// The other ports (the print queue, a report file) live in the settings file
+// only.
+inline constexpr std::array<std::string_view, 5> kColumnFileDevices{"LPT1:BIN", "LPT2:BIN",
+                                                                    "LPT3:BIN", "COM2", "COM3"};
+
 // The 57 lines of the ColumnFile in the current layout. Line 3 names the
 // printer device only when it is "LPT1:BIN" to "LPT3:BIN", "COM2" or "COM3";
 // for any other it is empty.

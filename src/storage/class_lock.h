@@ -8,7 +8,6 @@
 #include <string>
 
 #include "fileaccess/file_lock.h"
-#include "model/program.h"
 
 namespace mkt {
 

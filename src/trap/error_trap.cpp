@@ -3,17 +3,16 @@
 #include <exception>
 
 #include "ui/problem_box.h"
-#include "ui/screen.h"
 
 namespace mkt {
 namespace {
 
 // Shows the box unless this action has just shown it for the same code.
-void ShowOnce(Program& program, int code) {
-  ErrorTrapState& trap = program.errorTrap;
+void ShowOnce(ScreenContext& screen, int code) {
+  ErrorTrapState& trap = screen.errorTrap;
   if (trap.actionDepth > 0 && trap.lastReportedCode == code) return;
   if (trap.actionDepth > 0) trap.lastReportedCode = code;
-  ShowFailure(program.console, program.settings.colors, code);
+  ShowFailure(screen.console, screen.colors, code);
 }
 
 }  // namespace
@@ -23,44 +22,36 @@ ActionEnded::ActionEnded(int failureCode, Afterwards afterwards)
       code(failureCode),
       kind(afterwards) {}
 
-std::string ErrorMessage(int code) {
-  return std::string(FailureEntryFor(code).message);
-}
-
 Afterwards AfterwardsFor(int code) {
   return FailureEntryFor(code).afterwards;
 }
 
-void InstallErrorTrap(Program& program) {
-  program.errorTrap = ErrorTrapState{};
+void InstallErrorTrap(ScreenContext& screen) {
+  screen.errorTrap = ErrorTrapState{};
 }
 
-void RaiseError(Program& program, int code) {
+void RaiseError(ScreenContext& screen, int code) {
   if (code == 0) return;
-  ShowOnce(program, code);
+  ShowOnce(screen, code);
   // A failure met while the action is already being closed must not close it again.
   if (std::uncaught_exceptions() > 0) return;
   const Afterwards kind = AfterwardsFor(code);
-  if (kind != Afterwards::kGoOn) EndAction(program, code, kind);
+  if (kind != Afterwards::kGoOn) EndAction(code, kind);
 }
 
-void EndAction(Program& program, int code, Afterwards kind) {
-  // The Loading or Saving window closes itself as the action unwinds.
-  if (kind == Afterwards::kEndPrinting) {
-    ShowFileStatus(program.console, program.currentFileName);
-  }
+void EndAction(int code, Afterwards kind) {
   throw ActionEnded(code, kind);
 }
 
-ErrorTrapAction::ErrorTrapAction(Program& program)
-    : program_(program), outerCode_(program.errorTrap.lastReportedCode) {
-  ++program_.errorTrap.actionDepth;
-  program_.errorTrap.lastReportedCode = 0;
+ErrorTrapAction::ErrorTrapAction(ScreenContext& screen)
+    : screen_(screen), outerCode_(screen.errorTrap.lastReportedCode) {
+  ++screen_.errorTrap.actionDepth;
+  screen_.errorTrap.lastReportedCode = 0;
 }
 
 ErrorTrapAction::~ErrorTrapAction() {
-  --program_.errorTrap.actionDepth;
-  program_.errorTrap.lastReportedCode = outerCode_;
+  --screen_.errorTrap.actionDepth;
+  screen_.errorTrap.lastReportedCode = outerCode_;
 }
 
 }  // namespace mkt

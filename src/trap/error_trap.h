@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "model/program.h"
 #include "platform/failure_codes.h"
+#include "ui/screen_context.h"
 
 namespace mkt {
 
@@ -20,13 +20,12 @@ struct ActionEnded : std::runtime_error {
   Afterwards kind;
 };
 
-// The text the problem box shows for a code and what follows it, from the
-// failure table ("Operation failure" and go on for codes without an entry).
-std::string ErrorMessage(int code);
+// What follows the problem box for a code, from the failure table (go on for
+// codes without an entry).
 Afterwards AfterwardsFor(int code);
 
 // Makes the trap ready with no failure remembered. Start-up does it first.
-void InstallErrorTrap(Program& program);
+void InstallErrorTrap(ScreenContext& screen);
 
 // Reports a failure: the problem box with the message and code, then what
 // AfterwardsFor(code) names. Throws ActionEnded for the two ending kinds and
@@ -34,25 +33,25 @@ void InstallErrorTrap(Program& program);
 // a code just reported is not shown again, so a run of failing steps with one
 // cause costs the user one box. While an exception is already unwinding (a
 // closing step that fails) the box is shown but nothing is closed or thrown.
-void RaiseError(Program& program, int code);
+void RaiseError(ScreenContext& screen, int code);
 
-// The closing step of an ending kind (the "File: " status line again; the
-// Loading or Saving window closes itself as the action unwinds), then
-// ActionEnded.
-[[noreturn]] void EndAction(Program& program, int code, Afterwards kind);
+// Ends the running action with ActionEnded; what it opened closes itself as
+// it unwinds (the Loading or Saving window, a report's printer device and
+// its status line).
+[[noreturn]] void EndAction(int code, Afterwards kind);
 
 // One action as the trap sees it: while it lives, repeated identical failures
 // are reported once. Scopes nest; an inner one (a save started by Load File or
 // Quit) is an action of its own and the outer one's memory comes back after it.
 class ErrorTrapAction {
  public:
-  explicit ErrorTrapAction(Program& program);
+  explicit ErrorTrapAction(ScreenContext& screen);
   ~ErrorTrapAction();
   ErrorTrapAction(const ErrorTrapAction&) = delete;
   ErrorTrapAction& operator=(const ErrorTrapAction&) = delete;
 
  private:
-  Program& program_;
+  ScreenContext& screen_;
   int outerCode_;
 };
 
@@ -72,18 +71,9 @@ std::optional<int> RunStep(Step&& step) {
 
 // Runs action inside its own ErrorTrapAction. False when the trap ended it.
 template <typename Action>
-bool RunAction(Program& program, Action&& action) {
-  ErrorTrapAction scope(program);
+bool RunAction(ScreenContext& screen, Action&& action) {
+  ErrorTrapAction scope(screen);
   return !RunStep(action).has_value();
-}
-
-// Runs action as RunAction does: the failure that ended it, else the last one
-// it reported and went on after, else 0.
-template <typename Action>
-int FailureOf(Program& program, Action&& action) {
-  ErrorTrapAction scope(program);
-  if (const std::optional<int> code = RunStep(action)) return *code;
-  return program.errorTrap.lastReportedCode;
 }
 
 }  // namespace mkt

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "model/color_scheme.h"
 #include "platform/console.h"
+#include "ui/color_scheme.h"
 
 namespace mkt {
 

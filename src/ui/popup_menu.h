@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "model/color_scheme.h"
 #include "platform/console.h"
+#include "ui/color_scheme.h"
 
 namespace mkt {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "model/color_scheme.h"
 #include "platform/console.h"
 #include "platform/failure_codes.h"
+#include "ui/color_scheme.h"
 
 namespace mkt {
 

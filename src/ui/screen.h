@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "model/color_scheme.h"
 #include "platform/console.h"
 #include "platform/screen_buffer.h"
+#include "ui/color_scheme.h"
 
 namespace mkt {
 

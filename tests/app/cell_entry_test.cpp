@@ -15,8 +15,8 @@ class CellEntryTest : public testing::ProgramTest {
  protected:
   void SetUp() override { UseColor(); }
   // Puts the cursor on grade column c of page p, screen row r (topRow 0).
-  void At(int p, int c, int r = 5) { program.grid = {p, 0, r, GradeScreenColumn(c), c}; }
-  Gradebook& book = program.book;
+  void At(int p, int c, int r = 5) { program.view.grid = {p, 0, r, GradeScreenColumn(c), c}; }
+  Gradebook& book = program.openClass.book;
 };
 
 TEST_F(CellEntryTest, PercentageEntryOpensWithTheTypedDigit) {
@@ -28,8 +28,8 @@ TEST_F(CellEntryTest, PercentageEntryOpensWithTheTypedDigit) {
   EXPECT_FLOAT_EQ(book.classAverage[11], 8);
   EXPECT_FLOAT_EQ(book.studentAverage[1], 8);
   EXPECT_EQ(Text(3, 50, 54), "  8.0");
-  EXPECT_EQ(program.grid.cursorRow, 6);
-  EXPECT_EQ(program.grid.gradeColumn, 3);
+  EXPECT_EQ(program.view.grid.cursorRow, 6);
+  EXPECT_EQ(program.view.grid.gradeColumn, 3);
   EXPECT_EQ(Attr(6, 50), 0x70);
   EXPECT_EQ(Attr(5, 50), 0x17);
 }
@@ -60,7 +60,7 @@ TEST_F(CellEntryTest, LetterColumn) {
     bool boxShown = false;
     for (const BeepRecord& beep : console.Beeps()) boxShown |= beep.hertz == 1800;
     EXPECT_EQ(boxShown, c.problem) << c.old << "/" << c.key;
-    EXPECT_EQ(program.grid.cursorRow, 6);
+    EXPECT_EQ(program.view.grid.cursorRow, 6);
     EXPECT_EQ(console.KeysLeft(), 0u);
   }
 }
@@ -90,7 +90,7 @@ TEST_F(CellEntryTest, StatisticsFollowTheSwitch) {
   }
   EXPECT_DOUBLE_EQ(book.stdDeviation[1], 10);
   EXPECT_EQ(Text(3, 73, 77), " 10.0");
-  EXPECT_EQ(program.grid.cursorRow, 8);
+  EXPECT_EQ(program.view.grid.cursorRow, 8);
 }
 
 TEST_F(CellEntryTest, GradeOnTheLastScreenRowScrolls) {
@@ -98,30 +98,30 @@ TEST_F(CellEntryTest, GradeOnTheLastScreenRowScrolls) {
     int topRow, row, topAfter;
   } cases[] = {{0, 24, 1}, {20, 24, 20}};
   for (const Case& c : cases) {
-    program.grid = {1, c.topRow, 24, 40, 1};
+    program.view.grid = {1, c.topRow, 24, 40, 1};
     Type("0\r");
     EnterCell(program, Key::Character('9'));
-    EXPECT_EQ(program.grid.cursorRow, 24);
-    EXPECT_EQ(program.grid.topRow, c.topAfter);
+    EXPECT_EQ(program.view.grid.cursorRow, 24);
+    EXPECT_EQ(program.view.grid.topRow, c.topAfter);
     EXPECT_EQ(Text(24, 1, 3), std::to_string(c.topAfter + 20) + " ");
   }
 }
 
 TEST_F(CellEntryTest, NamesFollowTheRhythmAndSetTheRosterFlag) {
   DrawMainScreen(program, 1, "", 0);
-  program.grid = {1, 20, 24, 5, 0};
+  program.view.grid = {1, 20, 24, 5, 0};
   Type("mith\r");
   EnterCell(program, Key::Character('S'));
   EXPECT_EQ(book.LastName(40), "Smith");
-  EXPECT_EQ(program.grid.cursorColumn, 20);
-  EXPECT_TRUE(program.rosterChanged);
+  EXPECT_EQ(program.view.grid.cursorColumn, 20);
+  EXPECT_TRUE(program.openClass.rosterChanged);
   EXPECT_EQ(Text(25, 40, 62), "│ Test/Assignmt: <None>");
   EXPECT_EQ(Text(25, 78, 79), "  ");
   Type("ob\r");
   EnterCell(program, Key::Character('B'));
   EXPECT_EQ(book.FirstName(40), "Bob");
-  EXPECT_EQ(program.grid.cursorColumn, 5);
-  EXPECT_EQ(program.grid.StudentRow(), 40);
+  EXPECT_EQ(program.view.grid.cursorColumn, 5);
+  EXPECT_EQ(program.view.grid.StudentRow(), 40);
 }
 
 TEST_F(CellEntryTest, GradesAloneLeaveTheRosterFlag) {
@@ -129,8 +129,8 @@ TEST_F(CellEntryTest, GradesAloneLeaveTheRosterFlag) {
   Press(key::kRight);
   Type("85\r");
   RunMainLoop();
-  EXPECT_TRUE(program.notSaved);
-  EXPECT_FALSE(program.rosterChanged);
+  EXPECT_TRUE(program.openClass.notSaved);
+  EXPECT_FALSE(program.openClass.rosterChanged);
 }
 
 TEST_F(CellEntryTest, DecliningStillMarksTheClassChanged) {
@@ -139,7 +139,7 @@ TEST_F(CellEntryTest, DecliningStillMarksTheClassChanged) {
   Type("n");
   RunMainLoop();
   EXPECT_EQ(book.LastName(1), "Smith");
-  EXPECT_TRUE(program.notSaved);
+  EXPECT_TRUE(program.openClass.notSaved);
 }
 
 TEST_F(CellEntryTest, ABurstOfKeysLosesNothing) {
@@ -160,7 +160,7 @@ TEST_F(CellEntryTest, ABurstOfKeysLosesNothing) {
   EXPECT_EQ(book.Grade(1, 5, 1), "");
   EXPECT_EQ(book.Grade(1, 6, 1), "60");
   EXPECT_FLOAT_EQ(book.classAverage[1], 75);
-  EXPECT_EQ(program.grid.StudentRow(), 3);  // row 7, five up, one down
+  EXPECT_EQ(program.view.grid.StudentRow(), 3);  // row 7, five up, one down
 }
 
 // Whole key scripts through the main loop, as a teacher types or pastes them.
@@ -271,7 +271,7 @@ TEST_F(CellEntryTest, GradeAndPointsTextsAsTypedStoredAndShown) {
     int unused = 0;
     for (const BeepRecord& beep : console.Beeps()) unused += beep.hertz == 800;
     EXPECT_EQ(unused, c.refused ? 1 : 0);
-    EXPECT_EQ(program.grid.StudentRow(), 2);  // Enter moves on either way
+    EXPECT_EQ(program.view.grid.StudentRow(), 2);  // Enter moves on either way
   }
 }
 
@@ -336,8 +336,8 @@ TEST_F(CellEntryTest, AGradeThatLooksWrongIsToldUntilTheNextKey) {
     expected = (" " + expected).substr(0, 39);
     expected.resize(39, ' ');
     EXPECT_EQ(Text(25, 1, 39), expected) << c.typed;
-    EXPECT_EQ(program.statusNoted, *c.note != '\0') << c.typed;
-    program.statusNoted = false;
+    EXPECT_EQ(program.view.statusNoted, *c.note != '\0') << c.typed;
+    program.view.statusNoted = false;
   }
   EXPECT_EQ(book.Grade(1, 1, 1), "1820");  // stored all the same
   EXPECT_EQ(book.Points(1, 1, 2), "88");

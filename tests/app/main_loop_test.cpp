@@ -88,14 +88,15 @@ TEST_F(MainLoopTest, UnusedKeysBeepPageKeysDoNot) {
 
 TEST_F(MainLoopTest, RightAcrossPagesShowsColumnInfo) {
   UseColor();
-  EditColumn(program.book, 17, [&](GradeColumn& column) { column.description = "Quiz 3"; });
-  program.book.classAverage[16] = 70;
+  EditColumn(program.openClass.book, 17,
+             [&](GradeColumn& column) { column.description = "Quiz 3"; });
+  program.openClass.book.classAverage[16] = 70;
   Press(key::kRight);
   for (int i = 0; i < 16; ++i) Press(key::kRight);  // to g16, the last column of page 2
   Press(key::kRight);                               // to g17 on page 3
   RunMainLoop();
-  EXPECT_EQ(program.grid.page, 3);
-  EXPECT_EQ(program.grid.gradeColumn, 1);
+  EXPECT_EQ(program.view.grid.page, 3);
+  EXPECT_EQ(program.view.grid.gradeColumn, 1);
   EXPECT_EQ(Text(4, 40, 42), "g17");
   EXPECT_EQ(Text(25, 40, 62), "│ Test/Assignmt: Quiz 3");
   EXPECT_EQ(Text(25, 78, 78), "%");
@@ -109,37 +110,37 @@ TEST_F(MainLoopTest, HomeAndEndKeepTheColumnAndPage) {
   for (int i = 0; i < 8; ++i) Press(key::kRight);  // page 2, grade column 2
   Press(key::kEnd);
   RunMainLoop();
-  EXPECT_EQ(program.grid.page, 2);
-  EXPECT_EQ(program.grid.gradeColumn, 2);
-  EXPECT_EQ(program.grid.StudentRow(), 40);
+  EXPECT_EQ(program.view.grid.page, 2);
+  EXPECT_EQ(program.view.grid.gradeColumn, 2);
+  EXPECT_EQ(program.view.grid.StudentRow(), 40);
   EXPECT_EQ(Text(5, 1, 3), "21 ");
   EXPECT_EQ(Attr(24, 45), 0x70);
   for (int i = 0; i < 12; ++i) Press(key::kRight);
   Press(key::kEnd);
   Press(key::kHome);
   RunMainLoop();
-  EXPECT_EQ(program.grid.StudentRow(), 1);
-  EXPECT_EQ(program.grid.gradeColumn, 3);
-  EXPECT_EQ(program.grid.page, 3);
+  EXPECT_EQ(program.view.grid.StudentRow(), 1);
+  EXPECT_EQ(program.view.grid.gradeColumn, 3);
+  EXPECT_EQ(program.view.grid.page, 3);
   EXPECT_EQ(Text(5, 1, 3), " 1 ");
   EXPECT_EQ(Attr(5, 50), 0x70);
 }
 
 TEST_F(MainLoopTest, GradeDisplayFromOptionsMenu) {
   UseColor();
-  program.book.SetGrade(1, 1, 1, "95");
-  program.book.studentAverage[1] = 95;
+  program.openClass.book.SetGrade(1, 1, 1, "95");
+  program.openClass.book.studentAverage[1] = 95;
   Press(key::kF3);
   Press(key::kDown);
   Type("\r2\r");
   RunMainLoop();
-  EXPECT_EQ(program.book.GradeDisplay(), kDisplayLetter);
+  EXPECT_EQ(program.openClass.book.GradeDisplay(), kDisplayLetter);
   EXPECT_EQ(Text(5, 35, 40), " A   A");
   Press(key::kF3);
   Press(key::kDown);
   Type("\r\x1b");
   RunMainLoop();
-  EXPECT_EQ(program.book.GradeDisplay(), kDisplayLetter);
+  EXPECT_EQ(program.openClass.book.GradeDisplay(), kDisplayLetter);
 }
 
 TEST_F(MainLoopTest, MenusOpenAndCloseLeavingTheScreen) {

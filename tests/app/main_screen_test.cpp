@@ -58,12 +58,12 @@ TEST_F(MainScreenTest, PageHeadersAndRowNumbers) {
 
 TEST_F(MainScreenTest, AverageColumnInBothDisplays) {
   UseMonochrome();
-  program.book.studentAverage[1] = 89.7f;
-  program.book.studentAverage[2] = 0;
-  program.book.studentAverage[3] = 100;
-  program.book.studentAverage[4] = 5.5f;
-  program.book.SetGrade(1, 1, 1, "95");
-  program.book.SetGrade(1, 2, 1, "I");
+  program.openClass.book.studentAverage[1] = 89.7f;
+  program.openClass.book.studentAverage[2] = 0;
+  program.openClass.book.studentAverage[3] = 100;
+  program.openClass.book.studentAverage[4] = 5.5f;
+  program.openClass.book.SetGrade(1, 1, 1, "95");
+  program.openClass.book.SetGrade(1, 2, 1, "I");
   struct Case {
     int display;
     std::string averages[4];
@@ -71,7 +71,7 @@ TEST_F(MainScreenTest, AverageColumnInBothDisplays) {
   } cases[] = {{kDisplayPercentage, {" 89", "    ", "100", "  5"}, {"95", "I"}},
                {kDisplayLetter, {" B", "    ", " A", " F"}, {"A", "I"}}};
   for (const Case& c : cases) {
-    program.book.SetGradeDisplay(static_cast<std::int16_t>(c.display));
+    program.openClass.book.SetGradeDisplay(static_cast<std::int16_t>(c.display));
     DrawMainScreen(program, 1, "", 0);
     DrawGrid(program, 1, 0);
     for (int i = 0; i < 4; ++i) {
@@ -83,8 +83,8 @@ TEST_F(MainScreenTest, AverageColumnInBothDisplays) {
 }
 
 TEST_F(MainScreenTest, HighlightInBothDisplayTypes) {
-  program.book.SetLastName(3, "Smith");
-  program.book.SetGrade(2, 3, 4, "85");
+  program.openClass.book.SetLastName(3, "Smith");
+  program.openClass.book.SetGrade(2, 3, 4, "85");
   for (bool color : {true, false}) {
     color ? UseColor() : UseMonochrome();
     const int normal = color ? 0x17 : 0x07;
@@ -98,10 +98,10 @@ TEST_F(MainScreenTest, HighlightInBothDisplayTypes) {
     HighlightCell(program, {5, 7, 4, "Smith", "", "85"});
     EXPECT_EQ(Text(7, 5, 19), "Smith          ");
     EXPECT_EQ(Attr(7, 19), 0x70);
-    program.book.SetGradeDisplay(kDisplayLetter);
+    program.openClass.book.SetGradeDisplay(kDisplayLetter);
     HighlightCell(program, {55, 7, 4, "Smith", "", "85"});
     EXPECT_EQ(Text(7, 55, 58), "B   ");
-    program.book.SetGradeDisplay(kDisplayPercentage);
+    program.openClass.book.SetGradeDisplay(kDisplayPercentage);
   }
 }
 
@@ -110,20 +110,21 @@ TEST_F(MainScreenTest, ColumnInfoAndStatistics) {
   DrawMainScreen(program, 1, "", 0);
   ShowColumnInfo(program, 1, 0);
   EXPECT_EQ(Text(25, 40, 80), "│ Test/Assignmt: <None>" + std::string(14, ' ') + "│   ");
-  EditColumn(program.book, 17,
+  EditColumn(program.openClass.book, 17,
              [&](GradeColumn& column) { column.description = std::string(20, 'D'); });
-  EditColumn(program.book, 17, [&](GradeColumn& column) { column.scoreType = kPointsCorrect; });
+  EditColumn(program.openClass.book, 17,
+             [&](GradeColumn& column) { column.scoreType = kPointsCorrect; });
   ShowColumnInfo(program, 3, 1);
   EXPECT_EQ(Text(25, 40, 80), "│ Test/Assignmt: " + std::string(20, 'D') + "│P+ ");
 
-  program.book.classAverage[1] = 85.25f;
-  program.book.stdDeviation[1] = 0;
-  program.grid.gradeColumn = 1;
-  program.redrawCode = kRedrawStatistics;
+  program.openClass.book.classAverage[1] = 85.25f;
+  program.openClass.book.stdDeviation[1] = 0;
+  program.view.grid.gradeColumn = 1;
+  program.view.redrawCode = kRedrawStatistics;
   Redraw(program);
   EXPECT_EQ(Text(3, 40, 57), "Class Ave: 85.3  │");
   EXPECT_EQ(Text(3, 58, 80), "Std Deviation:   0.0  │");
-  EXPECT_EQ(program.redrawCode, kRedrawNothing);
+  EXPECT_EQ(program.view.redrawCode, kRedrawNothing);
 }
 
 }  // namespace

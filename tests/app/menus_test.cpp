@@ -51,13 +51,14 @@ class MenusTest : public testing::ProgramTest {
     Grades(1, {"50", "50"}, false);
     Grades(2, {"70", "80", "90"}, true);
     std::filesystem::create_directory(folder / "MATH");
-    ASSERT_TRUE(Save(program, folder / "MATH/ALG1.GP1"));
-    program.book = Gradebook{};
-    program.currentFileName.clear();
+    ASSERT_TRUE(
+        Save(program.openClass, program.screen, program.settings, folder / "MATH/ALG1.GP1"));
+    program.openClass.book = Gradebook{};
+    program.openClass.currentFileName.clear();
     Grades(1, {"40", "60"}, true);
     Grades(2, {"75", "75"}, true);
   }
-  Gradebook& book() { return program.book; }
+  Gradebook& book() { return program.openClass.book; }
   std::string File(const std::string& relative) const {
     return testing::ReadBytes(folder / relative);
   }
@@ -99,7 +100,7 @@ TEST_F(MenusTest, NoChangeLostAndStatisticsOfTheClassOnScreen) {
       {"New File with nothing unsaved asks nothing",
        [this] {
          Grades(1, {"85"}, false);
-         program.notSaved = false;
+         program.openClass.notSaved = false;
        },
        {kF1, "\r"},
        [this] {
@@ -107,16 +108,16 @@ TEST_F(MenusTest, NoChangeLostAndStatisticsOfTheClassOnScreen) {
          EXPECT_EQ(book().Grade(1, 1, 1), "");
        }},
       {"Grade Display changed marks the class unsaved",
-       [this] { program.notSaved = false; },
+       [this] { program.openClass.notSaved = false; },
        {kF3, kDown, "\r", "2\r"},
        [this] {
          EXPECT_EQ(book().GradeDisplay(), kDisplayLetter);
-         EXPECT_TRUE(program.notSaved);
+         EXPECT_TRUE(program.openClass.notSaved);
        }},
       {"Grade Display chosen as it was changes nothing",
-       [this] { program.notSaved = false; },
+       [this] { program.openClass.notSaved = false; },
        {kF3, kDown, "\r", "1\r"},
-       [this] { EXPECT_FALSE(program.notSaved); }},
+       [this] { EXPECT_FALSE(program.openClass.notSaved); }},
       {"a grade without points asks before it goes; n keeps it",
        [this] {
          Grades(1, {"80"}, false);
@@ -128,7 +129,7 @@ TEST_F(MenusTest, NoChangeLostAndStatisticsOfTheClassOnScreen) {
          EXPECT_TRUE(Asked(kChangeQuestion));
          EXPECT_EQ(book().Grade(1, 1, 1), "80");
          EXPECT_EQ(book().Points(1, 1, 1), "");
-         EXPECT_EQ(program.grid.cursorRow, 6);
+         EXPECT_EQ(program.view.grid.cursorRow, 6);
        }},
       {"a grade without points asks before it goes; y takes the points",
        [this] {
@@ -144,11 +145,11 @@ TEST_F(MenusTest, NoChangeLostAndStatisticsOfTheClassOnScreen) {
       {"Load File shows the deviations of the class loaded",
        [this] {
          SaveOtherClass();
-         program.notSaved = false;
+         program.openClass.notSaved = false;
        },
        {kF1, kDown, "\r", "MATH\r1\rALG1\r", kRight, kRight},
        [this] {
-         EXPECT_EQ(program.currentFileName, folder / "MATH/ALG1.GP1");
+         EXPECT_EQ(program.openClass.currentFileName, folder / "MATH/ALG1.GP1");
          EXPECT_EQ(book().stdDeviation[1], 0.0);
          EXPECT_DOUBLE_EQ(book().stdDeviation[2], 10.0);
          EXPECT_EQ(Text(3, 40, 54), "Class Ave: 50.0");
@@ -157,7 +158,7 @@ TEST_F(MenusTest, NoChangeLostAndStatisticsOfTheClassOnScreen) {
       {"New File clears the deviations",
        [this] {
          Grades(1, {"40", "60"}, true);
-         program.notSaved = false;
+         program.openClass.notSaved = false;
        },
        {kF1, "\r", kRight, kRight},
        [this] {
@@ -167,13 +168,13 @@ TEST_F(MenusTest, NoChangeLostAndStatisticsOfTheClassOnScreen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    program.book = Gradebook{};
-    SetGradeColumnDefaults(program.book);
-    program.grid = GridPosition{};
-    program.currentFileName.clear();
-    program.remembered = {};
-    program.notSaved = true;
-    program.rosterChanged = false;
+    program.openClass.book = Gradebook{};
+    SetGradeColumnDefaults(program.openClass.book);
+    program.view.grid = GridPosition{};
+    program.openClass.currentFileName.clear();
+    program.openClass.remembered = {};
+    program.openClass.notSaved = true;
+    program.openClass.rosterChanged = false;
     c.setup();
     rows12.clear();
     PressAll(c.keys);

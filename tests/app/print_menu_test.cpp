@@ -17,11 +17,11 @@ class PrintMenuTest : public testing::ProgramTest {
   void SetUp() override {
     UseColor();
     program.settings.startFolder = folder.Path();  // the port menu writes the settings file
-    program.printerDevices.port[1].paths = {folder / "lp0", ""};
-    program.printerDevices.timeoutMs = 200;
+    program.settings.printerDevices.port[1].paths = {folder / "lp0", ""};
+    program.settings.printerDevices.timeoutMs = 200;
     program.settings.printerDevice = "LPT1:BIN";
-    program.currentFileName = "/home/t/MATH/ALG1.GP1";
-    program.book.SetLastName(1, "Adams");
+    program.openClass.currentFileName = "/home/t/MATH/ALG1.GP1";
+    program.openClass.book.SetLastName(1, "Adams");
   }
   // F2, the report's item and a key for the box; returns the titles of the
   // problem boxes that were shown.
@@ -54,7 +54,8 @@ TEST_F(PrintMenuTest, EveryDeviceFailureShowsItsCodeAndComesBack) {
     if (c.title == " PROBLEM  24 ") {
       ASSERT_EQ(::mkfifo((folder / "lp0").c_str(), 0600), 0);
     }
-    if (c.title == " PROBLEM  27 ") program.printerDevices.port[1].paths = {"/dev/full", ""};
+    if (c.title == " PROBLEM  27 ")
+      program.settings.printerDevices.port[1].paths = {"/dev/full", ""};
     const std::string titles = PrintAndReadBoxes(c.item);
     EXPECT_EQ(titles.find(c.title), 0u) << c.name << ": " << titles;
     EXPECT_EQ(titles.find("PROBLEM", 2), std::string::npos) << c.name << ": one box only";

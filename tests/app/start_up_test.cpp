@@ -58,17 +58,17 @@ class StartUpTest : public ::testing::Test {
 
 TEST_F(StartUpTest, FirstStartWritesTheDefaultsAndComesUpInMonochrome) {
   console.SetHasColors(true);
-  program.notSaved = true;
-  program.grid.page = 4;
-  program.currentFileName = "left over";
+  program.openClass.notSaved = true;
+  program.view.grid.page = 4;
+  program.openClass.currentFileName = "left over";
   StartUp(program, folder.Path());
 
   EXPECT_EQ(ReadBytes(ConfigPath()), ConfigDefaultBytes());
   const Settings& settings = program.settings;
   EXPECT_EQ(settings.displayType, kMonochrome);
-  EXPECT_EQ(settings.colors.normal.foreground, 7);
-  EXPECT_EQ(settings.colors.normal.background, 0);
-  EXPECT_EQ(settings.colors.editor.background, 7);
+  EXPECT_EQ(program.screen.colors.normal.foreground, 7);
+  EXPECT_EQ(program.screen.colors.normal.background, 0);
+  EXPECT_EQ(program.screen.colors.editor.background, 7);
   EXPECT_EQ(settings.printerDevice, "LPT1:BIN");
   EXPECT_EQ(settings.printerInit, "");
   EXPECT_EQ(settings.condensedOn, "\x0F");
@@ -80,12 +80,12 @@ TEST_F(StartUpTest, FirstStartWritesTheDefaultsAndComesUpInMonochrome) {
   EXPECT_EQ(settings.calendar.todayYear, 1992);
   EXPECT_EQ(settings.calendar.month[9].name, "September");
 
-  EXPECT_FALSE(program.notSaved);
-  EXPECT_EQ(program.grid.page, 1);
-  EXPECT_EQ(program.grid.topRow, 0);
-  EXPECT_EQ(program.currentFileName, "");
-  EXPECT_EQ(program.book.Column(48).weight, 1);
-  EXPECT_EQ(program.book.Column(48).scoreType, kPercentageCorrect);
+  EXPECT_FALSE(program.openClass.notSaved);
+  EXPECT_EQ(program.view.grid.page, 1);
+  EXPECT_EQ(program.view.grid.topRow, 0);
+  EXPECT_EQ(program.openClass.currentFileName, "");
+  EXPECT_EQ(program.openClass.book.Column(48).weight, 1);
+  EXPECT_EQ(program.openClass.book.Column(48).scoreType, kPercentageCorrect);
   EXPECT_EQ(console.Beeps().size(), 0u);
 
   // The screen is clear in the normal colours.
@@ -137,7 +137,7 @@ TEST_F(StartUpTest, DisplayTypeFromFieldFiveAndTheTerminal) {
     StartUp(started, folder.Path());
     EXPECT_EQ(started.settings.displayType, c.type) << c.colors;
     EXPECT_EQ(ReadBytes(ConfigPath())[13], c.storedAfter) << c.colors;
-    EXPECT_EQ(started.settings.colors.normal.background, c.normalBackground) << c.colors;
+    EXPECT_EQ(started.screen.colors.normal.background, c.normalBackground) << c.colors;
   }
 }
 
@@ -215,7 +215,7 @@ TEST_F(StartUpTest, AnUnreachableStartFolderCostsOneBoxAndStartUpGoesOn) {
   EXPECT_EQ(console.KeysLeft(), 0u);
   EXPECT_EQ(program.settings.displayType, kMonochrome);
   EXPECT_EQ(program.settings.calendar.todayMonth, 5);
-  EXPECT_EQ(program.errorTrap.actionDepth, 0);
+  EXPECT_EQ(program.screen.errorTrap.actionDepth, 0);
 }
 
 // Every role of both schemes, as the screens show them.
@@ -235,7 +235,7 @@ TEST(ApplyColorScheme, PairsForEachDisplayType) {
     program.settings.displayType = c.displayType;
     ApplyColorScheme(program);
     std::vector<int> pairs;
-    const ColorScheme& s = program.settings.colors;
+    const ColorScheme& s = program.screen.colors;
     for (const ColorPair& p :
          {s.normal, s.editor, s.bar, s.message, s.query, s.field, s.menu, s.menuBar}) {
       pairs.push_back(p.foreground);

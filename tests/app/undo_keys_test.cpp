@@ -39,8 +39,8 @@ class UndoKeysTest : public testing::ProgramTest {
     UseColor();
     // A class as loaded: two students, grades in g1 (Points Correct of 20,
     // statistics on) and g2, g9 on page 2.
-    program.book = Gradebook();
-    Gradebook& book = program.book;
+    program.openClass.book = Gradebook();
+    Gradebook& book = program.openClass.book;
     book.SetLastName(1, "Baker");
     book.SetFirstName(1, "Ann");
     book.SetLastName(2, "Adams");
@@ -56,9 +56,9 @@ class UndoKeysTest : public testing::ProgramTest {
     book.SetPageFlag(1, 1);
     book.SetPageFlag(2, 1);
     RecomputeAllFigures(book);
-    program.rosterChanged = true;
-    program.history.Reset();
-    program.history.MarkSaved();
+    program.openClass.rosterChanged = true;
+    program.openClass.history.Reset();
+    program.openClass.history.MarkSaved();
   }
   // The keys one after another, the teacher pausing after each move up or
   // down (a move drops the arrows already waiting, as for a held key).
@@ -109,31 +109,31 @@ TEST_F(UndoKeysTest, EveryKindOfChangeIsUndoneAndRedoneWhole) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     SetUp();
-    program.grid = GridPosition();
-    program.notSaved = false;
-    const std::string before = Stored(program.book);
+    program.view.grid = GridPosition();
+    program.openClass.notSaved = false;
+    const std::string before = Stored(program.openClass.book);
     Run(test.keys);
-    const std::string after = Stored(program.book);
+    const std::string after = Stored(program.openClass.book);
     ASSERT_TRUE(after != before);
-    EXPECT_TRUE(program.notSaved);
+    EXPECT_TRUE(program.openClass.notSaved);
 
     Run({kUndo});
-    EXPECT_TRUE(Stored(program.book) == before);
-    EXPECT_EQ(program.notSaved, !test.savedAfterUndo);
+    EXPECT_TRUE(Stored(program.openClass.book) == before);
+    EXPECT_EQ(program.openClass.notSaved, !test.savedAfterUndo);
     EXPECT_TRUE(StatusSays(test.undone)) << Text(25, 1, 39);
-    ExpectFreshFigures(program.book);
+    ExpectFreshFigures(program.openClass.book);
 
     Run({kRedo});
-    EXPECT_TRUE(Stored(program.book) == after);
-    EXPECT_TRUE(program.notSaved);
+    EXPECT_TRUE(Stored(program.openClass.book) == after);
+    EXPECT_TRUE(program.openClass.notSaved);
     EXPECT_TRUE(StatusSays("Redone:")) << Text(25, 1, 39);
-    ExpectFreshFigures(program.book);
+    ExpectFreshFigures(program.openClass.book);
 
     // Nothing left to redo: a beep, and the class stays.
     const std::size_t beeps = console.Beeps().size();
     Run({kRedo});
     EXPECT_EQ(console.Beeps().size(), beeps + 1);
-    EXPECT_TRUE(Stored(program.book) == after);
+    EXPECT_TRUE(Stored(program.openClass.book) == after);
     // The next key puts the file back on the status line.
     Run({kDown});
     EXPECT_TRUE(StatusSays("File:")) << Text(25, 1, 39);
@@ -142,36 +142,36 @@ TEST_F(UndoKeysTest, EveryKindOfChangeIsUndoneAndRedoneWhole) {
 
 // Each Run starts as the main loop does, on row 1's last name.
 TEST_F(UndoKeysTest, StepsGoBackInOrderAndANewStepEndsTheRedo) {
-  const std::string loaded = Stored(program.book);
+  const std::string loaded = Stored(program.openClass.book);
   const std::vector<Keystrokes> toG3{kRight, kRight, kRight, kRight};
   std::vector<Keystrokes> keys = toG3;
   keys.insert(keys.end(), {"70\r", "71\r"});  // g3 of rows 1 and 2
   Run(keys);
-  const std::string two = Stored(program.book);
+  const std::string two = Stored(program.openClass.book);
   Run({kUndo});
-  EXPECT_EQ(program.book.Grade(1, 2, 3), "");
-  EXPECT_EQ(program.book.Grade(1, 1, 3), "70");
-  EXPECT_TRUE(program.notSaved);
+  EXPECT_EQ(program.openClass.book.Grade(1, 2, 3), "");
+  EXPECT_EQ(program.openClass.book.Grade(1, 1, 3), "70");
+  EXPECT_TRUE(program.openClass.notSaved);
   Run({kUndo});
-  EXPECT_TRUE(Stored(program.book) == loaded);
-  EXPECT_FALSE(program.notSaved);
+  EXPECT_TRUE(Stored(program.openClass.book) == loaded);
+  EXPECT_FALSE(program.openClass.notSaved);
   const std::size_t beeps = console.Beeps().size();
   Run({kUndo});  // nothing more
   EXPECT_EQ(console.Beeps().size(), beeps + 1);
   Run({kRedo, kRedo});
-  EXPECT_TRUE(Stored(program.book) == two);
+  EXPECT_TRUE(Stored(program.openClass.book) == two);
   // Two undone, one redone, then a change: the step still undone is gone
   // for good.
   Run({kUndo, kUndo, kRedo});
   keys = toG3;
   keys.insert(keys.end(), {kDown, kDown, "5\r"});  // g3 of row 3
   Run(keys);
-  EXPECT_EQ(program.book.Grade(1, 2, 3), "");
-  EXPECT_EQ(program.book.Grade(1, 3, 3), "5");
-  EXPECT_EQ(program.history.Redo(program.book), -1);
+  EXPECT_EQ(program.openClass.book.Grade(1, 2, 3), "");
+  EXPECT_EQ(program.openClass.book.Grade(1, 3, 3), "5");
+  EXPECT_EQ(program.openClass.history.Redo(program.openClass.book), -1);
   Run({kUndo, kUndo});
-  EXPECT_TRUE(Stored(program.book) == loaded);
-  EXPECT_FALSE(program.notSaved);
+  EXPECT_TRUE(Stored(program.openClass.book) == loaded);
+  EXPECT_FALSE(program.openClass.notSaved);
 }
 
 // Only the main screen takes the two keys: in a field, a menu and a
@@ -184,37 +184,37 @@ TEST_F(UndoKeysTest, CtrlZAndCtrlYUndoNothingInAFieldAMenuOrAQuestion) {
       {kF3, kDown, kDown, "\r", kUndo, kEsc}};  // in a question
   for (const auto& more : elsewhere) keys.insert(keys.end(), more.begin(), more.end());
   Run(keys);
-  EXPECT_EQ(program.book.Grade(1, 1, 3), "70");
-  EXPECT_EQ(program.book.Grade(1, 2, 3), "6");
-  EXPECT_EQ(program.book.LastName(1), "Baker");  // not alphabetized
+  EXPECT_EQ(program.openClass.book.Grade(1, 1, 3), "70");
+  EXPECT_EQ(program.openClass.book.Grade(1, 2, 3), "6");
+  EXPECT_EQ(program.openClass.book.LastName(1), "Baker");  // not alphabetized
   Run({kUndo});
-  EXPECT_EQ(program.book.Grade(1, 2, 3), "");
-  EXPECT_EQ(program.book.Grade(1, 1, 3), "70");
+  EXPECT_EQ(program.openClass.book.Grade(1, 2, 3), "");
+  EXPECT_EQ(program.openClass.book.Grade(1, 1, 3), "70");
 }
 
 // A grade on page 2, row 30; the cursor taken to page 1, row 1: the undo
 // shows page 2 with row 30, the cursor on g9, the figures as if worked out
 // afresh and on the statistics line.
 TEST_F(UndoKeysTest, UndoGoesToTheChangedCellOnAnotherPage) {
-  Gradebook& book = program.book;
+  Gradebook& book = program.openClass.book;
   book.SetLastName(30, "Young");
   EditColumn(book, 9, [](GradeColumn& c) { c.statisticsOn = 1; });
   book.SetGrade(2, 1, 1, "90");
   RecomputeAllFigures(book);
-  program.history.Reset();
+  program.openClass.history.Reset();
   std::vector<Keystrokes> keys{key::kEnd};                // row 40
   for (int i = 0; i < 10; ++i) keys.push_back(kRight);    // to g9
   for (int i = 0; i < 10; ++i) keys.push_back(key::kUp);  // to row 30
   keys.insert(keys.end(), {"50\r", key::kHome, key::kLeft});
   Run(keys);
   EXPECT_EQ(book.Grade(2, 30, 1), "50");
-  ASSERT_EQ(program.grid.page, 1);
+  ASSERT_EQ(program.view.grid.page, 1);
   Run({kUndo});
   EXPECT_EQ(book.Grade(2, 30, 1), "");
-  EXPECT_EQ(program.grid.page, 2);
-  EXPECT_EQ(program.grid.StudentRow(), 30);
-  EXPECT_EQ(program.grid.gradeColumn, 1);
-  EXPECT_EQ(program.grid.cursorColumn, GradeScreenColumn(1));
+  EXPECT_EQ(program.view.grid.page, 2);
+  EXPECT_EQ(program.view.grid.StudentRow(), 30);
+  EXPECT_EQ(program.view.grid.gradeColumn, 1);
+  EXPECT_EQ(program.view.grid.cursorColumn, GradeScreenColumn(1));
   EXPECT_EQ(Text(3, 2, 9), "Page:  2");
   EXPECT_TRUE(StatusSays("Undone: g9 of Young")) << Text(25, 1, 39);
   ExpectFreshFigures(book);

@@ -36,15 +36,16 @@ class CalendarTest : public ::testing::Test {
  protected:
   void Load(const std::string& today) {
     console.SetToday(today);
-    LoadCalendarTables(program);
+    LoadCalendarTables(screen, settings);
   }
   HeadlessConsole console;
-  Program program{console};
+  ScreenContext screen{console};
+  Settings settings;
 };
 
 TEST_F(CalendarTest, TablesAndToday) {
   Load("09-05-1993");
-  const CalendarTables& tables = program.settings.calendar;
+  const CalendarTables& tables = settings.calendar;
   EXPECT_EQ(tables.dayName[1], "Sunday");
   EXPECT_EQ(tables.dayName[4], "Wednesday");
   EXPECT_EQ(tables.dayName[7], "Saturday");
@@ -61,12 +62,12 @@ TEST_F(CalendarTest, TablesAndToday) {
 }
 
 TEST_F(CalendarTest, AMonthReachingTheSixthWeek) {
-  program.settings.colors.normal = {7, 1};
+  screen.colors.normal = {7, 1};
   console.SetColors(7, 1);  // as the main screen leaves them
   Load("05-20-1992");
   console.Press(key::kF1);
   console.Type("x");
-  ShowCalendar(program);
+  ShowCalendar(screen, settings);
 
   EXPECT_EQ(
       console.Row(2), "╒" + [] {
@@ -106,7 +107,7 @@ TEST_F(CalendarTest, AMonthReachingTheSixthWeek) {
 TEST_F(CalendarTest, TitlePlacesDayAndYearBehindTheName) {
   Load("09-05-1993");
   console.Type(" ");
-  ShowCalendar(program);
+  ShowCalendar(screen, settings);
   EXPECT_EQ(console.Text(3, 32, 44), "September 5  ");
   EXPECT_EQ(console.Text(3, 45, 50), " 1993 ");
   // A 30-day month starting on Wednesday ends in the fifth week, on Thursday.

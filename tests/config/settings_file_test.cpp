@@ -27,24 +27,26 @@ const std::string kDefaults = std::string(
 class SettingsFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    program.settings.startFolder = folder.Path();
-    InstallErrorTrap(program);
+    settings.startFolder = folder.Path();
+    InstallErrorTrap(screen);
   }
   std::string File() const { return ReadBytes(folder / kConfigFileName); }
 
   TempFolder folder;
   HeadlessConsole console;
-  Program program{console};
+  ScreenContext screen{console};
+  Settings settings;
 };
 
 TEST_F(SettingsFileTest, DefaultsAreTheSixtySevenBytes) {
   EXPECT_EQ(ConfigDefaultBytes(), kDefaults);
-  WriteConfigDefaults(program);
+  WriteConfigDefaults(screen, settings);
   EXPECT_EQ(File(), kDefaults);
   const char* expected[] = {"0001", "0130",     "1", "01",         "06",
                             "0",    "70077070", "0", "0123456789", "0000000000"};
   for (int field = 0; field < kConfigFields; ++field) {
-    EXPECT_EQ(ReadConfigField(program, static_cast<ConfigField>(field)), expected[field]) << field;
+    EXPECT_EQ(ReadConfigField(screen, settings, static_cast<ConfigField>(field)), expected[field])
+        << field;
   }
 }
 
@@ -54,37 +56,37 @@ TEST_F(SettingsFileTest, StartUpCheckKeepsRightTagsAndRewritesAnyChangedTagByte)
   kept[8] = 4;     // COM2
   kept[40] = 'x';  // a reserved byte no check looks at
   WriteBytes(folder / kConfigFileName, kept);
-  CheckConfigFile(program);
+  CheckConfigFile(screen, settings);
   EXPECT_EQ(File(), kept);
 
   for (int offset = 0; offset < 8; ++offset) {
     std::string foreign = kept;
     foreign[static_cast<std::size_t>(offset)] ^= 0x01;
     WriteBytes(folder / kConfigFileName, foreign);
-    CheckConfigFile(program);
+    CheckConfigFile(screen, settings);
     EXPECT_EQ(File(), kDefaults) << "tag byte " << offset;
   }
 }
 
 TEST_F(SettingsFileTest, MissingOrEmptyFileGetsTheDefaults) {
-  CheckConfigFile(program);
+  CheckConfigFile(screen, settings);
   EXPECT_EQ(File(), kDefaults);
   WriteBytes(folder / kConfigFileName, "");
-  CheckConfigFile(program);
+  CheckConfigFile(screen, settings);
   EXPECT_EQ(File(), kDefaults);
   EXPECT_EQ(console.Beeps().size(), 0u);  // without a message
 }
 
 TEST_F(SettingsFileTest, ChoicesLandInTheirBytes) {
-  WriteConfigDefaults(program);
+  WriteConfigDefaults(screen, settings);
   console.Press(key::kDown);
   console.Press(key::kEnter);
-  ChoosePrinterPort(program);
+  ChoosePrinterPort(screen, settings);
   console.Press(key::kUp);  // wraps to the last printer, plain text
   console.Press(key::kUp);  // the seventh
   console.Press(key::kEnter);
-  ChoosePrinterType(program);
-  ASSERT_EQ(WriteConfigField(program, ConfigField::kDisplayType, "1"), 0);  // Color
+  ChoosePrinterType(screen, settings);
+  ASSERT_EQ(WriteConfigField(screen, settings, ConfigField::kDisplayType, "1"), 0);  // Color
 
   std::string expected = kDefaults;
   expected[8] = 2;
@@ -92,8 +94,8 @@ TEST_F(SettingsFileTest, ChoicesLandInTheirBytes) {
   expected[10] = 7;
   expected[13] = 1;
   EXPECT_EQ(File(), expected);
-  EXPECT_EQ(program.settings.printerDevice, "LPT2:BIN");
-  EXPECT_EQ(program.settings.condensedOn, "\x1B[");
+  EXPECT_EQ(settings.printerDevice, "LPT2:BIN");
+  EXPECT_EQ(settings.condensedOn, "\x1B[");
 }
 
 TEST_F(SettingsFileTest, WrongLengthOrFieldNumberIsRefused) {
@@ -103,20 +105,20 @@ TEST_F(SettingsFileTest, WrongLengthOrFieldNumberIsRefused) {
   };
   const Case cases[] = {{3, "7"}, {3, "007"}, {12, "1"}, {-1, "1"}, {10, "1"}, {8, ""}};
   for (const Case& c : cases) {
-    EXPECT_EQ(WriteConfigField(program, static_cast<ConfigField>(c.field), c.value), 1)
+    EXPECT_EQ(WriteConfigField(screen, settings, static_cast<ConfigField>(c.field), c.value), 1)
         << c.field << " " << c.value;
   }
   EXPECT_FALSE(Exists(folder / kConfigFileName));
-  WriteConfigDefaults(program);
+  WriteConfigDefaults(screen, settings);
   for (const Case& c : cases)
-    EXPECT_EQ(WriteConfigField(program, static_cast<ConfigField>(c.field), c.value), 1);
+    EXPECT_EQ(WriteConfigField(screen, settings, static_cast<ConfigField>(c.field), c.value), 1);
   EXPECT_EQ(File(), kDefaults);
 }
 
 TEST_F(SettingsFileTest, TextFieldsKeepTheirCharacters) {
-  WriteConfigDefaults(program);
-  ASSERT_EQ(WriteConfigField(program, ConfigField::kReserved8, "ABCDEFGHIJ"), 0);
-  EXPECT_EQ(ReadConfigField(program, ConfigField::kReserved8), "ABCDEFGHIJ");
+  WriteConfigDefaults(screen, settings);
+  ASSERT_EQ(WriteConfigField(screen, settings, ConfigField::kReserved8, "ABCDEFGHIJ"), 0);
+  EXPECT_EQ(ReadConfigField(screen, settings, ConfigField::kReserved8), "ABCDEFGHIJ");
   EXPECT_EQ(File().substr(23, 10), "ABCDEFGHIJ");
   EXPECT_EQ(File().size(), 67u);
 }
@@ -124,17 +126,17 @@ TEST_F(SettingsFileTest, TextFieldsKeepTheirCharacters) {
 TEST_F(SettingsFileTest, AShortFileReadsTheDefaultsForItsMissingBytes) {
   // Nine bytes: tags and the port 3, nothing more.
   WriteBytes(folder / kConfigFileName, std::string("\x00\x00\x00\x01\x00\x01\x03\x00\x03", 9));
-  EXPECT_EQ(ReadConfigField(program, ConfigField::kPrinterPort), "3");
-  EXPECT_EQ(ReadConfigField(program, ConfigField::kPrinterType), "01");
-  EXPECT_EQ(ReadConfigField(program, ConfigField::kDisplayType), "0");
-  EXPECT_EQ(ReadConfigField(program, ConfigField::kReserved9), "0000000000");
+  EXPECT_EQ(ReadConfigField(screen, settings, ConfigField::kPrinterPort), "3");
+  EXPECT_EQ(ReadConfigField(screen, settings, ConfigField::kPrinterType), "01");
+  EXPECT_EQ(ReadConfigField(screen, settings, ConfigField::kDisplayType), "0");
+  EXPECT_EQ(ReadConfigField(screen, settings, ConfigField::kReserved9), "0000000000");
   WriteBytes(folder / kConfigFileName, std::string("\x00\x00\x00\x01\x00\x01\x03\x00\x03\x00", 10));
-  EXPECT_EQ(ReadConfigField(program, ConfigField::kPrinterType),
+  EXPECT_EQ(ReadConfigField(screen, settings, ConfigField::kPrinterType),
             "01");  // one byte from the file, one from the defaults
-  EXPECT_EQ(ReadConfigField(program, static_cast<ConfigField>(99)), "");
+  EXPECT_EQ(ReadConfigField(screen, settings, static_cast<ConfigField>(99)), "");
   // A byte no digit stands for still reads without harm.
   WriteBytes(folder / kConfigFileName, std::string(9, '\xFF'));
-  EXPECT_EQ(ReadConfigField(program, ConfigField::kPrinterPort).size(), 1u);
+  EXPECT_EQ(ReadConfigField(screen, settings, ConfigField::kPrinterPort).size(), 1u);
 }
 
 // Zeros where a short file ends would read as port 0 and printer type 00
@@ -171,9 +173,9 @@ TEST_F(SettingsFileTest, AShortFileIsCompletedWithTheDefaultsBytes) {
     std::filesystem::remove(folder / kConfigFileName);
     if (c.exists) WriteBytes(folder / kConfigFileName, c.before);
     if (c.check) {
-      CheckConfigFile(program);
+      CheckConfigFile(screen, settings);
     } else {
-      ASSERT_EQ(WriteConfigField(program, ConfigField::kDisplayType, "1"), 0) << c.name;
+      ASSERT_EQ(WriteConfigField(screen, settings, ConfigField::kDisplayType, "1"), 0) << c.name;
     }
     EXPECT_EQ(File(), c.after) << c.name;
   }
@@ -181,13 +183,13 @@ TEST_F(SettingsFileTest, AShortFileIsCompletedWithTheDefaultsBytes) {
 }
 
 TEST_F(SettingsFileTest, AFailedWriteLeavesTheOldFileWhole) {
-  WriteConfigDefaults(program);
+  WriteConfigDefaults(screen, settings);
   console.Type(" ");
   bool finished;
   {
     testing::FileSizeLimit limit(20);
-    finished =
-        RunAction(program, [&] { WriteConfigField(program, ConfigField::kDisplayType, "1"); });
+    finished = RunAction(
+        screen, [&] { WriteConfigField(screen, settings, ConfigField::kDisplayType, "1"); });
   }
   EXPECT_FALSE(finished);  // Disk full ends the action
   EXPECT_EQ(console.Beeps().size(), 1u);
@@ -210,8 +212,8 @@ TEST_F(SettingsFileTest, DisplayTypeFollowsFieldFiveAndTheTerminal) {
     bytes[13] = c.stored;
     WriteBytes(folder / kConfigFileName, bytes);
     console.SetHasColors(c.colors);
-    ReadDisplayType(program);
-    EXPECT_EQ(program.settings.displayType, c.type) << c.colors << int(c.stored);
+    ReadDisplayType(screen, settings);
+    EXPECT_EQ(settings.displayType, c.type) << c.colors << int(c.stored);
     EXPECT_EQ(File()[13], c.storedAfter) << c.colors << int(c.stored);
   }
 }
@@ -220,8 +222,8 @@ TEST_F(SettingsFileTest, AnExistingFileNamedInOtherLettersIsTheFile) {
   std::string bytes = kDefaults;
   bytes[8] = 5;
   WriteBytes(folder / "@xmkt.cfg", bytes);
-  EXPECT_EQ(ReadConfigField(program, ConfigField::kPrinterPort), "5");
-  ASSERT_EQ(WriteConfigField(program, ConfigField::kPrinterPort, "3"), 0);
+  EXPECT_EQ(ReadConfigField(screen, settings, ConfigField::kPrinterPort), "5");
+  ASSERT_EQ(WriteConfigField(screen, settings, ConfigField::kPrinterPort, "3"), 0);
   EXPECT_EQ(ReadBytes(folder / "@xmkt.cfg")[8], 3);
   EXPECT_FALSE(Exists(folder / kConfigFileName));
 }

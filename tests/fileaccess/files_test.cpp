@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "fileaccess/folder.h"
 #include "fileaccess/plain_path.h"
 #include "support/file_size_limit.h"
 #include "support/temp_folder.h"
@@ -138,18 +139,6 @@ TEST(Files, AtomicWriteIntoAReadOnlyFolderFails) {
   EXPECT_EQ(names, std::vector<std::string>{"MATH.GP1"});
 }
 
-TEST(Files, CopyIsExactAndReplaces) {
-  TempFolder folder;
-  std::string bytes;
-  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
-  WriteBytes(folder / "MATH.GP1", bytes);
-  WriteBytes(folder / "MATH.BK1", "stale backup that is longer than nothing");
-  ASSERT_EQ(CopyFile(folder / "MATH.GP1", folder / "MATH.BK1"), 0);
-  EXPECT_EQ(ReadBytes(folder / "MATH.BK1"), bytes);
-  EXPECT_EQ(CopyFile(folder / "NONE.GP1", folder / "NONE.BK1"), 53);
-  EXPECT_FALSE(Exists(folder / "NONE.BK1"));
-}
-
 TEST(Files, MakeFolderAcceptsAnExistingFolderButNotAFile) {
   TempFolder folder;
   EXPECT_EQ(MakeFolder(folder / "MATH"), 0);
@@ -166,6 +155,8 @@ TEST(Files, OnlyRegularFilesAreReadOrReplacedAndNothingWaits) {
   std::filesystem::create_symlink("/dev/zero", folder / "zero");
   std::filesystem::create_symlink(folder / "real", folder / "link");
   std::filesystem::create_directory(folder / "folder");
+  Folder held;
+  ASSERT_EQ(LocateFolder(folder.Path(), held), 0);
   for (const char* name : {"fifo", "zero", "link", "folder"}) {
     const std::string path = folder / name;
     const auto type = std::filesystem::symlink_status(path).type();
@@ -175,7 +166,7 @@ TEST(Files, OnlyRegularFilesAreReadOrReplacedAndNothingWaits) {
     EXPECT_EQ(ReadBytesAt(path, 0, 8, bytes), 75) << name;
     EXPECT_EQ(WriteFileAtomically(path, "new"), 75) << name;
     std::string staged;
-    EXPECT_EQ(StageFile(path, "new", staged), 75) << name;
+    EXPECT_EQ(StageFile(held, name, "new", staged), 75) << name;
     EXPECT_EQ(std::filesystem::symlink_status(path).type(), type) << name;
   }
   EXPECT_EQ(ReadBytes(folder / "real"), "real bytes");
@@ -199,7 +190,6 @@ TEST(Files, ReadingStopsAtTheBound) {
 }
 
 TEST(Files, StagedNamesAreTheProgramsOwn) {
-  EXPECT_EQ(StagedFilePrefix("/s/MATH/ALG1.GP1"), ".mkt+ALG1.GP1+");
   EXPECT_TRUE(IsStagedFileFor(".mkt+ALG1.GP1+a1B2c3", "/s/MATH/ALG1.GP1"));
   for (const char* name : {".ALG1.GP1.a1B2c3", ".ALG1.GP1.backup", ".mkt+ALG1.GP1+a1B2c",
                            ".mkt+ALG1.CF1+a1B2c3", ".mkt+ALG1.GP1+a1B2c3d"}) {
@@ -252,6 +242,39 @@ TEST(Files, JoinPath) {
   EXPECT_EQ(JoinPath("/home/t", "@XMKT.CFG"), "/home/t/@XMKT.CFG");
   EXPECT_EQ(JoinPath("/", "MATH"), "/MATH");
   EXPECT_EQ(JoinPath("", "@XMKT.CFG"), "@XMKT.CFG");
+}
+
+TEST(FileSizeOf, ZeroMeansNoUsableFile) {
+  TempFolder folder;
+  WriteBytes(folder / "MATH.GP1", "12345");
+  WriteBytes(folder / "EMPTY.GP1", "");
+  WriteBytes(folder / ".HIDDEN.GP1", "12345");
+  std::filesystem::create_directory(folder / "ENGLISH");
+  std::filesystem::create_symlink(folder / "MATH.GP1", folder / "LINK.GP1");  // never a class
+  struct Case {
+    std::string name;
+    std::int64_t size;
+  };
+  const Case cases[] = {
+      {"MATH.GP1", 5},    {"math.gp1", 5}, {"MISSING.GP1", 0},     {"EMPTY.GP1", 0},
+      {".HIDDEN.GP1", 0}, {"ENGLISH", 0},  {"NOSUCH/MATH.GP1", 0}, {"LINK.GP1", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FileSizeOf(folder / c.name), c.size) << c.name;
+}
+
+TEST(CurrentDriveAndFolder, NoDriveAndTheAbsoluteCurrentFolder) {
+  std::string drive = "C:";
+  std::string folder;
+  CurrentDriveAndFolder(drive, folder);
+  EXPECT_EQ(drive, "");
+  EXPECT_EQ(folder, std::filesystem::current_path().string());
+
+  // The root is "/".
+  const std::filesystem::path back = std::filesystem::current_path();
+  ASSERT_EQ(::chdir("/"), 0);
+  CurrentDriveAndFolder(drive, folder);
+  std::filesystem::current_path(back);
+  EXPECT_EQ(folder, "/");
 }
 
 }  // namespace

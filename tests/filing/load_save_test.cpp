@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "devices/printer_device.h"
+#include "storage/class_files.h"
 #include "storage/class_format.h"
 #include "support/book_edit.h"
 #include "support/file_size_limit.h"
@@ -22,15 +23,15 @@ class LoadSaveTest : public testing::ProgramTest {
   }
   // A class with a name and a grade, changed since it was last saved.
   void TypeClass(const std::string& grade = "85") {
-    program.book.SetLastName(1, "Smith");
-    program.book.SetFirstName(1, "Bob");
-    program.book.SetGrade(1, 1, 1, grade);
-    program.book.SetPageFlag(1, 1);
-    program.notSaved = true;
-    program.rosterChanged = true;
+    program.openClass.book.SetLastName(1, "Smith");
+    program.openClass.book.SetFirstName(1, "Bob");
+    program.openClass.book.SetGrade(1, 1, 1, grade);
+    program.openClass.book.SetPageFlag(1, 1);
+    program.openClass.notSaved = true;
+    program.openClass.rosterChanged = true;
   }
   // The prompts start with the answers last given; these tests type them anew.
-  void Forget() { program.remembered = {}; }
+  void Forget() { program.openClass.remembered = {}; }
   std::string Path(const std::string& relative) const { return folder / relative; }
   bool ScreenHas(const std::string& text) const {
     for (int row = 1; row <= 25; ++row) {
@@ -48,13 +49,14 @@ class LoadSaveTest : public testing::ProgramTest {
 TEST_F(LoadSaveTest, SaveAsThroughEveryPromptThenSaveFileMakesBackups) {
   TypeClass();
   Type("MATH\r3\rALG1\r");
-  EXPECT_TRUE(SaveFile(program));
+  EXPECT_TRUE(SaveFile(program.openClass, program.screen, program.settings));
   const std::string path = Path("MATH/ALG1.GP3");
-  EXPECT_EQ(program.currentFileName, path);
-  EXPECT_FALSE(program.notSaved);
-  EXPECT_FALSE(program.rosterChanged);
-  EXPECT_EQ(testing::ReadBytes(path), ClassFileText(program.book));
-  EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.CF3")), ColumnFileText(program.book, "LPT1:BIN"));
+  EXPECT_EQ(program.openClass.currentFileName, path);
+  EXPECT_FALSE(program.openClass.notSaved);
+  EXPECT_FALSE(program.openClass.rosterChanged);
+  EXPECT_EQ(testing::ReadBytes(path), ClassFileText(program.openClass.book));
+  EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.CF3")),
+            ColumnFileText(program.openClass.book, "LPT1:BIN"));
   EXPECT_FALSE(testing::Exists(Path("MATH/ALG1.BK3")));
   EXPECT_FALSE(testing::Exists(Path("MATH/ALG1.CB3")));
   EXPECT_EQ(Text(25, 1, 39), " Saved ALG1.GP3" + std::string(24, ' '));
@@ -63,11 +65,12 @@ TEST_F(LoadSaveTest, SaveAsThroughEveryPromptThenSaveFileMakesBackups) {
   const std::string oldClass = testing::ReadBytes(path);
   const std::string oldColumns = testing::ReadBytes(Path("MATH/ALG1.CF3"));
   TypeClass("70");
-  EXPECT_TRUE(SaveFile(program));  // no prompt: the script is empty
+  EXPECT_TRUE(SaveFile(program.openClass, program.screen,
+                       program.settings));  // no prompt: the script is empty
   EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.BK3")), oldClass);
   EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.CB3")), oldColumns);
   EXPECT_NE(testing::ReadBytes(path), oldClass);
-  EXPECT_EQ(program.remembered.subject, "MATH");
+  EXPECT_EQ(program.openClass.remembered.subject, "MATH");
 }
 
 // The backups are a pair from one save: with the ColumnFile gone, the save
@@ -75,76 +78,79 @@ TEST_F(LoadSaveTest, SaveAsThroughEveryPromptThenSaveFileMakesBackups) {
 TEST_F(LoadSaveTest, BackupsChangeAsAPairOrNotAtAll) {
   TypeClass();
   Type("MATH\r3\rALG1\r");
-  ASSERT_TRUE(SaveFile(program));
+  ASSERT_TRUE(SaveFile(program.openClass, program.screen, program.settings));
   TypeClass("70");
-  ASSERT_TRUE(SaveFile(program));
+  ASSERT_TRUE(SaveFile(program.openClass, program.screen, program.settings));
   const std::string oldClassBackup = testing::ReadBytes(Path("MATH/ALG1.BK3"));
   const std::string oldColumnBackup = testing::ReadBytes(Path("MATH/ALG1.CB3"));
   std::filesystem::remove(Path("MATH/ALG1.CF3"));
   TypeClass("60");
-  ASSERT_TRUE(SaveFile(program));
+  ASSERT_TRUE(SaveFile(program.openClass, program.screen, program.settings));
   EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.BK3")), oldClassBackup);
   EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.CB3")), oldColumnBackup);
-  EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.CF3")), ColumnFileText(program.book, "LPT1:BIN"));
+  EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.CF3")),
+            ColumnFileText(program.openClass.book, "LPT1:BIN"));
 }
 
 TEST_F(LoadSaveTest, RoundTripThroughLoadFile) {
   TypeClass();
-  EditColumn(program.book, 1, [&](GradeColumn& column) { column.description = "Quiz, first"; });
+  EditColumn(program.openClass.book, 1,
+             [&](GradeColumn& column) { column.description = "Quiz, first"; });
   Type("math\r2\rbio\r");
-  ASSERT_TRUE(SaveAs(program));
-  Gradebook saved = program.book;
-  program.book = Gradebook();
-  program.notSaved = false;
-  program.remembered = {};
+  ASSERT_TRUE(SaveAs(program.openClass, program.screen, program.settings));
+  Gradebook saved = program.openClass.book;
+  program.openClass.book = Gradebook();
+  program.openClass.notSaved = false;
+  program.openClass.remembered = {};
   Type("MATH\r2\rBIO\r");  // other letter case finds the same files
-  LoadFile(program);
-  EXPECT_EQ(program.book.LastName(1), "Smith");
-  EXPECT_EQ(program.book.Column(1).description, "Quiz, first");
-  EXPECT_FLOAT_EQ(program.book.studentAverage[1], 85);
-  EXPECT_EQ(program.currentFileName, Path("math/bio.GP2"));  // the files as they were made
-  EXPECT_FALSE(program.notSaved);
+  LoadFile(program.openClass, program.screen, program.settings);
+  EXPECT_EQ(program.openClass.book.LastName(1), "Smith");
+  EXPECT_EQ(program.openClass.book.Column(1).description, "Quiz, first");
+  EXPECT_FLOAT_EQ(program.openClass.book.studentAverage[1], 85);
+  EXPECT_EQ(program.openClass.currentFileName,
+            Path("math/bio.GP2"));  // the files as they were made
+  EXPECT_FALSE(program.openClass.notSaved);
 }
 
 TEST_F(LoadSaveTest, ATermLoadedAndChangedIsSavedAgainByUndo) {
   TypeClass();
-  program.book.SetExcused(1, 1, 2, true);
-  program.book.SetWithdrawn(1, true);
-  program.book.SetCategory(3, {"Tests", 50, 1, {0b10}});
+  program.openClass.book.SetExcused(1, 1, 2, true);
+  program.openClass.book.SetWithdrawn(1, true);
+  program.openClass.book.SetCategory(3, {"Tests", 50, 1, {0b10}});
   Type("math\r2\rbio\r");
-  ASSERT_TRUE(SaveAs(program));
-  const std::string saved = ClassText(program.book);
-  program.book = Gradebook();
-  program.notSaved = false;
+  ASSERT_TRUE(SaveAs(program.openClass, program.screen, program.settings));
+  const std::string saved = ClassText(program.openClass.book);
+  program.openClass.book = Gradebook();
+  program.openClass.notSaved = false;
   Forget();
   Type("math\r2\rbio\r");
-  LoadFile(program);
-  EXPECT_EQ(ClassText(program.book), saved);
-  program.book.RemoveStudent(1);
-  program.book.SetCategory(3, {});
-  program.history.EndAction();
-  EXPECT_FALSE(program.history.AtSaved());
-  program.history.Undo(program.book);
-  EXPECT_TRUE(program.history.AtSaved());
-  EXPECT_EQ(ClassText(program.book), saved);
+  LoadFile(program.openClass, program.screen, program.settings);
+  EXPECT_EQ(ClassText(program.openClass.book), saved);
+  program.openClass.book.RemoveStudent(1);
+  program.openClass.book.SetCategory(3, {});
+  program.openClass.history.EndAction();
+  EXPECT_FALSE(program.openClass.history.AtSaved());
+  program.openClass.history.Undo(program.openClass.book);
+  EXPECT_TRUE(program.openClass.history.AtSaved());
+  EXPECT_EQ(ClassText(program.openClass.book), saved);
 }
 
 TEST_F(LoadSaveTest, DiskFullKeepsThePreviousFilesAndTheFlags) {
   TypeClass();
   Type("MATH\r1\rALG1\r");
-  ASSERT_TRUE(SaveAs(program));
+  ASSERT_TRUE(SaveAs(program.openClass, program.screen, program.settings));
   const std::string oldClass = testing::ReadBytes(Path("MATH/ALG1.GP1"));
   const std::string oldColumns = testing::ReadBytes(Path("MATH/ALG1.CF1"));
   TypeClass("60");
   Type(" ");  // closes the problem box
   {
     testing::FileSizeLimit limit(oldColumns.size() + 100);  // backups fit, the class does not
-    EXPECT_FALSE(SaveFile(program));
+    EXPECT_FALSE(SaveFile(program.openClass, program.screen, program.settings));
   }
   EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.GP1")), oldClass);
   EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.CF1")), oldColumns);
-  EXPECT_TRUE(program.notSaved);
-  EXPECT_TRUE(program.rosterChanged);
+  EXPECT_TRUE(program.openClass.notSaved);
+  EXPECT_TRUE(program.openClass.rosterChanged);
   EXPECT_FALSE(MessageWindowShown());
   EXPECT_EQ(console.Beeps().back().hertz, 1800);
   for (const auto& entry : std::filesystem::directory_iterator(Path("MATH"))) {
@@ -156,14 +162,14 @@ TEST_F(LoadSaveTest, DiskFullKeepsThePreviousFilesAndTheFlags) {
 TEST_F(LoadSaveTest, MissingColumnFileChangesNothing) {
   TypeClass();
   Type("MATH\r1\rALG1\r");
-  ASSERT_TRUE(SaveAs(program));
+  ASSERT_TRUE(SaveAs(program.openClass, program.screen, program.settings));
   std::filesystem::remove(Path("MATH/ALG1.CF1"));
-  program.book.SetLastName(1, "Jones");
-  program.notSaved = false;
+  program.openClass.book.SetLastName(1, "Jones");
+  program.openClass.notSaved = false;
   Forget();
   Type("MATH\r1\rALG1\r ");
-  LoadFile(program);
-  EXPECT_EQ(program.book.LastName(1), "Jones");
+  LoadFile(program.openClass, program.screen, program.settings);
+  EXPECT_EQ(program.openClass.book.LastName(1), "Jones");
   EXPECT_EQ(console.Beeps().back().hertz, 1800);
   EXPECT_FALSE(MessageWindowShown());
   EXPECT_EQ(console.KeysLeft(), 0u);
@@ -171,19 +177,19 @@ TEST_F(LoadSaveTest, MissingColumnFileChangesNothing) {
 
 TEST_F(LoadSaveTest, TruncatedClassFileKeepsWhatWasReadAndTellsOnce) {
   TypeClass();
-  program.book.SetLastName(2, "Adams");
+  program.openClass.book.SetLastName(2, "Adams");
   Type("MATH\r1\rALG1\r");
-  ASSERT_TRUE(SaveAs(program));
+  ASSERT_TRUE(SaveAs(program.openClass, program.screen, program.settings));
   const std::string bytes = testing::ReadBytes(Path("MATH/ALG1.GP1"));
   testing::WriteBytes(Path("MATH/ALG1.GP1"), bytes.substr(0, 200));  // row 1 and a little
-  program.book = Gradebook();
-  program.notSaved = false;
+  program.openClass.book = Gradebook();
+  program.openClass.notSaved = false;
   console.ClearBeeps();
   Forget();
   Type("MATH\r1\rALG1\r ");
-  LoadFile(program);
-  EXPECT_EQ(program.book.LastName(1), "Smith");
-  EXPECT_EQ(program.book.LastName(2), "");
+  LoadFile(program.openClass, program.screen, program.settings);
+  EXPECT_EQ(program.openClass.book.LastName(1), "Smith");
+  EXPECT_EQ(program.openClass.book.LastName(2), "");
   int boxes = 0;
   for (const BeepRecord& beep : console.Beeps()) boxes += beep.hertz == 1800;
   EXPECT_EQ(boxes, 1);
@@ -193,13 +199,13 @@ TEST_F(LoadSaveTest, TruncatedClassFileKeepsWhatWasReadAndTellsOnce) {
 TEST_F(LoadSaveTest, SubjectMustBeAWholeFolderName) {
   std::filesystem::create_directory(Path("MATH"));
   Type("MAT\r ");
-  LoadFile(program);
+  LoadFile(program.openClass, program.screen, program.settings);
   EXPECT_EQ(console.KeysLeft(), 0u);
   EXPECT_EQ(console.Beeps().back().hertz, 1800);
   TypeClass();
   Forget();
   Type("MAT\r1\rALG1\r");
-  EXPECT_TRUE(SaveAs(program));
+  EXPECT_TRUE(SaveAs(program.openClass, program.screen, program.settings));
   EXPECT_TRUE(testing::Exists(Path("MAT/ALG1.GP1")));
 }
 
@@ -212,7 +218,7 @@ TEST_F(LoadSaveTest, NamesThatLeaveTheFolderAreRefused) {
   for (const Case& c : cases) {
     Forget();
     Type(c.keys);
-    EXPECT_FALSE(SaveAs(program)) << c.keys;
+    EXPECT_FALSE(SaveAs(program.openClass, program.screen, program.settings)) << c.keys;
     EXPECT_EQ(console.KeysLeft(), 0u) << c.keys;
   }
   std::vector<std::string> made;
@@ -241,7 +247,7 @@ TEST_F(LoadSaveTest, ColumnFileNamesOnlyThePortsOfItsLayout) {
   const PrinterDeviceTable ports = DefaultPrinterDevices();
   ASSERT_EQ(std::size(cases), ports.port.size() - 1);
   TypeClass();
-  const std::string emptyLine3 = ColumnFileText(program.book, "");
+  const std::string emptyLine3 = ColumnFileText(program.openClass.book, "");
   const std::size_t line3 = emptyLine3.find("\r\n", emptyLine3.find("\r\n") + 2) + 2;
   ASSERT_EQ(emptyLine3.substr(line3, 4), "\"\"\r\n");
   for (std::size_t entry = 1; entry < ports.port.size(); ++entry) {
@@ -250,18 +256,21 @@ TEST_F(LoadSaveTest, ColumnFileNamesOnlyThePortsOfItsLayout) {
     const std::string name = "MATH/P" + std::to_string(entry) + ".GP1";
     std::filesystem::create_directories(Path("MATH"));
     program.settings.printerDevice = c.device;
-    ASSERT_TRUE(Save(program, Path(name))) << c.device;
+    ASSERT_TRUE(Save(program.openClass, program.screen, program.settings, Path(name))) << c.device;
     const std::string expected =
         emptyLine3.substr(0, line3) + c.line3 + emptyLine3.substr(line3 + 2);
     EXPECT_EQ(testing::ReadBytes(Path("MATH/P" + std::to_string(entry) + ".CF1")), expected)
         << c.device;
 
-    program.book = Gradebook();
+    program.openClass.book = Gradebook();
     program.settings.printerDevice = "FILE";
-    ReadClassFilesFrom(program, Path(name), '1');
+    ASSERT_EQ(
+        ReadClassFilesFrom(program.openClass.book, program.settings.printerDevice, Path(name), '1')
+            .code,
+        kFileOk);
     EXPECT_EQ(program.settings.printerDevice, "FILE") << c.device;
-    EXPECT_EQ(program.book.LastName(1), "Smith") << c.device;
-    EXPECT_EQ(program.book.Grade(1, 1, 1), "85") << c.device;
+    EXPECT_EQ(program.openClass.book.LastName(1), "Smith") << c.device;
+    EXPECT_EQ(program.openClass.book.Grade(1, 1, 1), "85") << c.device;
   }
 }
 
@@ -289,7 +298,7 @@ TEST_F(LoadSaveTest, SaveAsksBeforeOverwritingFilesChangedOnDisk) {
     Forget();
     TypeClass();
     Type("MATH\r1\rALG1\r");
-    ASSERT_TRUE(SaveAs(program));
+    ASSERT_TRUE(SaveAs(program.openClass, program.screen, program.settings));
     std::filesystem::create_directories(Path("other"));
     testing::WriteBytes(Path("other/ALG1.GP1"), otherClass);
     testing::WriteBytes(Path("other/ALG1.CF1"), otherColumns);
@@ -298,35 +307,35 @@ TEST_F(LoadSaveTest, SaveAsksBeforeOverwritingFilesChangedOnDisk) {
     const std::string theirColumns = testing::ReadBytes(Path("MATH/ALG1.CF1"));
 
     TypeClass("70");
-    EXPECT_THROW(SaveFile(program), ScriptExhausted);
+    EXPECT_THROW(SaveFile(program.openClass, program.screen, program.settings), ScriptExhausted);
     EXPECT_TRUE(ScreenHas(prompt));
     for (const char* declined : {"n\r", "\x1b"}) {
       Type(declined);
-      EXPECT_FALSE(SaveFile(program));
+      EXPECT_FALSE(SaveFile(program.openClass, program.screen, program.settings));
       EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.GP1")), otherClass);
       EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.CF1")), theirColumns);
-      EXPECT_TRUE(program.notSaved);
-      EXPECT_EQ(program.book.Grade(1, 1, 1), "70");
+      EXPECT_TRUE(program.openClass.notSaved);
+      EXPECT_EQ(program.openClass.book.Grade(1, 1, 1), "70");
     }
     // Save As to the same class asks the same, not "File Exists".
     Type("\r\r\r");
-    EXPECT_THROW(SaveAs(program), ScriptExhausted);
+    EXPECT_THROW(SaveAs(program.openClass, program.screen, program.settings), ScriptExhausted);
     EXPECT_TRUE(ScreenHas(prompt));
 
     Type("y\r");
-    ASSERT_TRUE(SaveFile(program));
-    EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.GP1")), ClassFileText(program.book));
+    ASSERT_TRUE(SaveFile(program.openClass, program.screen, program.settings));
+    EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.GP1")), ClassFileText(program.openClass.book));
     EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.BK1")), otherClass);
     // Saved and loaded again by this program: no question.
     TypeClass("60");
-    EXPECT_TRUE(SaveFile(program));
-    program.notSaved = false;
+    EXPECT_TRUE(SaveFile(program.openClass, program.screen, program.settings));
+    program.openClass.notSaved = false;
     Forget();
     Type("MATH\r1\rALG1\r");
-    LoadFile(program);
-    EXPECT_EQ(program.book.Grade(1, 1, 1), "60");
+    LoadFile(program.openClass, program.screen, program.settings);
+    EXPECT_EQ(program.openClass.book.Grade(1, 1, 1), "60");
     TypeClass("50");
-    EXPECT_TRUE(SaveFile(program));
+    EXPECT_TRUE(SaveFile(program.openClass, program.screen, program.settings));
     EXPECT_EQ(console.KeysLeft(), 0u);
   }
 }
@@ -334,45 +343,41 @@ TEST_F(LoadSaveTest, SaveAsksBeforeOverwritingFilesChangedOnDisk) {
 TEST_F(LoadSaveTest, OverwriteQuestion) {
   TypeClass();
   Type("MATH\r1\rALG1\r");
-  ASSERT_TRUE(SaveAs(program));
+  ASSERT_TRUE(SaveAs(program.openClass, program.screen, program.settings));
   const std::string before = testing::ReadBytes(Path("MATH/ALG1.GP1"));
   TypeClass("40");
   Type("\r\r\rN\r");  // the remembered answers come back at each prompt
-  EXPECT_FALSE(SaveAs(program));
+  EXPECT_FALSE(SaveAs(program.openClass, program.screen, program.settings));
   EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.GP1")), before);
   Type("\r\r\ry\r");
-  EXPECT_TRUE(SaveAs(program));
+  EXPECT_TRUE(SaveAs(program.openClass, program.screen, program.settings));
   EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.BK1")), before);
 }
 
 TEST_F(LoadSaveTest, QuitAndLoadNeverLoseUnsavedWork) {
   TypeClass();
   Type("\x1b");
-  Quit(program);
-  EXPECT_FALSE(program.quitRequested);
+  EXPECT_FALSE(Quit(program.openClass, program.screen, program.settings));
 
   // Save chosen, then abandoned at the subject prompt: the program stays.
   Type("y\r\x1b");
-  Quit(program);
-  EXPECT_FALSE(program.quitRequested);
-  EXPECT_TRUE(program.notSaved);
+  EXPECT_FALSE(Quit(program.openClass, program.screen, program.settings));
+  EXPECT_TRUE(program.openClass.notSaved);
 
   // The same at the load question: the load is abandoned, the class stays.
   Type("y\r\x1b");
-  LoadFile(program);
-  EXPECT_EQ(program.book.LastName(1), "Smith");
+  LoadFile(program.openClass, program.screen, program.settings);
+  EXPECT_EQ(program.openClass.book.LastName(1), "Smith");
   EXPECT_EQ(console.KeysLeft(), 0u);
 
   Type("n\r");
-  Quit(program);
-  EXPECT_TRUE(program.quitRequested);
+  EXPECT_TRUE(Quit(program.openClass, program.screen, program.settings));
   EXPECT_EQ(Text(1, 1, 80), std::string(80, ' '));
   EXPECT_EQ(Attr(1, 1), 0x07);
 }
 
 TEST_F(LoadSaveTest, QuitWithoutChangesEndsAtOnce) {
-  Quit(program);
-  EXPECT_TRUE(program.quitRequested);
+  EXPECT_TRUE(Quit(program.openClass, program.screen, program.settings));
   EXPECT_TRUE(console.Beeps().empty());
 }
 

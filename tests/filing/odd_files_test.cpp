@@ -42,14 +42,14 @@ class OddFilesTest : public testing::ProgramTest {
   }
   // A saved class MATH/ALG1 (period 1) whose last name is given.
   void SaveClass(const std::string& lastName) {
-    program.book.SetLastName(1, lastName);
-    program.book.SetGrade(1, 1, 1, "85");
-    program.remembered = {};
+    program.openClass.book.SetLastName(1, lastName);
+    program.openClass.book.SetGrade(1, 1, 1, "85");
+    program.openClass.remembered = {};
     Type(testing::Exists(At("MATH/ALG1.GP1")) ? "MATH\r1\rALG1\ry\r" : "MATH\r1\rALG1\r");
-    ASSERT_TRUE(SaveAs(program));
+    ASSERT_TRUE(SaveAs(program.openClass, program.screen, program.settings));
     ASSERT_EQ(console.KeysLeft(), 0u);
-    program.notSaved = false;
-    program.classLock.Release();
+    program.openClass.notSaved = false;
+    program.openClass.classLock.Release();
   }
   std::string At(const std::string& relative) const { return start / relative; }
 
@@ -102,21 +102,21 @@ TEST_F(OddFilesTest, EachOddEntryIsRefusedByNameAndLeftAsItWas) {
     const auto before = fs::symlink_status(At("MATH/" + name.substr(0, name.find(':')))).type();
 
     // Load File: the box, and the class in memory stays.
-    program.book.SetLastName(1, "InMemory");
+    program.openClass.book.SetLastName(1, "InMemory");
     boxes.clear();
-    program.remembered = {};
+    program.openClass.remembered = {};
     Type("MATH\r1\rALG1\r ");
-    LoadFile(program);
+    LoadFile(program.openClass, program.screen, program.settings);
     EXPECT_EQ(boxes, std::vector<std::string>{c.box});
-    EXPECT_EQ(program.book.LastName(1), "InMemory");
+    EXPECT_EQ(program.openClass.book.LastName(1), "InMemory");
 
     // Save As over it, and Save to it: the same box, nothing replaced.
     boxes.clear();
-    program.remembered = {};
+    program.openClass.remembered = {};
     Type("MATH\r1\rALG1\r ");
-    EXPECT_FALSE(SaveAs(program));
+    EXPECT_FALSE(SaveAs(program.openClass, program.screen, program.settings));
     Type(" ");
-    EXPECT_FALSE(Save(program, At("MATH/ALG1.GP1")));
+    EXPECT_FALSE(Save(program.openClass, program.screen, program.settings, At("MATH/ALG1.GP1")));
     EXPECT_EQ(boxes, std::vector<std::string>{c.box});
     EXPECT_EQ(console.KeysLeft(), 0u);
     EXPECT_EQ(fs::symlink_status(At("MATH/" + name.substr(0, name.find(':')))).type(), before);
@@ -129,21 +129,21 @@ TEST_F(OddFilesTest, ALinkedSubjectFolderIsRefused) {
   fs::rename(At("MATH"), outside / "MATH");
   fs::create_directory_symlink(outside / "MATH", At("MATH"));
   const std::string outsideClass = ReadBytes(outside / "MATH/ALG1.GP1");
-  program.book.SetLastName(1, "InMemory");
-  program.remembered = {};
+  program.openClass.book.SetLastName(1, "InMemory");
+  program.openClass.remembered = {};
   Type("MATH\r ");
-  LoadFile(program);
-  program.remembered = {};
+  LoadFile(program.openClass, program.screen, program.settings);
+  program.openClass.remembered = {};
   Type("math\r ");
-  EXPECT_FALSE(SaveAs(program));
+  EXPECT_FALSE(SaveAs(program.openClass, program.screen, program.settings));
   EXPECT_EQ(boxes, (std::vector<std::string>{"75 MATH: not a folder", "75 math: not a folder"}));
   // Save to a path through the link (a class loaded before the link was made).
   boxes.clear();
   Type(" ");
-  EXPECT_FALSE(Save(program, At("MATH/ALG1.GP1")));
+  EXPECT_FALSE(Save(program.openClass, program.screen, program.settings, At("MATH/ALG1.GP1")));
   EXPECT_EQ(boxes, std::vector<std::string>{"75 MATH: not a folder"});
   EXPECT_EQ(ReadBytes(outside / "MATH/ALG1.GP1"), outsideClass);
-  EXPECT_EQ(program.book.LastName(1), "InMemory");
+  EXPECT_EQ(program.openClass.book.LastName(1), "InMemory");
   EXPECT_EQ(console.KeysLeft(), 0u);
 }
 
@@ -157,24 +157,24 @@ TEST_F(OddFilesTest, LongTextsAreCutAndHugeFilesRefused) {
   const std::string::size_type description = columnText.find("1,\"\",1");
   columnText.replace(description, 5, "1,\"" + std::string(300, 'D') + "\",");
   WriteBytes(At("MATH/ALG1.CF1"), columnText);
-  program.remembered = {};
+  program.openClass.remembered = {};
   Type("MATH\r1\rALG1\r");
-  LoadFile(program);
+  LoadFile(program.openClass, program.screen, program.settings);
   EXPECT_TRUE(boxes.empty());
-  EXPECT_EQ(program.book.LastName(1), std::string(15, 'N'));
-  EXPECT_EQ(program.book.Column(1).description, std::string(20, 'D'));
-  EXPECT_EQ(program.book.Grade(1, 1, 1), "85");
+  EXPECT_EQ(program.openClass.book.LastName(1), std::string(15, 'N'));
+  EXPECT_EQ(program.openClass.book.Column(1).description, std::string(20, 'D'));
+  EXPECT_EQ(program.openClass.book.Grade(1, 1, 1), "85");
 
   // Above the bound the file is not ours: the short-file code, nothing read.
   classText.append(2 * 1024 * 1024, ' ');
   WriteBytes(At("MATH/ALG1.GP1"), classText);
-  program.book.SetLastName(1, "InMemory");
-  program.notSaved = false;
-  program.remembered = {};
+  program.openClass.book.SetLastName(1, "InMemory");
+  program.openClass.notSaved = false;
+  program.openClass.remembered = {};
   Type("MATH\r1\rALG1\r ");
-  LoadFile(program);
+  LoadFile(program.openClass, program.screen, program.settings);
   EXPECT_EQ(boxes, std::vector<std::string>{"62 Operation failure"});
-  EXPECT_EQ(program.book.LastName(1), "InMemory");
+  EXPECT_EQ(program.openClass.book.LastName(1), "InMemory");
 }
 
 TEST_F(OddFilesTest, OnlyTheProgramsOwnTemporaryFilesAreCleared) {
@@ -186,7 +186,7 @@ TEST_F(OddFilesTest, OnlyTheProgramsOwnTemporaryFilesAreCleared) {
   WriteBytes(At("MATH/.mkt+ALG1.GP1+Ab3dE9"), "half");
   WriteBytes(At("MATH/.mkt+ALG1.BK1+zzzzzz"), "half");
   Type("\r\r\ry\r");
-  ASSERT_TRUE(SaveAs(program));
+  ASSERT_TRUE(SaveAs(program.openClass, program.screen, program.settings));
   for (const char* name : teachers) {
     EXPECT_EQ(ReadBytes(At(std::string("MATH/") + name)), "mine") << name;
   }

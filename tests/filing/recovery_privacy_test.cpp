@@ -37,16 +37,18 @@ class RecoveryPrivacyTest : public testing::ProgramTest {
     UseColor();
     ASSERT_EQ(HoldStartFolder(start), 0);
     program.settings.startFolder = start;
-    program.currentFileName = start + "/MATH/ALG1.GP1";
-    KeepRecoveryCopy(program);
+    program.openClass.currentFileName = start + "/MATH/ALG1.GP1";
+    KeepRecoveryCopy(program.openClass, program.screen, program.settings);
   }
   void SetUp() override { Begin(folder.Path()); }
   // A change typed and the console's wait that follows it.
   void Change(const std::string& name) {
-    program.book.SetLastName(1, name);
-    program.notSaved = true;
-    static_cast<void>(KeepRecoveryCopyCurrent(program, false));
-    static_cast<void>(KeepRecoveryCopyCurrent(program, true));
+    program.openClass.book.SetLastName(1, name);
+    program.openClass.notSaved = true;
+    static_cast<void>(
+        KeepRecoveryCopyCurrent(program.openClass, program.screen, program.settings, false));
+    static_cast<void>(
+        KeepRecoveryCopyCurrent(program.openClass, program.screen, program.settings, true));
   }
   // The status line's text, without the blanks after it.
   std::string Status() const {
@@ -77,7 +79,7 @@ TEST_F(RecoveryPrivacyTest, FoldersAndSlotsAreTheUsersAloneWhateverTheUmask) {
   for (const std::string& slot : Slots()) {
     EXPECT_EQ(ModeOf(folder / (".marktally/recovery/" + slot)), 0600u) << slot;
   }
-  EXPECT_EQ(program.recovery.failure, 0);
+  EXPECT_EQ(program.openClass.recovery.failure, 0);
 }
 
 // Each folder someone else could have put in place is refused, nothing is
@@ -118,7 +120,7 @@ TEST_F(RecoveryPrivacyTest, AFolderNotPrivateIsRefusedAndTheTeacherTold) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.needsRoot && ::geteuid() != 0) continue;
-    DropRecoveryCopy(program);
+    DropRecoveryCopy(program.openClass, program.settings);
     fs::remove_all(folder / ".marktally");
     c.make();
     Change("Adams" + std::to_string(++round));
@@ -137,7 +139,7 @@ TEST_F(RecoveryPrivacyTest, AFolderNotPrivateIsRefusedAndTheTeacherTold) {
 
 TEST_F(RecoveryPrivacyTest, CopiesInAFolderOthersCanWriteToAreNotOffered) {
   Change("Adams");
-  program.recovery.lock.Release();  // as when the program is killed
+  program.openClass.recovery.lock.Release();  // as when the program is killed
   ASSERT_EQ(RecoveryKeys(folder.Path()).size(), 1u);
   for (const char* open : {".marktally", ".marktally/recovery"}) {
     ASSERT_EQ(::chmod((folder / open).c_str(), 0777), 0);
@@ -152,7 +154,7 @@ TEST_F(RecoveryPrivacyTest, ASlotFileOfAnotherUserIsNeverWrittenInto) {
   Change("Adams");
   const std::vector<std::string> slots = Slots();
   ASSERT_EQ(slots.size(), 3u);
-  DropRecoveryCopy(program);
+  DropRecoveryCopy(program.openClass, program.settings);
   for (const std::string& slot : slots) {
     const std::string path = folder / (".marktally/recovery/" + slot);
     std::ofstream(path) << "his";
@@ -177,7 +179,7 @@ TEST_F(RecoveryPrivacyTest, ARecoveryFolderRemovedWhileRunningIsMadeAgain) {
   fs::remove_all(folder / ".marktally");
   Change("Baker");
   EXPECT_EQ(Slots().size(), 3u);
-  EXPECT_EQ(program.recovery.failure, 0);
+  EXPECT_EQ(program.openClass.recovery.failure, 0);
   // Replaced by another folder of the same name: the new one is used.
   fs::rename(folder / ".marktally", folder / "old");
   fs::create_directory(folder / ".marktally");
@@ -218,7 +220,7 @@ TEST_F(RecoveryDiskTest, AFullDiskIsToldOnceAndTheCopyComesBack) {
   fs::remove(mounted_ + "/filler");
   Change("Baker");
   EXPECT_EQ(Status(), "Recovery copy kept again");
-  EXPECT_EQ(program.recovery.failure, 0);
+  EXPECT_EQ(program.openClass.recovery.failure, 0);
 }
 
 TEST_F(RecoveryDiskTest, AReadOnlyDiskIsToldAndTheCopyComesBack) {

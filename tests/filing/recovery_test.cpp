@@ -56,7 +56,7 @@ class RecoveryTest : public testing::ProgramTest {
   void SetUp() override {
     UseColor();
     program.settings.startFolder = folder.Path();
-    KeepRecoveryCopy(program);
+    KeepRecoveryCopy(program.openClass, program.screen, program.settings);
   }
 
   std::vector<std::string> CopyFiles() const {
@@ -111,7 +111,7 @@ TEST_F(RecoveryTest, EachPauseAfterAChangeWritesTheCopyOnceAndIdleWaitsWriteNoth
   RunMainLoop();
   // Three changes, three copies: none for the waits inside the line editor
   // or after the moves.
-  EXPECT_EQ(program.recovery.writes, 3);
+  EXPECT_EQ(program.openClass.recovery.writes, 3);
   const Gradebook copied = CopiedClass();
   EXPECT_EQ(copied.LastName(1), "Adams");
   EXPECT_EQ(copied.FirstName(1), "Baker");
@@ -123,7 +123,7 @@ TEST_F(RecoveryTest, ABurstOfKeysWritesTheCopyOnceAtItsEnd) {
   console.TypeAhead("dams\rBaker\rClark\r");
   console.Pause();
   RunMainLoop();
-  EXPECT_EQ(program.recovery.writes, 1);
+  EXPECT_EQ(program.openClass.recovery.writes, 1);
   const Gradebook copied = CopiedClass();
   EXPECT_EQ(copied.LastName(1), "Adams");
   EXPECT_EQ(copied.FirstName(1), "Baker");
@@ -131,35 +131,36 @@ TEST_F(RecoveryTest, ABurstOfKeysWritesTheCopyOnceAtItsEnd) {
 }
 
 TEST_F(RecoveryTest, OneTimedWakeUpFlushesTheCopyThenNoneWhileIdle) {
-  program.book.SetLastName(1, "Adams");
-  program.notSaved = true;
-  const int wait = KeepRecoveryCopyCurrent(program, false);
-  EXPECT_EQ(program.recovery.writes, 1);
+  program.openClass.book.SetLastName(1, "Adams");
+  program.openClass.notSaved = true;
+  const int wait =
+      KeepRecoveryCopyCurrent(program.openClass, program.screen, program.settings, false);
+  EXPECT_EQ(program.openClass.recovery.writes, 1);
   EXPECT_GT(wait, 0);
   EXPECT_LE(wait, kRecoverySyncPause);
-  EXPECT_EQ(program.recovery.syncs, 0);
+  EXPECT_EQ(program.openClass.recovery.syncs, 0);
   // The time passed with no key: the copy goes to the disk, and no more
   // wake-ups are asked for, changed or not.
-  EXPECT_LT(KeepRecoveryCopyCurrent(program, true), 0);
-  EXPECT_EQ(program.recovery.syncs, 1);
-  EXPECT_LT(KeepRecoveryCopyCurrent(program, false), 0);
-  EXPECT_EQ(program.recovery.writes, 1);
+  EXPECT_LT(KeepRecoveryCopyCurrent(program.openClass, program.screen, program.settings, true), 0);
+  EXPECT_EQ(program.openClass.recovery.syncs, 1);
+  EXPECT_LT(KeepRecoveryCopyCurrent(program.openClass, program.screen, program.settings, false), 0);
+  EXPECT_EQ(program.openClass.recovery.writes, 1);
 
   // Through the console: the wait with a time-out that passes, then one without.
-  program.book.SetLastName(2, "Baker");
+  program.openClass.book.SetLastName(2, "Baker");
   console.Pause();
   Type("x");
   EXPECT_EQ(console.WaitKey(), Key::Character('x'));
-  EXPECT_EQ(program.recovery.writes, 2);
-  EXPECT_EQ(program.recovery.syncs, 2);
+  EXPECT_EQ(program.openClass.recovery.writes, 2);
+  EXPECT_EQ(program.openClass.recovery.syncs, 2);
 }
 
 TEST_F(RecoveryTest, AGradeOnAPageTurnedAwayFromInTheSameBurstIsInTheCopyAfterThePause) {
   // Beside a 0 in the column, an "I" (which counts as 0) moves no average and
   // no page flag; the page is turned before the program waits.
-  program.book.SetGrade(1, 2, 1, "0");
-  program.book.SetPageFlag(1, 1);
-  ClassMatchesFiles(program);  // as loaded
+  program.openClass.book.SetGrade(1, 2, 1, "0");
+  program.openClass.book.SetPageFlag(1, 1);
+  ClassMatchesFiles(program.openClass, program.settings);  // as loaded
   Press(key::kRight);
   Press(key::kRight);
   Type("I");
@@ -167,7 +168,7 @@ TEST_F(RecoveryTest, AGradeOnAPageTurnedAwayFromInTheSameBurstIsInTheCopyAfterTh
   for (int i = 0; i < kColumns; ++i) console.PressAhead(key::kRight);
   console.Pause();
   RunMainLoop();
-  EXPECT_EQ(program.grid.page, 2);
+  EXPECT_EQ(program.view.grid.page, 2);
   EXPECT_EQ(CopiedClass().Grade(1, 1, 1), "I");
 }
 
@@ -179,8 +180,8 @@ TEST_F(RecoveryTest, NoCopyAfterSaveAfterDontSaveAtQuitOrWithoutChanges) {
   Type("\rMATH\r1\rALG1\r");
   console.Pause();
   RunMainLoop();
-  EXPECT_EQ(program.currentFileName, folder / "MATH/ALG1.GP1");
-  EXPECT_FALSE(program.notSaved);
+  EXPECT_EQ(program.openClass.currentFileName, folder / "MATH/ALG1.GP1");
+  EXPECT_FALSE(program.openClass.notSaved);
   EXPECT_TRUE(CopyFiles().empty()) << CopyFiles().front();
 
   Press(key::kDown);
@@ -197,7 +198,7 @@ TEST_F(RecoveryTest, NoCopyAfterSaveAfterDontSaveAtQuitOrWithoutChanges) {
   EXPECT_TRUE(CopyFiles().empty()) << CopyFiles().front();
 
   program.quitRequested = false;
-  program.notSaved = false;
+  program.openClass.notSaved = false;
   Press(key::kDown);
   console.Pause();
   Press(key::kRight);
@@ -218,14 +219,15 @@ TEST_F(RecoveryTest, ChangesOffThePageOnTheScreenReachTheCopy) {
       {"Alphabetize",
        [](Program& p, HeadlessConsole& c) {
          c.Type("y\r");
-         AlphabetizeRoster(p);
+         AlphabetizeRoster(p.openClass, p.screen);
        },
        [](const Gradebook& b) {
          EXPECT_EQ(b.LastName(1), "Adams");
          EXPECT_EQ(b.Grade(2, 1, 1), "90");
          EXPECT_EQ(b.Grade(2, 2, 1), "70");
        }},
-      {"New File keeping the class list", [](Program& p, HeadlessConsole&) { ClearGrades(p); },
+      {"New File keeping the class list",
+       [](Program& p, HeadlessConsole&) { ClearGrades(p.openClass, p.screen); },
        [](const Gradebook& b) {
          EXPECT_EQ(b.LastName(1), "Baker");
          EXPECT_EQ(b.Grade(2, 1, 1), "");
@@ -233,10 +235,10 @@ TEST_F(RecoveryTest, ChangesOffThePageOnTheScreenReachTheCopy) {
        }},
       {"a grade typed on page 2",
        [](Program& p, HeadlessConsole&) {
-         p.grid.page = 2;
-         p.book.SetGrade(2, 3, 4, "55");
-         UpdateClassAverage(p.book, 2, 4);
-         UpdateStudentAverage(p.book, 3);
+         p.view.grid.page = 2;
+         p.openClass.book.SetGrade(2, 3, 4, "55");
+         UpdateClassAverage(p.openClass.book, 2, 4);
+         UpdateStudentAverage(p.openClass.book, 3);
        },
        [](const Gradebook& b) { EXPECT_EQ(b.Grade(2, 3, 4), "55"); }},
   };
@@ -246,18 +248,18 @@ TEST_F(RecoveryTest, ChangesOffThePageOnTheScreenReachTheCopy) {
     HeadlessConsole caseConsole;
     Program p(caseConsole);
     p.settings.startFolder = start.Path();
-    KeepRecoveryCopy(p);
-    p.book.SetLastName(1, "Baker");
-    p.book.SetLastName(2, "Adams");
-    p.book.SetGrade(2, 1, 1, "70");
-    p.book.SetGrade(2, 2, 1, "90");
-    p.book.SetPageFlag(2, 1);
-    UpdateClassAverage(p.book, 2, 1);
-    for (int row : {1, 2}) UpdateStudentAverage(p.book, row);
-    p.notSaved = true;
-    KeepRecoveryCopyCurrent(p, false);
+    KeepRecoveryCopy(p.openClass, p.screen, p.settings);
+    p.openClass.book.SetLastName(1, "Baker");
+    p.openClass.book.SetLastName(2, "Adams");
+    p.openClass.book.SetGrade(2, 1, 1, "70");
+    p.openClass.book.SetGrade(2, 2, 1, "90");
+    p.openClass.book.SetPageFlag(2, 1);
+    UpdateClassAverage(p.openClass.book, 2, 1);
+    for (int row : {1, 2}) UpdateStudentAverage(p.openClass.book, row);
+    p.openClass.notSaved = true;
+    KeepRecoveryCopyCurrent(p.openClass, p.screen, p.settings, false);
     test.change(p, caseConsole);
-    KeepRecoveryCopyCurrent(p, false);
+    KeepRecoveryCopyCurrent(p.openClass, p.screen, p.settings, false);
     RecoveryCopy newest;
     bool found = false;
     std::error_code none;
@@ -288,27 +290,27 @@ class RecoveryStartTest : public RecoveryTest {
       HeadlessConsole firstConsole;
       Program first(firstConsole);
       first.settings.startFolder = folder.Path();
-      KeepRecoveryCopy(first);
+      KeepRecoveryCopy(first.openClass, first.screen, first.settings);
       firstConsole.Type("Adams\r");
       firstConsole.Press(key::kF1);
       firstConsole.Press(key::kUp);
       firstConsole.Type("\rMATH\r1\rALG1\rBaker\r");
       firstConsole.Pause();
       EXPECT_THROW(MainLoop(first), ScriptExhausted);
-      ASSERT_EQ(first.currentFileName, folder / "MATH/ALG1.GP1");
+      ASSERT_EQ(first.openClass.currentFileName, folder / "MATH/ALG1.GP1");
       // Ended here, the program leaves its copy; its lock goes with it.
     }
   }
   // What start-up does after the title, on a fresh program.
   std::string Question(Program& second, HeadlessConsole& secondConsole, const char* answer) {
     second.settings.startFolder = folder.Path();
-    second.settings.colors = program.settings.colors;
+    second.screen.colors = program.screen.colors;
     std::string question;
     secondConsole.OnWait([&](const HeadlessConsole& c) {
       if (question.empty() && c.Text(12, 23, 30) == "Recover ") question = c.Text(12, 23, 79);
     });
     secondConsole.Type(answer);
-    StartRecovery(second);
+    StartRecovery(second.openClass, second.screen, second.settings);
     return question;
   }
 };
@@ -318,28 +320,28 @@ TEST_F(RecoveryStartTest, YesBringsTheClassBackUnsavedNoSetsItAside) {
   {
     HeadlessConsole secondConsole;
     Program second(secondConsole);
-    second.book.stdDeviation[1] = 14.1;  // a figure of the class before
+    second.openClass.book.stdDeviation[1] = 14.1;  // a figure of the class before
     const std::string question = Question(second, secondConsole, "y\r");
     EXPECT_EQ(question.substr(0, 22), "Recover ALG1.GP1 from ");
     EXPECT_NE(question.find("? (y/n) "), std::string::npos) << question;
-    EXPECT_EQ(second.book.LastName(1), "Adams");
-    EXPECT_EQ(second.book.FirstName(1), "Baker");
-    EXPECT_EQ(second.currentFileName, folder / "MATH/ALG1.GP1");
-    EXPECT_TRUE(second.notSaved);
-    EXPECT_EQ(second.book.stdDeviation[1], 0.0);
+    EXPECT_EQ(second.openClass.book.LastName(1), "Adams");
+    EXPECT_EQ(second.openClass.book.FirstName(1), "Baker");
+    EXPECT_EQ(second.openClass.currentFileName, folder / "MATH/ALG1.GP1");
+    EXPECT_TRUE(second.openClass.notSaved);
+    EXPECT_EQ(second.openClass.book.stdDeviation[1], 0.0);
     // The recovered copy is this program's now: a third start is not offered it.
     HeadlessConsole thirdConsole;
     Program third(thirdConsole);
     EXPECT_EQ(Question(third, thirdConsole, ""), "");
-    EXPECT_EQ(third.book.LastName(1), "");
+    EXPECT_EQ(third.openClass.book.LastName(1), "");
     // Ended without a save, it leaves the copy for the next start.
   }
   {
     HeadlessConsole secondConsole;
     Program second(secondConsole);
     EXPECT_NE(Question(second, secondConsole, "n\r"), "");
-    EXPECT_EQ(second.book.LastName(1), "");
-    EXPECT_EQ(second.currentFileName, "");
+    EXPECT_EQ(second.openClass.book.LastName(1), "");
+    EXPECT_EQ(second.openClass.currentFileName, "");
   }
   const std::vector<std::string> files = CopyFiles();
   ASSERT_EQ(files.size(), 1u);
@@ -355,9 +357,10 @@ std::vector<std::string> Questions(const std::string& start, const ColorScheme& 
   HeadlessConsole console;
   Program second(console);
   Program& program = into != nullptr ? *into : second;
-  HeadlessConsole& keys = into != nullptr ? static_cast<HeadlessConsole&>(into->console) : console;
+  HeadlessConsole& keys =
+      into != nullptr ? static_cast<HeadlessConsole&>(into->screen.console) : console;
   program.settings.startFolder = start;
-  program.settings.colors = colors;
+  program.screen.colors = colors;
   std::vector<std::string> asked;
   keys.OnWait([&](const HeadlessConsole& c) {
     // The prompt without the answer being typed, and the line under it.
@@ -368,7 +371,7 @@ std::vector<std::string> Questions(const std::string& start, const ColorScheme& 
     }
   });
   keys.Type(answers);
-  StartRecovery(program);
+  StartRecovery(program.openClass, program.screen, program.settings);
   keys.OnWait({});
   return asked;
 }
@@ -382,7 +385,7 @@ TEST_F(RecoveryStartTest, ACopyLeftWithEscOutlivesTheNextProgramsSaveAndQuit) {
     SCOPED_TRACE(ending);
     HeadlessConsole runConsole;
     Program second(runConsole);
-    ASSERT_EQ(Questions(folder.Path(), program.settings.colors, "\x1b", &second).size(), 1u);
+    ASSERT_EQ(Questions(folder.Path(), program.screen.colors, "\x1b", &second).size(), 1u);
     // Load ALG1, change its first name, then save it or quit without saving.
     runConsole.Press(key::kF1);
     runConsole.Press(key::kDown);
@@ -402,16 +405,16 @@ TEST_F(RecoveryStartTest, ACopyLeftWithEscOutlivesTheNextProgramsSaveAndQuit) {
     runConsole.Type("n\r");
     MainLoop(second);
     EXPECT_TRUE(second.quitRequested);
-    EXPECT_EQ(second.currentFileName, folder / "MATH/ALG1.GP1");
+    EXPECT_EQ(second.openClass.currentFileName, folder / "MATH/ALG1.GP1");
   }
   // The copy set aside is offered still, and Yes brings it back.
   HeadlessConsole thirdConsole;
   Program third(thirdConsole);
   const std::vector<std::string> asked =
-      Questions(folder.Path(), program.settings.colors, "y\r", &third);
+      Questions(folder.Path(), program.screen.colors, "y\r", &third);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].substr(0, 22), "Recover ALG1.GP1 from ");
-  EXPECT_EQ(third.book.FirstName(1), "Baker");
+  EXPECT_EQ(third.openClass.book.FirstName(1), "Baker");
 }
 
 // Three programs cut off, each with a new class: the next start offers
@@ -422,13 +425,13 @@ TEST_F(RecoveryStartTest, SeveralCopiesAreEachOfferedNewestFirst) {
     HeadlessConsole runConsole;
     Program run(runConsole);
     run.settings.startFolder = folder.Path();
-    KeepRecoveryCopy(run);
+    KeepRecoveryCopy(run.openClass, run.screen, run.settings);
     runConsole.Type(std::string(name) + "\r");
     runConsole.Pause();
     EXPECT_THROW(MainLoop(run), ScriptExhausted);
   }
   const std::vector<std::string> asked =
-      Questions(folder.Path(), program.settings.colors, "\x1b\x1b\x1b");
+      Questions(folder.Path(), program.screen.colors, "\x1b\x1b\x1b");
   ASSERT_EQ(asked.size(), 3u);
   const char* order[] = {"Charlie", "Bravo", "Alpha"};
   for (int i = 0; i < 3; ++i) {
@@ -439,9 +442,9 @@ TEST_F(RecoveryStartTest, SeveralCopiesAreEachOfferedNewestFirst) {
   // Esc at each: all three wait still; No to the newest, Yes to the next.
   HeadlessConsole runConsole;
   Program last(runConsole);
-  EXPECT_EQ(Questions(folder.Path(), program.settings.colors, "n\ry\r", &last).size(), 2u);
-  EXPECT_EQ(last.book.LastName(1), "Bravo");
-  EXPECT_EQ(Questions(folder.Path(), program.settings.colors, "\x1b").size(), 1u);
+  EXPECT_EQ(Questions(folder.Path(), program.screen.colors, "n\ry\r", &last).size(), 2u);
+  EXPECT_EQ(last.openClass.book.LastName(1), "Bravo");
+  EXPECT_EQ(Questions(folder.Path(), program.screen.colors, "\x1b").size(), 1u);
 }
 
 TEST_F(RecoveryStartTest, NotOfferedWhileAnotherProgramHoldsTheClass) {
@@ -455,7 +458,7 @@ TEST_F(RecoveryStartTest, NotOfferedWhileAnotherProgramHoldsTheClass) {
   HeadlessConsole thirdConsole;
   Program third(thirdConsole);
   EXPECT_NE(Question(third, thirdConsole, "y\r"), "");
-  EXPECT_EQ(third.book.FirstName(1), "Baker");
+  EXPECT_EQ(third.openClass.book.FirstName(1), "Baker");
 }
 
 }  // namespace
@@ -476,13 +479,14 @@ TEST(RecoveryOffScreenTest, MenuActionsOnCellsOffTheScreenComeBackFromTheCopy) {
     std::function<void(const Gradebook&)> check;
   };
   const Case cases[] = {
-      {"New File keeping the class list", "y\r", [](Program& p) { p.redrawCode = NewFile(p); },
+      {"New File keeping the class list", "y\r",
+       [](Program& p) { p.view.redrawCode = NewFile(p.openClass, p.view, p.screen); },
        [](const Gradebook& b) {
          EXPECT_EQ(b.LastName(1), "Baker");
          EXPECT_EQ(b.Grade(2, 1, 1), "");
          EXPECT_EQ(b.Grade(2, 2, 2), "");
        }},
-      {"Alphabetize", "y\r", [](Program& p) { AlphabetizeRoster(p); },
+      {"Alphabetize", "y\r", [](Program& p) { AlphabetizeRoster(p.openClass, p.screen); },
        [](const Gradebook& b) {
          EXPECT_EQ(b.LastName(1), "Adams");
          EXPECT_EQ(b.Grade(2, 1, 1), "");
@@ -491,11 +495,11 @@ TEST(RecoveryOffScreenTest, MenuActionsOnCellsOffTheScreenComeBackFromTheCopy) {
        }},
       {"the grade options editor on g9", "        ",
        [](Program& p) {
-         HeadlessConsole& console = static_cast<HeadlessConsole&>(p.console);
+         HeadlessConsole& console = static_cast<HeadlessConsole&>(p.screen.console);
          console.Press(key::kRight);
          console.Type(" ");
          console.Press(key::kEsc);
-         GradeOptionsEditor(p);
+         GradeOptionsEditor(p.openClass, p.view, p.screen);
        },
        [](const Gradebook& b) {
          EXPECT_EQ(b.Column(9).weight, 0.5);
@@ -509,27 +513,27 @@ TEST(RecoveryOffScreenTest, MenuActionsOnCellsOffTheScreenComeBackFromTheCopy) {
       HeadlessConsole console;
       Program first(console);
       first.settings.startFolder = start.Path();
-      KeepRecoveryCopy(first);
-      first.book.SetLastName(1, "Baker");
-      first.book.SetLastName(2, "Adams");
-      first.book.SetGrade(2, 1, 1, "0");
-      first.book.SetGrade(2, 2, 2, "I");
-      first.book.SetPageFlag(2, 1);
-      first.rosterChanged = true;
-      first.notSaved = true;
-      KeepRecoveryCopyCurrent(first, false);
+      KeepRecoveryCopy(first.openClass, first.screen, first.settings);
+      first.openClass.book.SetLastName(1, "Baker");
+      first.openClass.book.SetLastName(2, "Adams");
+      first.openClass.book.SetGrade(2, 1, 1, "0");
+      first.openClass.book.SetGrade(2, 2, 2, "I");
+      first.openClass.book.SetPageFlag(2, 1);
+      first.openClass.rosterChanged = true;
+      first.openClass.notSaved = true;
+      KeepRecoveryCopyCurrent(first.openClass, first.screen, first.settings, false);
       console.Type(test.keys);
       test.action(first);
-      KeepRecoveryCopyCurrent(first, false);
+      KeepRecoveryCopyCurrent(first.openClass, first.screen, first.settings, false);
       // Cut off here: the copy stays, its lock goes with the program.
     }
     HeadlessConsole console;
     Program second(console);
     second.settings.startFolder = start.Path();
     console.Type("y\r");
-    OfferRecoveryCopies(second);
-    EXPECT_TRUE(second.notSaved);
-    test.check(second.book);
+    OfferRecoveryCopies(second.openClass, second.screen, second.settings);
+    EXPECT_TRUE(second.openClass.notSaved);
+    test.check(second.openClass.book);
   }
 }
 
@@ -542,21 +546,22 @@ TEST(RecoveryOffScreenTest, AGradeTypedInTheBurstThatTurnsThePageIsInTheCopyAtOn
   Program program(console);
   program.settings.startFolder = start.Path();
   for (int row = 1; row <= 3; ++row) {
-    program.book.SetLastName(row, "Row" + std::to_string(row));
+    program.openClass.book.SetLastName(row, "Row" + std::to_string(row));
     for (int page = 1; page <= kPages; ++page) {
       for (int column = 1; column <= kColumns; ++column) {
-        if (row != 1 || page != 1 || column != 8) program.book.SetGrade(page, row, column, "100");
+        if (row != 1 || page != 1 || column != 8)
+          program.openClass.book.SetGrade(page, row, column, "100");
       }
     }
-    UpdateStudentAverage(program.book, row);
+    UpdateStudentAverage(program.openClass.book, row);
   }
   for (int page = 1; page <= kPages; ++page) {
-    program.book.SetPageFlag(page, 1);
+    program.openClass.book.SetPageFlag(page, 1);
     for (int column = 1; column <= kColumns; ++column)
-      UpdateClassAverage(program.book, page, column);
+      UpdateClassAverage(program.openClass.book, page, column);
   }
-  KeepRecoveryCopy(program);
-  program.notSaved = true;
+  KeepRecoveryCopy(program.openClass, program.screen, program.settings);
+  program.openClass.notSaved = true;
   for (int i = 0; i < 9; ++i) console.Press(key::kRight);  // to g8
   console.Type("1");
   console.TypeAhead("00\r");
@@ -588,8 +593,8 @@ TEST(RecoveryOffScreenTest, AGradeTypedInTheBurstThatTurnsThePageIsInTheCopyAtOn
     copiedGrade = copied.Grade(1, 1, 8);
   });
   EXPECT_THROW(MainLoop(program), ScriptExhausted);
-  EXPECT_EQ(program.grid.page, 2);
-  EXPECT_EQ(program.book.Grade(1, 1, 8), "100");
+  EXPECT_EQ(program.view.grid.page, 2);
+  EXPECT_EQ(program.openClass.book.Grade(1, 1, 8), "100");
   EXPECT_TRUE(looked);
   EXPECT_EQ(copiedGrade, "100");
 }
@@ -635,7 +640,7 @@ class RecoveryLogTest : public testing::ProgramTest {
   void SetUp() override {
     UseColor();
     program.settings.startFolder = folder.Path();
-    KeepRecoveryCopy(program);
+    KeepRecoveryCopy(program.openClass, program.screen, program.settings);
   }
   std::filesystem::path Slots() const { return folder / ".marktally/recovery"; }
   testing::TempFolder folder;
@@ -655,8 +660,8 @@ TEST_F(RecoveryLogTest, EachChangeIsARecordAndTheHistoryComesBack) {
   Type("\x1A");  // the 70 undone
   console.Pause();
   RunMainLoop();
-  EXPECT_EQ(program.recovery.wholeWrites, 1);
-  EXPECT_EQ(program.recovery.writes, 5);
+  EXPECT_EQ(program.openClass.recovery.wholeWrites, 1);
+  EXPECT_EQ(program.openClass.recovery.writes, 5);
   RecoveryCopy copy;
   std::string bytes;
   ASSERT_TRUE(NewestSlot(Slots(), copy, bytes));
@@ -676,7 +681,7 @@ TEST_F(RecoveryLogTest, EachChangeIsARecordAndTheHistoryComesBack) {
   EXPECT_EQ(book.Grade(1, 2, 1), "80");
   EXPECT_EQ(book.Grade(1, 3, 1), "");
   EXPECT_EQ(book.studentAverage[2], 80.0f);
-  EXPECT_TRUE(history.Data() == program.history.Data());
+  EXPECT_TRUE(history.Data() == program.openClass.history.Data());
   ASSERT_GE(history.Redo(book), 0);
   EXPECT_EQ(book.Grade(1, 3, 1), "70");
   ASSERT_GE(history.Undo(book), 0);

@@ -16,7 +16,7 @@ class ClassMaintenanceTest : public testing::ProgramTest {
 
   // A class with names, grades on two pages, raw points, settings and flags.
   void FillClass() {
-    Gradebook& book = program.book;
+    Gradebook& book = program.openClass.book;
     book.SetLastName(1, "Smith");
     book.SetFirstName(1, "Bob");
     book.SetLastName(3, "Jones");
@@ -34,11 +34,11 @@ class ClassMaintenanceTest : public testing::ProgramTest {
     book.SetPageFlag(1, 1);
     book.SetPageFlag(2, 1);
     book.SetGradeDisplay(kDisplayLetter);
-    program.grid = {2, 12, 9, 55, 4};
+    program.view.grid = {2, 12, 9, 55, 4};
   }
 
   void ExpectGradesAndSettingsCleared() {
-    const Gradebook& book = program.book;
+    const Gradebook& book = program.openClass.book;
     for (int page = 1; page <= kPages; ++page) {
       for (int row = 1; row <= kRows; ++row) {
         for (int c = 1; c <= kColumns; ++c) {
@@ -61,11 +61,11 @@ class ClassMaintenanceTest : public testing::ProgramTest {
     EXPECT_EQ(book.stdDeviation[12], 7.5);
     EXPECT_EQ(book.PageFlag(1), 1);
     EXPECT_EQ(book.PageFlag(2), 1);
-    EXPECT_EQ(program.grid.page, 2);
-    EXPECT_EQ(program.grid.cursorRow, 9);
-    EXPECT_EQ(program.grid.cursorColumn, 55);
-    EXPECT_EQ(program.grid.gradeColumn, 4);
-    EXPECT_EQ(program.currentFileName, "");
+    EXPECT_EQ(program.view.grid.page, 2);
+    EXPECT_EQ(program.view.grid.cursorRow, 9);
+    EXPECT_EQ(program.view.grid.cursorColumn, 55);
+    EXPECT_EQ(program.view.grid.gradeColumn, 4);
+    EXPECT_EQ(program.openClass.currentFileName, "");
     EXPECT_EQ(Text(25, 1, 39), " File: <New File>" + std::string(22, ' '));
   }
 };
@@ -89,33 +89,33 @@ TEST_F(ClassMaintenanceTest, NewFileClearsAllOrKeepsTheClassList) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    program.book = Gradebook{};
+    program.openClass.book = Gradebook{};
     FillClass();
-    program.book.SetStudentId(1, "S-1001");
-    program.book.SetEmail(3, "jones@school.org");
-    program.book.SetWithdrawn(3, true);
-    program.book.SetExcused(1, 1, 2, true);
-    program.book.SetCategory(2, {"Tests", 40, 1, {0b110}});
-    program.currentFileName = c.fileName;
-    program.rosterChanged = c.rosterChanged;
-    program.notSaved = false;
+    program.openClass.book.SetStudentId(1, "S-1001");
+    program.openClass.book.SetEmail(3, "jones@school.org");
+    program.openClass.book.SetWithdrawn(3, true);
+    program.openClass.book.SetExcused(1, 1, 2, true);
+    program.openClass.book.SetCategory(2, {"Tests", 40, 1, {0b110}});
+    program.openClass.currentFileName = c.fileName;
+    program.openClass.rosterChanged = c.rosterChanged;
+    program.openClass.notSaved = false;
     console.ClearBeeps();
     Type(c.keys);
-    NewFile(program);
+    NewFile(program.openClass, program.view, program.screen);
     EXPECT_EQ(console.KeysLeft(), 0u);
     EXPECT_EQ(console.Beeps().empty(), c.keys[0] == '\0');  // the question beeps
-    const Gradebook& book = program.book;
+    const Gradebook& book = program.openClass.book;
     if (c.outcome == kNothing) {
       EXPECT_EQ(book.LastName(1), "Smith");
       EXPECT_EQ(book.Grade(2, 3, 4), "90");
       EXPECT_EQ(book.Column(12).weight, 4);
-      EXPECT_EQ(program.currentFileName, c.fileName);
-      EXPECT_FALSE(program.notSaved);
+      EXPECT_EQ(program.openClass.currentFileName, c.fileName);
+      EXPECT_FALSE(program.openClass.notSaved);
       continue;
     }
     ExpectGradesAndSettingsCleared();
     EXPECT_FALSE(book.Excused(1, 1, 2));
-    EXPECT_EQ(program.rosterChanged, c.rosterChanged);
+    EXPECT_EQ(program.openClass.rosterChanged, c.rosterChanged);
     if (c.outcome == kEverything) {
       for (int row = 1; row <= kRows; ++row) {
         EXPECT_EQ(book.LastName(row), "");
@@ -126,8 +126,8 @@ TEST_F(ClassMaintenanceTest, NewFileClearsAllOrKeepsTheClassList) {
       EXPECT_FALSE(book.CategoriesInUse());
       EXPECT_EQ(book.Category(2), GradeCategory{});
       EXPECT_EQ(book.GradeDisplay(), kDisplayPercentage);
-      EXPECT_EQ(program.grid.topRow, 0);
-      EXPECT_FALSE(program.notSaved);
+      EXPECT_EQ(program.view.grid.topRow, 0);
+      EXPECT_FALSE(program.openClass.notSaved);
       EXPECT_EQ(Text(5, 5, 19), std::string(15, ' '));
     } else {
       EXPECT_EQ(book.LastName(1), "Smith");
@@ -139,19 +139,19 @@ TEST_F(ClassMaintenanceTest, NewFileClearsAllOrKeepsTheClassList) {
       EXPECT_EQ(book.Category(2).name, "Tests");
       EXPECT_EQ(GradeNumberListText(book.Category(2).numbers), "1,2");
       EXPECT_EQ(book.GradeDisplay(), kDisplayLetter);
-      EXPECT_EQ(program.grid.topRow, 12);
-      EXPECT_TRUE(program.notSaved);
+      EXPECT_EQ(program.view.grid.topRow, 12);
+      EXPECT_TRUE(program.openClass.notSaved);
     }
   }
 }
 
 TEST_F(ClassMaintenanceTest, KeptClassListShowsOnTheRedrawnGrid) {
   FillClass();
-  program.grid = {};
-  program.rosterChanged = true;
+  program.view.grid = {};
+  program.openClass.rosterChanged = true;
   Type("y\r");
-  program.redrawCode = NewFile(program);
-  EXPECT_EQ(program.redrawCode, kRedrawGrid);
+  program.view.redrawCode = NewFile(program.openClass, program.view, program.screen);
+  EXPECT_EQ(program.view.redrawCode, kRedrawGrid);
   Redraw(program);
   EXPECT_EQ(Text(5, 5, 9), "Smith");
   EXPECT_EQ(Text(5, 20, 22), "Bob");
@@ -163,7 +163,7 @@ class AlphabetizeTest : public ClassMaintenanceTest {
   // Gives the row a last and first name and cells that name the student, on
   // the first and last page, with raw points and its average.
   void Student(int row, const std::string& last, const std::string& first) {
-    Gradebook& book = program.book;
+    Gradebook& book = program.openClass.book;
     book.SetLastName(row, last);
     book.SetFirstName(row, first);
     book.SetGrade(1, row, 1, last + first);
@@ -177,7 +177,7 @@ class AlphabetizeTest : public ClassMaintenanceTest {
   }
   // The row holds the student who was first put in at fromRow.
   void ExpectStudent(int row, const std::string& last, const std::string& first, int fromRow) {
-    const Gradebook& book = program.book;
+    const Gradebook& book = program.openClass.book;
     EXPECT_EQ(book.LastName(row), last) << row;
     EXPECT_EQ(book.FirstName(row), first) << row;
     EXPECT_EQ(book.Grade(1, row, 1), last + first) << row;
@@ -193,7 +193,7 @@ class AlphabetizeTest : public ClassMaintenanceTest {
   }
   void Alphabetize(const std::string& answer) {
     Type(answer);
-    AlphabetizeRoster(program);
+    AlphabetizeRoster(program.openClass, program.screen);
     EXPECT_EQ(console.KeysLeft(), 0u);
   }
 };
@@ -208,8 +208,9 @@ TEST_F(AlphabetizeTest, SortsRowsInUseInTheirOwnPlaces) {
   ExpectStudent(5, "Brown", "Di", 9);
   ExpectStudent(9, "Smith", "Ann", 2);
   ExpectStudent(7, "", "Ghost", 7);
-  for (int row : {1, 3, 4, 6, 8, 10, 40}) EXPECT_EQ(program.book.LastName(row), "") << row;
-  EXPECT_TRUE(program.notSaved);
+  for (int row : {1, 3, 4, 6, 8, 10, 40})
+    EXPECT_EQ(program.openClass.book.LastName(row), "") << row;
+  EXPECT_TRUE(program.openClass.notSaved);
 }
 
 TEST_F(AlphabetizeTest, EqualLastNamesGoByFirstName) {
@@ -265,14 +266,14 @@ TEST_F(AlphabetizeTest, AccentedLettersSortBesideTheirPlainLetters) {
 
 TEST_F(AlphabetizeTest, AnythingButYesChangesNothing) {
   for (const char* answer : {"n\r", "N\r", "\x1b"}) {
-    program.book = Gradebook{};
+    program.openClass.book = Gradebook{};
     Student(1, "Smith", "Bob");
     Student(2, "adams", "Al");
-    program.notSaved = false;
+    program.openClass.notSaved = false;
     Alphabetize(answer);
     ExpectStudent(1, "Smith", "Bob", 1);
     ExpectStudent(2, "adams", "Al", 2);
-    EXPECT_FALSE(program.notSaved);
+    EXPECT_FALSE(program.openClass.notSaved);
   }
 }
 
@@ -288,7 +289,7 @@ TEST_F(AlphabetizeTest, OptionsMenuRedrawsTheGridEitherWay) {
   RunMainLoop();
   EXPECT_EQ(Text(5, 5, 9), "Smith");
   EXPECT_EQ(Text(6, 5, 9), "adams");
-  EXPECT_FALSE(program.notSaved);
+  EXPECT_FALSE(program.openClass.notSaved);
   Press(key::kF3);
   Press(key::kDown);
   Press(key::kDown);
@@ -299,17 +300,17 @@ TEST_F(AlphabetizeTest, OptionsMenuRedrawsTheGridEitherWay) {
   EXPECT_EQ(Text(6, 5, 9), "Smith");
   EXPECT_EQ(Text(6, 40, 47), "SmithBob");
   EXPECT_EQ(Attr(5, 5), 0x70);  // the cursor stays on screen row 5, now adams
-  EXPECT_TRUE(program.notSaved);
+  EXPECT_TRUE(program.openClass.notSaved);
 }
 
 TEST_F(ClassMaintenanceTest, NewFileFromTheFileMenu) {
   FillClass();
-  program.grid = {};
-  program.currentFileName = "/class/MATH/ALG.GP1";
+  program.view.grid = {};
+  program.openClass.currentFileName = "/class/MATH/ALG.GP1";
   Press(key::kF1);
   Type("\rn\r");
   RunMainLoop();
-  EXPECT_EQ(program.book.LastName(1), "");
+  EXPECT_EQ(program.openClass.book.LastName(1), "");
   EXPECT_EQ(Text(25, 1, 18), " File: <New File> ");
 }
 

@@ -26,21 +26,25 @@ struct Shown {
 class DistributionWindowTest : public testing::ProgramTest {
  protected:
   void SetUp() override {
-    SetGradeColumnDefaults(program.book);
+    SetGradeColumnDefaults(program.openClass.book);
     for (int row = 1; row <= 12; ++row) {
-      program.book.SetLastName(row, "Last" + std::to_string(row));
-      program.book.SetFirstName(row, "First" + std::to_string(row));
-      program.book.SetGrade(1, row, 8, std::to_string(60 + 3 * row));  // g8
-      program.book.SetGrade(2, row, 1, std::to_string(50 + 4 * row));  // g9
-      UpdateStudentAverage(program.book, row);
+      program.openClass.book.SetLastName(row, "Last" + std::to_string(row));
+      program.openClass.book.SetFirstName(row, "First" + std::to_string(row));
+      program.openClass.book.SetGrade(1, row, 8, std::to_string(60 + 3 * row));  // g8
+      program.openClass.book.SetGrade(2, row, 1, std::to_string(50 + 4 * row));  // g9
+      UpdateStudentAverage(program.openClass.book, row);
     }
-    EditColumn(program.book, 8, [&](GradeColumn& edited) { edited.description = "Quiz 8"; });
-    EditColumn(program.book, 9, [&](GradeColumn& edited) { edited.description = "Test 9"; });
-    EditColumn(program.book, 9, [&](GradeColumn& edited) { edited.scoreType = kPointsCorrect; });
-    EditColumn(program.book, 9, [&](GradeColumn& edited) { edited.pointsPossible = "80"; });
-    program.book.SetGrade(1, 3, 8, "I");
+    EditColumn(program.openClass.book, 8,
+               [&](GradeColumn& edited) { edited.description = "Quiz 8"; });
+    EditColumn(program.openClass.book, 9,
+               [&](GradeColumn& edited) { edited.description = "Test 9"; });
+    EditColumn(program.openClass.book, 9,
+               [&](GradeColumn& edited) { edited.scoreType = kPointsCorrect; });
+    EditColumn(program.openClass.book, 9,
+               [&](GradeColumn& edited) { edited.pointsPossible = "80"; });
+    program.openClass.book.SetGrade(1, 3, 8, "I");
     for (int page = 1; page <= 2; ++page)
-      UpdateClassAverage(program.book, page, 8 - 7 * (page - 1));
+      UpdateClassAverage(program.openClass.book, page, 8 - 7 * (page - 1));
     console.OnWait([this](const HeadlessConsole& screen) {
       std::string rows;
       for (int row = 1; row <= kScreenRows; ++row) rows += screen.Row(row) + "\n";
@@ -63,13 +67,13 @@ TEST_F(DistributionWindowTest, KeysMoveBetweenColumnsAndEscGivesTheScreenBack) {
     SCOPED_TRACE(color ? "colour" : "monochrome");
     shown.clear();
     console.ClearBeeps();
-    program.grid = {};
+    program.view.grid = {};
     if (color) {
       UseColor();
     } else {
       UseMonochrome();
     }
-    const Gradebook before = program.book;
+    const Gradebook before = program.openClass.book;
     ToG8();
     struct Step {
       std::vector<Keystrokes> keys;
@@ -121,11 +125,11 @@ TEST_F(DistributionWindowTest, KeysMoveBetweenColumnsAndEscGivesTheScreenBack) {
                      ScreenBuffer::Index(10, 10), ScreenBuffer::Index(10, 50)}) {
       EXPECT_EQ(shown[1].cells[cell * 2 + 1], editor) << cell;
     }
-    EXPECT_EQ(program.grid.page, 1);
-    EXPECT_EQ(program.grid.gradeColumn, 8);
-    EXPECT_FALSE(program.notSaved);
-    EXPECT_EQ(GradeCells(program.book), GradeCells(before));
-    EXPECT_EQ(program.book.classAverage, before.classAverage);
+    EXPECT_EQ(program.view.grid.page, 1);
+    EXPECT_EQ(program.view.grid.gradeColumn, 8);
+    EXPECT_FALSE(program.openClass.notSaved);
+    EXPECT_EQ(GradeCells(program.openClass.book), GradeCells(before));
+    EXPECT_EQ(program.openClass.book.classAverage, before.classAverage);
   }
 }
 
@@ -146,7 +150,7 @@ TEST_F(DistributionWindowTest, RightStopsAtTheLastGradeNumber) {
   UseColor();
   const ScreenSave before = console.Screen().bytes;
   PressAll({kRight, kLeft, kRight, kRight, "\x1b"});
-  ShowGradeDistribution(console, program.settings.colors, program.book, kGradeNumbers);
+  ShowGradeDistribution(console, program.screen.colors, program.openClass.book, kGradeNumbers);
   EXPECT_EQ(console.Beeps().size(), 2u);
   EXPECT_EQ(console.Screen().bytes, before);
   EXPECT_EQ(console.KeysLeft(), 0u);

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "grading/distribution_window.h"
-#include "model/color_scheme.h"
 #include "model/grade_computation.h"
 #include "numbers/number_text.h"
 #include "platform/headless_console.h"
 #include "support/book_edit.h"
+#include "ui/color_scheme.h"
 
 namespace mkt {
 namespace {

@@ -21,17 +21,20 @@ class GradeOptionsEditorTest : public testing::ProgramTest {
 
   // Runs the editor on the queued keys and leaves it open when they run out,
   // so the screen shows the window as the teacher sees it.
-  void RunOpen() { EXPECT_THROW(GradeOptionsEditor(program), ScriptExhausted); }
+  void RunOpen() {
+    EXPECT_THROW(GradeOptionsEditor(program.openClass, program.view, program.screen),
+                 ScriptExhausted);
+  }
   // Runs the editor on the queued keys, which end with Esc.
   void RunClosed() {
     Type(kEsc);
-    GradeOptionsEditor(program);
+    GradeOptionsEditor(program.openClass, program.view, program.screen);
     EXPECT_EQ(console.KeysLeft(), 0u);
   }
   void Keys(const std::vector<Key>& keys) {
     for (Key key : keys) Press(key);
   }
-  const GradeColumn& Column(int n) const { return program.book.Column(n); }
+  const GradeColumn& Column(int n) const { return program.openClass.book.Column(n); }
 };
 
 TEST(MoveOptionsFieldTest, ArrowsStepBetweenFields) {
@@ -62,16 +65,16 @@ TEST_F(GradeOptionsEditorTest, OpensOnTheGradeNumberUnderTheCursor) {
     const char* shown;
   } cases[] = {{1, 0, "Grade Number g1 "}, {3, 5, "Grade Number g21"}, {6, 8, "Grade Number g48"}};
   for (const Case& c : cases) {
-    program.grid.page = c.page;
-    program.grid.gradeColumn = c.gradeColumn;
+    program.view.grid.page = c.page;
+    program.view.grid.gradeColumn = c.gradeColumn;
     RunOpen();
     EXPECT_EQ(Text(6, 12, 27), c.shown) << c.page << "/" << c.gradeColumn;
   }
 }
 
 TEST_F(GradeOptionsEditorTest, WindowLabelsValuesAndHelpLine) {
-  program.grid.gradeColumn = 2;
-  program.book.SetColumn(2, {0.5, "Quiz 3", kPointsCorrect, 1, "50"});
+  program.view.grid.gradeColumn = 2;
+  program.openClass.book.SetColumn(2, {0.5, "Quiz 3", kPointsCorrect, 1, "50"});
   RunOpen();
   EXPECT_EQ(Text(3, 5, 5), "╓");
   EXPECT_EQ(Text(3, 31, 49), " Marktally Options ");
@@ -141,11 +144,13 @@ TEST_F(GradeOptionsEditorTest, ArrowsMoveBetweenFieldsWithTheirHelp) {
 }
 
 TEST_F(GradeOptionsEditorTest, SpaceBarOnGradeNumberCyclesThroughAll48) {
-  program.grid.page = 6;
-  program.grid.gradeColumn = 7;
-  EditColumn(program.book, 47, [&](GradeColumn& column) { column.description = "Final"; });
-  EditColumn(program.book, 48, [&](GradeColumn& column) { column.description = "Project"; });
-  EditColumn(program.book, 1, [&](GradeColumn& column) { column.description = "Quiz"; });
+  program.view.grid.page = 6;
+  program.view.grid.gradeColumn = 7;
+  EditColumn(program.openClass.book, 47,
+             [&](GradeColumn& column) { column.description = "Final"; });
+  EditColumn(program.openClass.book, 48,
+             [&](GradeColumn& column) { column.description = "Project"; });
+  EditColumn(program.openClass.book, 1, [&](GradeColumn& column) { column.description = "Quiz"; });
   struct Case {
     int presses;
     const char* number;
@@ -171,7 +176,7 @@ TEST_F(GradeOptionsEditorTest, SpaceBarHalvesTheWeightDownTo8) {
       {3, 1, 1.5, " 1.5  "}, {3, 3, 0.375, " .375 "}, {3, 4, 8, " 8    "},
   };
   for (const Case& c : cases) {
-    EditColumn(program.book, 1, [&](GradeColumn& column) { column.weight = c.start; });
+    EditColumn(program.openClass.book, 1, [&](GradeColumn& column) { column.weight = c.start; });
     Press(key::kRight);
     Type(std::string(c.presses, ' '));
     RunOpen();
@@ -196,12 +201,14 @@ TEST_F(GradeOptionsEditorTest, SpaceBarCyclesStatisticsAndScoreType) {
       {12, 99, kPercentageCorrect, "Percentage Correct"},
   };
   for (const Case& c : cases) {
-    program.book.SetColumn(1, {1, "", kPercentageCorrect, 0, "40"});
+    program.openClass.book.SetColumn(1, {1, "", kPercentageCorrect, 0, "40"});
     if (c.row == 10) {
-      EditColumn(program.book, 1, [&](GradeColumn& column) { column.statisticsOn = c.start; });
+      EditColumn(program.openClass.book, 1,
+                 [&](GradeColumn& column) { column.statisticsOn = c.start; });
       Keys({key::kDown, key::kDown});
     } else {
-      EditColumn(program.book, 1, [&](GradeColumn& column) { column.scoreType = c.start; });
+      EditColumn(program.openClass.book, 1,
+                 [&](GradeColumn& column) { column.scoreType = c.start; });
       Keys({key::kDown, key::kDown, key::kDown});
     }
     Type(" ");
@@ -216,7 +223,7 @@ TEST_F(GradeOptionsEditorTest, SpaceBarCyclesStatisticsAndScoreType) {
     EXPECT_EQ(Text(14, 38, 51),
               Column(1).scoreType == kPointsCorrect ? "40            " : "Not Applicable");
   }
-  EditColumn(program.book, 1, [&](GradeColumn& column) { column.scoreType = 99; });
+  EditColumn(program.openClass.book, 1, [&](GradeColumn& column) { column.scoreType = 99; });
   RunOpen();
   EXPECT_EQ(Text(12, 12, 43), "Score Type:                     ");
 }
@@ -244,7 +251,7 @@ TEST_F(GradeOptionsEditorTest, PointsPossibleKeepOnly1To999) {
       {"", "2.\r", "2", kPointsCorrect},
   };
   for (const Case& c : cases) {
-    program.book.SetColumn(1, {1, "", kPointsCorrect, 0, c.before});
+    program.openClass.book.SetColumn(1, {1, "", kPointsCorrect, 0, c.before});
     Keys({key::kDown, key::kDown, key::kDown, key::kDown});
     Type(c.keys);
     RunClosed();
@@ -259,7 +266,7 @@ TEST_F(GradeOptionsEditorTest, PointsPossibleKeepOnly1To999) {
 
 TEST_F(GradeOptionsEditorTest, PointsPossibleIgnoreTypingUnlessPointsCorrect) {
   for (std::int16_t type : {kPercentageCorrect, kLetterGrade}) {
-    program.book.SetColumn(1, {1, "", type, 0, "20"});
+    program.openClass.book.SetColumn(1, {1, "", type, 0, "20"});
     Keys({key::kDown, key::kDown, key::kDown, key::kDown});
     Type("7\r");
     RunOpen();
@@ -290,8 +297,9 @@ TEST_F(GradeOptionsEditorTest, DescriptionIsTypedWithoutDoubleQuotes) {
 
 TEST_F(GradeOptionsEditorTest, ClosingTurnsPointsCorrectWithoutPointsBackToPercentage) {
   for (int n = 1; n <= kGradeNumbers; ++n) {
-    EditColumn(program.book, n, [&](GradeColumn& column) { column.scoreType = kPointsCorrect; });
-    EditColumn(program.book, n,
+    EditColumn(program.openClass.book, n,
+               [&](GradeColumn& column) { column.scoreType = kPointsCorrect; });
+    EditColumn(program.openClass.book, n,
                [&](GradeColumn& column) { column.pointsPossible = n % 2 == 1 ? "" : "10"; });
   }
   RunClosed();
@@ -321,30 +329,32 @@ TEST_F(GradeOptionsEditorTest, ChangesSetTheNotSavedFlag) {
   };
   for (const Case& c : cases) {
     for (bool flag : {false, true}) {
-      program.book = Gradebook{};
-      EditColumn(program.book, 1, [&](GradeColumn& column) {
+      program.openClass.book = Gradebook{};
+      EditColumn(program.openClass.book, 1, [&](GradeColumn& column) {
         column.description = c.name == std::string("description declined") ? "Old" : "";
       });
-      program.notSaved = flag;
+      program.openClass.notSaved = flag;
       Keys(c.scanCodes);
       Type(c.keys);
       RunClosed();
-      EXPECT_EQ(program.notSaved, c.notSavedAfter || flag) << c.name;
+      EXPECT_EQ(program.openClass.notSaved, c.notSavedAfter || flag) << c.name;
     }
   }
   // The closing pass is a change too; points possible typed in are another.
-  program.book = Gradebook{};
-  program.notSaved = false;
-  EditColumn(program.book, 30, [&](GradeColumn& column) { column.scoreType = kPointsCorrect; });
+  program.openClass.book = Gradebook{};
+  program.openClass.notSaved = false;
+  EditColumn(program.openClass.book, 30,
+             [&](GradeColumn& column) { column.scoreType = kPointsCorrect; });
   RunClosed();
-  EXPECT_TRUE(program.notSaved);
-  program.book = Gradebook{};
-  program.notSaved = false;
-  EditColumn(program.book, 1, [&](GradeColumn& column) { column.scoreType = kPointsCorrect; });
+  EXPECT_TRUE(program.openClass.notSaved);
+  program.openClass.book = Gradebook{};
+  program.openClass.notSaved = false;
+  EditColumn(program.openClass.book, 1,
+             [&](GradeColumn& column) { column.scoreType = kPointsCorrect; });
   Keys({key::kDown, key::kDown, key::kDown, key::kDown});
   Type("25\r");
   RunClosed();
-  EXPECT_TRUE(program.notSaved);
+  EXPECT_TRUE(program.openClass.notSaved);
 }
 
 using GradeOptionsMenuTest = testing::ProgramTest;
@@ -354,7 +364,7 @@ using GradeOptionsMenuTest = testing::ProgramTest;
 // statistics were switched on in the editor is on the statistics line.
 TEST_F(GradeOptionsMenuTest, AveragesFollowNewWeightsDeviationFollowsTheSwitch) {
   UseColor();
-  Gradebook& book = program.book;
+  Gradebook& book = program.openClass.book;
   book.SetLastName(1, "Smith");
   book.SetGrade(1, 1, 1, "40");
   book.SetGrade(1, 1, 2, "100");
@@ -386,7 +396,7 @@ TEST_F(GradeOptionsMenuTest, AveragesFollowNewWeightsDeviationFollowsTheSwitch) 
   EXPECT_EQ(Text(5, 5, 9), "Smith");    // the main screen is back
   EXPECT_EQ(Text(5, 40, 41), "40");
   EXPECT_EQ(Attr(5, 40), 0x70);  // with the cursor cell highlighted
-  EXPECT_TRUE(program.notSaved);
+  EXPECT_TRUE(program.openClass.notSaved);
 
   // Switched off again, no deviation of the column stays.
   Press(key::kF3);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "platform/headless_console.h"
 #include "printing/reports.h"
 
@@ -27,8 +28,8 @@ class PrintActionTest : public ::testing::Test {
     fs::remove_all(folder);
     fs::create_directories(folder);
     printer = (folder / "lp0").string();
-    program.printerDevices.port[1].paths = {printer, ""};
-    program.printerDevices.timeoutMs = 200;
+    program.settings.printerDevices.port[1].paths = {printer, ""};
+    program.settings.printerDevices.timeoutMs = 200;
     program.settings.printerDevice = "LPT1:BIN";
     program.settings.condensedOn = "\x0F";
     program.settings.condensedOff = "\x12";
@@ -36,12 +37,12 @@ class PrintActionTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(folder); }
 
   void SavedClass() {
-    program.currentFileName = "/home/teacher/MATH/ALGEBRA.GP1";
-    program.book.SetLastName(1, "Adams");
-    program.book.SetFirstName(1, "Ann");
-    program.book.SetGrade(1, 1, 1, "90");
-    program.book.studentAverage[1] = 90;
-    program.book.SetPageFlag(1, 1);
+    program.openClass.currentFileName = "/home/teacher/MATH/ALGEBRA.GP1";
+    program.openClass.book.SetLastName(1, "Adams");
+    program.openClass.book.SetFirstName(1, "Ann");
+    program.openClass.book.SetGrade(1, 1, 1, "90");
+    program.openClass.book.studentAverage[1] = 90;
+    program.openClass.book.SetPageFlag(1, 1);
   }
   void PrinterReady() { std::ofstream(printer).close(); }
   std::string Printed() const {
@@ -59,7 +60,7 @@ class PrintActionTest : public ::testing::Test {
     return [this](int code) { codes.push_back(code); };
   }
 
-  using Action = void (*)(Program&, const DeviceErrorHandler&);
+  using Action = bool (*)(const OpenClass&, ScreenContext&, Settings&, const DeviceErrorHandler&);
   static constexpr Action kActions[] = {PrintClassList, PrintGrades};
 
   fs::path folder;
@@ -74,12 +75,12 @@ TEST_F(PrintActionTest, NothingToPrintAfterStartUpOrWithOnlyGrades) {
   for (Action action : kActions) {
     for (bool withGrades : {false, true}) {
       if (withGrades) {
-        program.book.SetGrade(1, 1, 1, "90");
-        program.book.SetPageFlag(1, 1);
+        program.openClass.book.SetGrade(1, 1, 1, "90");
+        program.openClass.book.SetPageFlag(1, 1);
       }
       console.ClearBeeps();
       console.Type("x");
-      action(program, Record());
+      action(program.openClass, program.screen, program.settings, Record());
       EXPECT_EQ(console.KeysLeft(), 0u);  // the problem box took its key
       ASSERT_EQ(console.Beeps().size(), 1u);
       EXPECT_EQ(console.Beeps()[0].hertz, 1800);
@@ -95,7 +96,7 @@ TEST_F(PrintActionTest, NoPortKnownPrintsNothing) {
   program.settings.printerDevice.clear();
   for (Action action : kActions) {
     console.Press(key::kEsc);  // leaves the port menu without a choice
-    action(program, Record());
+    action(program.openClass, program.screen, program.settings, Record());
     EXPECT_EQ(Printed(), "");
     EXPECT_TRUE(codes.empty());
   }
@@ -104,15 +105,17 @@ TEST_F(PrintActionTest, NoPortKnownPrintsNothing) {
 TEST_F(PrintActionTest, ReportsReachThePrinterAndTheStatusShowsTheFileAgain) {
   SavedClass();
   PrinterReady();
-  PrintClassList(program, Record());
-  EXPECT_EQ(Printed(), ClassListReport(program));
+  PrintClassList(program.openClass, program.screen, program.settings, Record());
+  EXPECT_EQ(Printed(),
+            ClassListReport(program.openClass, program.settings, program.screen.console.Today()));
   EXPECT_EQ(Status(), StatusOf("File: /home/teacher/MATH/ALGEBRA.GP1"));
 
   // A class never saved but with names typed prints, and says so on the status line.
-  program.currentFileName.clear();
-  program.rosterChanged = true;
-  PrintGrades(program, Record());
-  EXPECT_EQ(Printed(), GradesReport(program));
+  program.openClass.currentFileName.clear();
+  program.openClass.rosterChanged = true;
+  PrintGrades(program.openClass, program.screen, program.settings, Record());
+  EXPECT_EQ(Printed(),
+            GradesReport(program.openClass, program.settings, program.screen.console.Today()));
   EXPECT_EQ(Status(), StatusOf("File: <New File>"));
   EXPECT_TRUE(codes.empty());
 }
@@ -121,21 +124,23 @@ TEST_F(PrintActionTest, DeviceFailuresGoToTheHandlerOnce) {
   SavedClass();
   // No such device: the report ends, and the status line names the file again
   // even when the handler lets the failure pass.
-  PrintClassList(program, Record());
+  PrintClassList(program.openClass, program.screen, program.settings, Record());
   EXPECT_EQ(codes, std::vector<int>{68});
   EXPECT_EQ(Status(), StatusOf("File: /home/teacher/MATH/ALGEBRA.GP1"));
 
   // A printer that takes nothing: the grades report opens first, then tells.
   codes.clear();
   ASSERT_EQ(::mkfifo(printer.c_str(), 0600), 0);
-  PrintGrades(program, Record());
+  PrintGrades(program.openClass, program.screen, program.settings, Record());
   EXPECT_EQ(codes, std::vector<int>{24});
 
-  // A handler that ends the action by throwing leaves through the action.
+  // A handler that ends the action by throwing leaves through the action,
+  // and the status line no longer says the report prints.
   codes.clear();
-  fs::remove(printer);
-  EXPECT_THROW(PrintGrades(program, [](int) { throw std::runtime_error("ended"); }),
+  EXPECT_THROW(PrintGrades(program.openClass, program.screen, program.settings,
+                           [](int) { throw std::runtime_error("ended"); }),
                std::runtime_error);
+  EXPECT_EQ(Status(), StatusOf("File: /home/teacher/MATH/ALGEBRA.GP1"));
 }
 
 }  // namespace

@@ -28,12 +28,13 @@ std::string Hex(const std::string& bytes) {
 class PrinterSetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    program.settings.startFolder = folder.Path();
-    InstallErrorTrap(program);
+    settings.startFolder = folder.Path();
+    InstallErrorTrap(screen);
   }
   TempFolder folder;
   HeadlessConsole console;
-  Program program{console};
+  ScreenContext screen{console};
+  Settings settings;
 };
 
 TEST(PrinterSetup, PortSettingNamesTheDevice) {
@@ -74,47 +75,49 @@ TEST_F(PrinterSetupTest, EachPrinterTypeSetsItsControlBytesAndField3) {
       {"", "1B 5B", "1B 5D"},
       {"", "", ""},
   };
-  WriteConfigDefaults(program);
+  WriteConfigDefaults(screen, settings);
   for (int entry = 1; entry <= kPrinterTypes; ++entry) {
     const Row& row = rows[entry - 1];
-    SetPrinterType(program, entry);
-    EXPECT_EQ(Hex(program.settings.printerInit), row.init) << entry;
-    EXPECT_EQ(Hex(program.settings.condensedOn), row.on) << entry;
-    EXPECT_EQ(Hex(program.settings.condensedOff), row.off) << entry;
-    EXPECT_EQ(program.settings.plainText, entry == kPlainTextType) << entry;
-    EXPECT_EQ(ReadConfigField(program, ConfigField::kPrinterType), "0" + std::to_string(entry));
+    SetPrinterType(screen, settings, entry);
+    EXPECT_EQ(Hex(settings.printerInit), row.init) << entry;
+    EXPECT_EQ(Hex(settings.condensedOn), row.on) << entry;
+    EXPECT_EQ(Hex(settings.condensedOff), row.off) << entry;
+    EXPECT_EQ(settings.plainText, entry == kPlainTextType) << entry;
+    EXPECT_EQ(ReadConfigField(screen, settings, ConfigField::kPrinterType),
+              "0" + std::to_string(entry));
   }
 }
 
 TEST_F(PrinterSetupTest, AnEntryOutsideTheTableChangesAndWritesNothing) {
-  SetPrinterType(program, 3);
+  SetPrinterType(screen, settings, 3);
   const std::string before = ReadBytes(folder / kConfigFileName);
-  for (int entry : {0, 9, -1, 99}) SetPrinterType(program, entry);
-  EXPECT_EQ(Hex(program.settings.condensedOn), "1B 28 73 31 37 48");
+  for (int entry : {0, 9, -1, 99}) SetPrinterType(screen, settings, entry);
+  EXPECT_EQ(Hex(settings.condensedOn), "1B 28 73 31 37 48");
   EXPECT_EQ(ReadBytes(folder / kConfigFileName), before);
-  SetPrinterPort(program, 8);
+  SetPrinterPort(screen, settings, 8);
   EXPECT_EQ(ReadBytes(folder / kConfigFileName), before);
 }
 
 TEST_F(PrinterSetupTest, ChoosingCom3StoresFiveAndEscKeepsTheEarlierChoice) {
-  WriteConfigDefaults(program);
+  WriteConfigDefaults(screen, settings);
   for (int i = 0; i < 4; ++i) console.Press(key::kDown);
   console.Press(key::kEnter);
-  ChoosePrinterPort(program);
-  EXPECT_EQ(program.settings.printerDevice, "COM3");
+  ChoosePrinterPort(screen, settings);
+  EXPECT_EQ(settings.printerDevice, "COM3");
   EXPECT_EQ(ReadBytes(folder / kConfigFileName)[8], 5);
-  EXPECT_EQ(DeviceForPortSetting(ReadConfigField(program, ConfigField::kPrinterPort)), "COM3");
+  EXPECT_EQ(DeviceForPortSetting(ReadConfigField(screen, settings, ConfigField::kPrinterPort)),
+            "COM3");
 
   console.Press(key::kDown);
   console.Press(key::kEsc);
-  ChoosePrinterPort(program);
-  EXPECT_EQ(program.settings.printerDevice, "COM3");
+  ChoosePrinterPort(screen, settings);
+  EXPECT_EQ(settings.printerDevice, "COM3");
 
-  SetPrinterType(program, 3);
+  SetPrinterType(screen, settings, 3);
   console.Press(key::kEsc);
-  ChoosePrinterType(program);
-  EXPECT_EQ(Hex(program.settings.condensedOn), "1B 28 73 31 37 48");
-  EXPECT_EQ(ReadConfigField(program, ConfigField::kPrinterType), "03");
+  ChoosePrinterType(screen, settings);
+  EXPECT_EQ(Hex(settings.condensedOn), "1B 28 73 31 37 48");
+  EXPECT_EQ(ReadConfigField(screen, settings, ConfigField::kPrinterType), "03");
 }
 
 }  // namespace

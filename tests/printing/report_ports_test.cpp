@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "platform/headless_console.h"
 #include "printing/print_reports.h"
 #include "printing/printer_setup.h"
@@ -28,21 +29,21 @@ using testing::Environment;
 using testing::ReadBytes;
 using testing::TempFolder;
 
-using Action = void (*)(Program&, const DeviceErrorHandler&);
+using Action = bool (*)(const OpenClass&, ScreenContext&, Settings&, const DeviceErrorHandler&);
 
 class ReportPortsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     console.SetToday("05-20-1992");
     program.settings.startFolder = folder.Path();
-    program.printerDevices.timeoutMs = 300;
-    program.currentFileName = "/home/teacher/MATH/ALGEBRA.GP1";
-    program.book.SetLastName(1, "Adams");
-    program.book.SetFirstName(1, "\x82mile");  // code page 437 for "émile"
-    program.book.SetGrade(1, 1, 1, "90");
-    program.book.studentAverage[1] = 90;
-    program.book.SetPageFlag(1, 1);
-    InstallErrorTrap(program);
+    program.settings.printerDevices.timeoutMs = 300;
+    program.openClass.currentFileName = "/home/teacher/MATH/ALGEBRA.GP1";
+    program.openClass.book.SetLastName(1, "Adams");
+    program.openClass.book.SetFirstName(1, "\x82mile");  // code page 437 for "émile"
+    program.openClass.book.SetGrade(1, 1, 1, "90");
+    program.openClass.book.studentAverage[1] = 90;
+    program.openClass.book.SetPageFlag(1, 1);
+    InstallErrorTrap(program.screen);
     fs::create_directories(folder / "bin");
     environment.Set("PATH", folder / "bin");
     environment.Set("LPDEST", std::nullopt);
@@ -78,7 +79,10 @@ class ReportPortsTest : public ::testing::Test {
     };
   }
   std::string Report(Action action) {
-    return action == PrintClassList ? ClassListReport(program) : GradesReport(program);
+    return action == PrintClassList
+               ? ClassListReport(program.openClass, program.settings,
+                                 program.screen.console.Today())
+               : GradesReport(program.openClass, program.settings, program.screen.console.Today());
   }
 
   TempFolder folder;
@@ -121,9 +125,9 @@ TEST_F(ReportPortsTest, PrintQueueGetsTheReportsBytesRawOrAsText) {
     Environment destination;
     destination.Set("LPDEST", c.lpdest);
     destination.Set("PRINTER", c.printer);
-    SetPrinterType(program, c.printerType);
+    SetPrinterType(program.screen, program.settings, c.printerType);
     fs::remove(folder / "lp.stdin");
-    c.action(program, Record());
+    c.action(program.openClass, program.screen, program.settings, Record());
     EXPECT_TRUE(codes.empty()) << c.arguments;
     EXPECT_EQ(ReadBytes(folder / "lp.argv"), c.arguments);
     EXPECT_EQ(ReadBytes(folder / "lp.stdin"), Report(c.action)) << c.arguments;
@@ -152,11 +156,11 @@ TEST_F(ReportPortsTest, TheQueueThatTookTheJobAndItsState) {
        "Sent to printer lab"},
   };
   for (const Case& c : cases) {
-    SetPrinterType(program, c.printerType);
+    SetPrinterType(program.screen, program.settings, c.printerType);
     StandInTool("lpoptions", "[ \"$*\" = '-p lab' ] || exit 1\necho \"$ANSWER\"");
     Environment answer;
     answer.Set("ANSWER", c.lpoptions);
-    PrintGrades(program, Record());
+    PrintGrades(program.openClass, program.screen, program.settings, Record());
     EXPECT_TRUE(codes.empty()) << c.lpoptions;
     EXPECT_EQ(Status(), Padded(c.status)) << c.lpoptions;
   }
@@ -192,7 +196,7 @@ TEST_F(ReportPortsTest, PrintQueueFailuresHaveTheirCodesAndTheQueuesWords) {
       if (c.lp) StandInLp(*c.lp);
       codes.clear();
       answers.clear();
-      action(program, Record());
+      action(program.openClass, program.screen, program.settings, Record());
       EXPECT_EQ(codes, std::vector<int>{c.code}) << c.name;
       ASSERT_EQ(answers.size(), 1u) << c.name;
       EXPECT_EQ(answers[0].substr(0, c.answer.size()), c.answer) << c.name;
@@ -207,7 +211,7 @@ TEST_F(ReportPortsTest, NoSchedulerIsSaidSo) {
   program.settings.printerDevice = "LP";
   StandInLp("echo 'lp: Error - No default destination.' >&2; exit 1");
   StandInTool("lpstat", "[ \"$*\" = -r ] && echo 'scheduler is not running'");
-  PrintClassList(program, Record());
+  PrintClassList(program.openClass, program.screen, program.settings, Record());
   EXPECT_EQ(codes, std::vector<int>{kDeviceUnavailable});
   EXPECT_EQ(answers, std::vector<std::string>{"lpstat: scheduler is not running"});
 }
@@ -228,8 +232,8 @@ TEST_F(ReportPortsTest, ReportFilesAreNewFilesNamedForClassReportAndDay) {
       {PrintGrades, kPlainTextType, "ALGEBRA-P1-grades-1992-05-20.txt"},
   };
   for (const Case& c : cases) {
-    SetPrinterType(program, c.printerType);
-    c.action(program, Record());
+    SetPrinterType(program.screen, program.settings, c.printerType);
+    c.action(program.openClass, program.screen, program.settings, Record());
     EXPECT_EQ(ReadBytes(folder / c.name), Report(c.action)) << c.name;
     EXPECT_EQ(Status(), Padded(SentStatusText(kPortNewFile, folder / c.name))) << c.name;
   }
@@ -237,10 +241,10 @@ TEST_F(ReportPortsTest, ReportFilesAreNewFilesNamedForClassReportAndDay) {
   EXPECT_EQ(ReadBytes(folder / "ALGEBRA-P1-grades-1992-05-20.prn"), "an older report");
 
   // A class never saved, and a name short enough to be told where it went.
-  program.currentFileName.clear();
-  program.rosterChanged = true;
+  program.openClass.currentFileName.clear();
+  program.openClass.rosterChanged = true;
   console.SetToday("12-01-2026");
-  PrintClassList(program, Record());
+  PrintClassList(program.openClass, program.screen, program.settings, Record());
   EXPECT_TRUE(fs::exists(folder / "new-class-classlist-2026-12-01.txt"));
   EXPECT_EQ(Status(), ".../new-class-classlist-2026-12-01.txt");
 }
@@ -249,12 +253,12 @@ TEST_F(ReportPortsTest, AReportFileThatCannotBeWrittenLeavesNothing) {
   program.settings.printerDevice = "FILE";
   {
     testing::FileSizeLimit limit(100);
-    PrintGrades(program, Record());
+    PrintGrades(program.openClass, program.screen, program.settings, Record());
   }
   EXPECT_EQ(codes, std::vector<int>{61});  // disk full
   EXPECT_EQ(Status(), Padded("File: /home/teacher/MATH/ALGEBRA.GP1"));
   program.settings.startFolder = folder / "GONE";
-  PrintClassList(program, Record());
+  PrintClassList(program.openClass, program.screen, program.settings, Record());
   EXPECT_EQ(codes, (std::vector<int>{61, 76}));  // path not found
   EXPECT_EQ(answers, (std::vector<std::string>{
                          "Cannot write ALGEBRA-P1-grades-1992-05-20.prn: File too large",

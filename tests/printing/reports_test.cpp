@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/program.h"
 #include "platform/headless_console.h"
 #include "printing/printer_setup.h"
 #include "support/book_edit.h"
@@ -38,7 +39,7 @@ std::string Fixture(const std::string& name) {
 class ReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    program.currentFileName = "/home/teacher/MATH/ALGEBRA.GP1";
+    program.openClass.currentFileName = "/home/teacher/MATH/ALGEBRA.GP1";
     console.SetToday("05-20-1992");
   }
 
@@ -49,14 +50,14 @@ class ReportTest : public ::testing::Test {
   }
 
   void Name(int row, const std::string& last, const std::string& first) {
-    program.book.SetLastName(row, last);
-    program.book.SetFirstName(row, first);
+    program.openClass.book.SetLastName(row, last);
+    program.openClass.book.SetFirstName(row, first);
   }
 
   // Rows 1, 2 and 5 named, row 3 with only a first name, row 12 with a name
   // longer than the roster takes (as a class file can bring it in).
   void BuildClass() {
-    Gradebook& book = program.book;
+    Gradebook& book = program.openClass.book;
     Name(1, "Adams", "Ann");
     Name(2, "Baker", "Bob");
     Name(3, "", "Carl");
@@ -86,14 +87,16 @@ class ReportTest : public ::testing::Test {
 TEST_F(ReportTest, ClassListWithNamedRows) {
   UsePrinter(kIbm);
   BuildClass();
-  const std::string report = ClassListReport(program);
+  const std::string report =
+      ClassListReport(program.openClass, program.settings, program.screen.console.Today());
   EXPECT_EQ(report, Fixture("class_list_ibm.bin"));
   EXPECT_EQ(report.substr(0, 2), "\n ");
 }
 
 TEST_F(ReportTest, ClassListOfASavedClassWithoutNames) {
   UsePrinter(kEpson);
-  EXPECT_EQ(ClassListReport(program), Fixture("class_list_epson_no_names.bin"));
+  EXPECT_EQ(ClassListReport(program.openClass, program.settings, program.screen.console.Today()),
+            Fixture("class_list_epson_no_names.bin"));
 }
 
 TEST_F(ReportTest, GradesReports) {
@@ -110,23 +113,25 @@ TEST_F(ReportTest, GradesReports) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fixture);
-    program.book = Gradebook();
+    program.openClass.book = Gradebook();
     UsePrinter(c.printer);
     BuildClass();
-    program.book.SetGradeDisplay(c.display);
-    if (c.noPages) SetPageFlags(program.book, {});
-    const std::string report = GradesReport(program);
+    program.openClass.book.SetGradeDisplay(c.display);
+    if (c.noPages) SetPageFlags(program.openClass.book, {});
+    const std::string report =
+        GradesReport(program.openClass, program.settings, program.screen.console.Today());
     EXPECT_EQ(report, Fixture(c.fixture));
     const std::string end = c.printer.off + "\r\n";
-    EXPECT_EQ(GradesReportEnd(program), end);
+    EXPECT_EQ(GradesReportEnd(program.openClass, program.settings), end);
     EXPECT_EQ(report.substr(report.size() - end.size()), end);
   }
 }
 
 TEST_F(ReportTest, GradesPageFlaggedWithoutStudents) {
   UsePrinter(kIbm);
-  program.book.SetPageFlag(2, 1);
-  EXPECT_EQ(GradesReport(program), Fixture("grades_ibm_empty_page.bin"));
+  program.openClass.book.SetPageFlag(2, 1);
+  EXPECT_EQ(GradesReport(program.openClass, program.settings, program.screen.console.Today()),
+            Fixture("grades_ibm_empty_page.bin"));
 }
 
 // The plain-text form of a report, made from the IBM bytes by hand: no
@@ -146,24 +151,28 @@ std::string PlainFromIbm(const std::string& ibm) {
 
 TEST_F(ReportTest, PlainTextReportsReadRightWithoutOverprinting) {
   BuildClass();
-  program.book.SetGradeDisplay(kDisplayLetter);
+  program.openClass.book.SetGradeDisplay(kDisplayLetter);
   const PrinterControl& plain = PrinterControlTable()[kPlainTextType];
   UsePrinter({plain.init, plain.condensedOn, plain.condensedOff});
   program.settings.plainText = plain.plainText;
-  EXPECT_EQ(ClassListReport(program), PlainFromIbm(Fixture("class_list_ibm.bin")));
+  EXPECT_EQ(ClassListReport(program.openClass, program.settings, program.screen.console.Today()),
+            PlainFromIbm(Fixture("class_list_ibm.bin")));
   // Nothing after the last page's form feed, which would make a blank sheet.
-  const std::string grades = GradesReport(program);
+  const std::string grades =
+      GradesReport(program.openClass, program.settings, program.screen.console.Today());
   const std::string ibm = PlainFromIbm(Fixture("grades_ibm_letter.bin"));
   EXPECT_EQ(grades, ibm.substr(0, ibm.size() - 2));
-  EXPECT_EQ(GradesReportEnd(program), "");
+  EXPECT_EQ(GradesReportEnd(program.openClass, program.settings), "");
   EXPECT_EQ(grades.back(), '\f');
   // Without a page it ends its last line as the printers' reports do.
-  for (int page = 1; page <= kPages; ++page) program.book.SetPageFlag(page, 0);
-  EXPECT_EQ(GradesReportEnd(program), "\r\n");
-  program.book.SetPageFlag(1, 1);
+  for (int page = 1; page <= kPages; ++page) program.openClass.book.SetPageFlag(page, 0);
+  EXPECT_EQ(GradesReportEnd(program.openClass, program.settings), "\r\n");
+  program.openClass.book.SetPageFlag(1, 1);
   // Names in code page 437 come out as UTF-8.
   Name(1, "M\x81ller", "Ann");
-  EXPECT_NE(ClassListReport(program).find("M\xC3\xBCller"), std::string::npos);
+  EXPECT_NE(ClassListReport(program.openClass, program.settings, program.screen.console.Today())
+                .find("M\xC3\xBCller"),
+            std::string::npos);
 }
 
 TEST(SentStatusTextTest, NamesTheQueueAndItsStateOrTheFileAndItsFolder) {
@@ -204,28 +213,29 @@ TEST(SentStatusTextTest, NamesTheQueueAndItsStateOrTheFileAndItsFolder) {
 
 TEST_F(ReportTest, StatusTexts) {
   program.settings.printerDevice = "LPT1:BIN";
-  EXPECT_EQ(ClassListStatusText(program), "Printing Class List to LPT1:");
+  EXPECT_EQ(ClassListStatusText(program.settings), "Printing Class List to LPT1:");
   program.settings.printerDevice = "COM2";
-  EXPECT_EQ(GradesStatusText(program), "Printing Grades to COM2");
-  EXPECT_EQ(FileStatusText(program.currentFileName, "File: <New File>"),
+  EXPECT_EQ(GradesStatusText(program.settings), "Printing Grades to COM2");
+  EXPECT_EQ(FileStatusText(program.openClass.currentFileName, "File: <New File>"),
             "File: /home/teacher/MATH/ALGEBRA.GP1");
-  program.currentFileName.clear();
-  EXPECT_EQ(FileStatusText(program.currentFileName, "File: <New File>"), "File: <New File>");
+  program.openClass.currentFileName.clear();
+  EXPECT_EQ(FileStatusText(program.openClass.currentFileName, "File: <New File>"),
+            "File: <New File>");
 }
 
 TEST_F(ReportTest, NothingToPrintUntilANameIsTypedOrTheClassSaved) {
-  program.currentFileName.clear();
-  EXPECT_TRUE(NothingToPrint(program));
+  program.openClass.currentFileName.clear();
+  EXPECT_TRUE(NothingToPrint(program.openClass));
   // Grades alone do not make a class worth printing.
-  program.book.SetGrade(1, 1, 1, "90");
-  program.book.SetPageFlag(1, 1);
-  program.notSaved = true;
-  EXPECT_TRUE(NothingToPrint(program));
-  program.rosterChanged = true;
-  EXPECT_FALSE(NothingToPrint(program));
-  program.rosterChanged = false;
-  program.currentFileName = "/home/teacher/MATH/ALGEBRA.GP1";
-  EXPECT_FALSE(NothingToPrint(program));
+  program.openClass.book.SetGrade(1, 1, 1, "90");
+  program.openClass.book.SetPageFlag(1, 1);
+  program.openClass.notSaved = true;
+  EXPECT_TRUE(NothingToPrint(program.openClass));
+  program.openClass.rosterChanged = true;
+  EXPECT_FALSE(NothingToPrint(program.openClass));
+  program.openClass.rosterChanged = false;
+  program.openClass.currentFileName = "/home/teacher/MATH/ALGEBRA.GP1";
+  EXPECT_FALSE(NothingToPrint(program.openClass));
 }
 
 }  // namespace

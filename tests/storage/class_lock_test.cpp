@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/program.h"
 #include "grading/class_maintenance.h"
 #include "platform/headless_console.h"
 #include "support/temp_folder.h"
@@ -31,22 +32,23 @@ TEST(ClassLock, OneProgramPerClassWhateverTheLetterCase) {
   const std::string path = folder / "ALG1.GP1";
   EXPECT_EQ(ClassLockPath(path), folder / ".mkt+lock+ALG1.GP1");
 
-  ClassLock first(a.classLock, path);
+  ClassLock first(a.openClass.classLock, path);
   ASSERT_TRUE(first.Allowed());
   first.Keep();
-  EXPECT_FALSE(HeldByAnotherProgram(a.classLock, path));
-  EXPECT_TRUE(HeldByAnotherProgram(b.classLock, path));
-  EXPECT_FALSE(ClassLock(b.classLock, folder / "alg1.GP1").Allowed());
-  EXPECT_TRUE(ClassLock(a.classLock, path).Allowed());  // the holder may save again
+  EXPECT_FALSE(HeldByAnotherProgram(a.openClass.classLock, path));
+  EXPECT_TRUE(HeldByAnotherProgram(b.openClass.classLock, path));
+  EXPECT_FALSE(ClassLock(b.openClass.classLock, folder / "alg1.GP1").Allowed());
+  EXPECT_TRUE(ClassLock(a.openClass.classLock, path).Allowed());  // the holder may save again
 
   // Taking another class and keeping it lets the first one go.
-  ClassLock other(a.classLock, folder / "GEOM.GP1");
+  ClassLock other(a.openClass.classLock, folder / "GEOM.GP1");
   ASSERT_TRUE(other.Allowed());
-  EXPECT_TRUE(HeldByAnotherProgram(b.classLock, path));  // not yet: the new load may still fail
+  EXPECT_TRUE(
+      HeldByAnotherProgram(b.openClass.classLock, path));  // not yet: the new load may still fail
   other.Keep();
-  EXPECT_FALSE(HeldByAnotherProgram(b.classLock, path));
-  EXPECT_TRUE(HeldByAnotherProgram(b.classLock, folder / "GEOM.GP1"));
-  ClassLock now(b.classLock, path);
+  EXPECT_FALSE(HeldByAnotherProgram(b.openClass.classLock, path));
+  EXPECT_TRUE(HeldByAnotherProgram(b.openClass.classLock, folder / "GEOM.GP1"));
+  ClassLock now(b.openClass.classLock, path);
   EXPECT_TRUE(now.Allowed());
 }
 
@@ -55,20 +57,20 @@ TEST(ClassLock, NewFileLetsTheClassGo) {
   HeadlessConsole consoleA, consoleB;
   Program a(consoleA), b(consoleB);
   const std::string path = folder / "ALG1.GP1";
-  ClassLock lock(a.classLock, path);
+  ClassLock lock(a.openClass.classLock, path);
   ASSERT_TRUE(lock.Allowed());
   lock.Keep();
-  a.currentFileName = path;
-  ClearEntries(a);
-  EXPECT_FALSE(HeldByAnotherProgram(b.classLock, path));
+  a.openClass.currentFileName = path;
+  ClearEntries(a.openClass, a.view, a.screen);
+  EXPECT_FALSE(HeldByAnotherProgram(b.openClass.classLock, path));
 }
 
 TEST(ClassLock, NotKeptMeansNotHeld) {
   TempFolder folder;
   HeadlessConsole consoleA, consoleB;
   Program a(consoleA), b(consoleB);
-  { ClassLock failedLoad(a.classLock, folder / "ALG1.GP1"); }
-  EXPECT_FALSE(HeldByAnotherProgram(b.classLock, folder / "ALG1.GP1"));
+  { ClassLock failedLoad(a.openClass.classLock, folder / "ALG1.GP1"); }
+  EXPECT_FALSE(HeldByAnotherProgram(b.openClass.classLock, folder / "ALG1.GP1"));
 }
 
 TEST(ClassLock, AKilledHolderLeavesTheClassFree) {
@@ -80,9 +82,9 @@ TEST(ClassLock, AKilledHolderLeavesTheClassFree) {
   if (child == 0) {
     HeadlessConsole console;
     Program holder(console);
-    ClassLock lock(holder.classLock, path);
+    ClassLock lock(holder.openClass.classLock, path);
     lock.Keep();
-    char byte = holder.classLock.Held() ? 'y' : 'n';
+    char byte = holder.openClass.classLock.Held() ? 'y' : 'n';
     if (::write(ready[1], &byte, 1) != 1) ::_exit(1);
     for (;;) ::pause();
   }
@@ -91,12 +93,12 @@ TEST(ClassLock, AKilledHolderLeavesTheClassFree) {
   ASSERT_EQ(byte, 'y');
   HeadlessConsole console;
   Program other(console);
-  EXPECT_TRUE(HeldByAnotherProgram(other.classLock, path));
-  EXPECT_FALSE(ClassLock(other.classLock, path).Allowed());
+  EXPECT_TRUE(HeldByAnotherProgram(other.openClass.classLock, path));
+  EXPECT_FALSE(ClassLock(other.openClass.classLock, path).Allowed());
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
-  EXPECT_FALSE(HeldByAnotherProgram(other.classLock, path));
-  EXPECT_TRUE(ClassLock(other.classLock, path).Allowed());
+  EXPECT_FALSE(HeldByAnotherProgram(other.openClass.classLock, path));
+  EXPECT_TRUE(ClassLock(other.openClass.classLock, path).Allowed());
   ::close(ready[0]);
   ::close(ready[1]);
 }
@@ -107,13 +109,13 @@ TEST(ClassLock, OddLockFilesNeitherBlockNorLock) {
   Program program(console);
   // A FIFO where the lock file belongs: opened without waiting, not used.
   ASSERT_EQ(::mkfifo(ClassLockPath(folder / "FIFO.GP1").c_str(), 0600), 0);
-  ClassLock fifo(program.classLock, folder / "FIFO.GP1");
+  ClassLock fifo(program.openClass.classLock, folder / "FIFO.GP1");
   EXPECT_TRUE(fifo.Allowed());
   fifo.Keep();
-  EXPECT_FALSE(program.classLock.Held());
+  EXPECT_FALSE(program.openClass.classLock.Held());
   // A read-only folder: no lock file can be made, the class is allowed.
   ASSERT_EQ(::mkdir((folder / "RO").c_str(), 0500), 0);
-  EXPECT_TRUE(ClassLock(program.classLock, folder / "RO/ALG1.GP1").Allowed());
+  EXPECT_TRUE(ClassLock(program.openClass.classLock, folder / "RO/ALG1.GP1").Allowed());
 }
 
 }  // namespace

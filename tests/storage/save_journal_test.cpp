@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "fileaccess/files.h"
+#include "fileaccess/folder.h"
 #include "support/temp_folder.h"
 
 namespace mkt {
@@ -72,15 +73,17 @@ TEST(SaveJournal, AKilledSaveIsFinishedFromItsJournalOrUndoneWithoutOne) {
   for (const char* name : targets) WriteBytes(folder / name, std::string("old ") + name);
 
   // Every new file staged and the journal written; killed after two renames.
+  Folder held;
+  ASSERT_EQ(LocateFolder(folder.Path(), held), 0);
   std::vector<JournalEntry> entries;
   for (const char* name : targets) {
     std::string staged;
-    ASSERT_EQ(StageFile(folder / name, std::string("new ") + name, staged), 0);
-    entries.push_back({staged.substr(staged.find_last_of('/') + 1), name});
+    ASSERT_EQ(StageFile(held, name, std::string("new ") + name, staged), 0);
+    entries.push_back({staged, name});
   }
   ASSERT_EQ(WriteFileAtomically(JournalPath(classPath), JournalText(entries)), 0);
   for (int i = 0; i < 2; ++i) {
-    ASSERT_EQ(CommitStagedFile(folder / entries[i].staged, folder / entries[i].target), 0);
+    ASSERT_EQ(CommitStagedFile(held, entries[i].staged, entries[i].target), 0);
   }
   ASSERT_EQ(FinishInterruptedSave(classPath, '1'), 0);
   for (const char* name : targets) EXPECT_EQ(ReadBytes(folder / name), std::string("new ") + name);
@@ -90,7 +93,7 @@ TEST(SaveJournal, AKilledSaveIsFinishedFromItsJournalOrUndoneWithoutOne) {
   // Killed before its journal: the staged files go, the class stays.
   for (const char* name : targets) {
     std::string staged;
-    ASSERT_EQ(StageFile(folder / name, "newer", staged), 0);
+    ASSERT_EQ(StageFile(held, name, "newer", staged), 0);
   }
   ASSERT_EQ(FinishInterruptedSave(classPath, '1'), 0);
   for (const char* name : targets) EXPECT_EQ(ReadBytes(folder / name), std::string("new ") + name);

@@ -18,6 +18,7 @@
 #include <random>
 #include <string>
 
+#include "app/program.h"
 #include "exchange/class_exchange.h"
 #include "exchange/grades_csv.h"
 #include "fileaccess/file_lock.h"
@@ -105,15 +106,15 @@ class SaveKilledTest : public ::testing::Test {
       Program program(console);
       program.settings.startFolder = start.Path();
       program.settings.printerDevice = "LPT1:BIN";
-      program.book = newBook;
-      program.notSaved = true;
+      program.openClass.book = newBook;
+      program.openClass.notSaved = true;
       bool saved = false;
       try {
         if (way == Way::kSave) {
-          saved = Save(program, At("ALG1.GP1"));
+          saved = Save(program.openClass, program.screen, program.settings, At("ALG1.GP1"));
         } else {
           console.Type(way == Way::kSaveAsOver ? "MATH\r1\rALG1\ry\r" : "MATH\r1\rALG1\r");
-          saved = SaveAs(program);
+          saved = SaveAs(program.openClass, program.screen, program.settings);
         }
       } catch (...) {
       }
@@ -138,9 +139,9 @@ class SaveKilledTest : public ::testing::Test {
     Program program(console);
     program.settings.startFolder = start.Path();
     console.Type("MATH\r1\rALG1\r ");  // the space answers a "does not exist" box
-    LoadFile(program);
-    book = program.book;
-    return !program.currentFileName.empty();
+    LoadFile(program.openClass, program.screen, program.settings);
+    book = program.openClass.book;
+    return !program.openClass.currentFileName.empty();
   }
 
   bool LeftoversOnDisk() const {
@@ -261,11 +262,11 @@ TEST_F(SaveKilledTest, ExportAfterASaveKilledBetweenItsRenamesIsTheClassLoadGive
     Program program(console);
     program.settings.startFolder = start.Path();
     program.settings.printerDevice = "LPT1:BIN";
-    program.book = newBook;
-    program.notSaved = true;
+    program.openClass.book = newBook;
+    program.openClass.notSaved = true;
     bool saved = false;
     try {
-      saved = Save(program, At("ALG1.GP1"));
+      saved = Save(program.openClass, program.screen, program.settings, At("ALG1.GP1"));
     } catch (...) {
     }
     ::_exit(saved ? 0 : 2);
@@ -386,10 +387,10 @@ TEST_F(SaveKilledTest, StagedFilesOfAKilledFirstSaveAsGoAtTheNextSaveOfTheSubjec
       Program program(console);
       program.settings.startFolder = start.Path();
       program.settings.printerDevice = "LPT1:BIN";
-      program.book = newBook;
-      program.notSaved = true;
+      program.openClass.book = newBook;
+      program.openClass.notSaved = true;
       console.Type("MATH\r1\r" + className + "\r");
-      (void)SaveAs(program);
+      (void)SaveAs(program.openClass, program.screen, program.settings);
     };
   };
   // The hidden files of a class: its staged files and its journal.
@@ -436,8 +437,8 @@ TEST_F(SaveKilledTest, StagedFilesOfAKilledFirstSaveAsGoAtTheNextSaveOfTheSubjec
     HeadlessConsole console;
     Program program(console);
     program.settings.startFolder = start.Path();
-    program.book = oldBook;
-    ASSERT_TRUE(Save(program, At("ALG1.GP1")));
+    program.openClass.book = oldBook;
+    ASSERT_TRUE(Save(program.openClass, program.screen, program.settings, At("ALG1.GP1")));
   }
   EXPECT_EQ(hidden("ALG2"), 0u);
   EXPECT_EQ(hidden("ALG3"), 2u);
@@ -453,8 +454,8 @@ TEST_F(SaveKilledTest, StagedFilesOfAKilledFirstSaveAsGoAtTheNextSaveOfTheSubjec
   Program program(console);
   program.settings.startFolder = start.Path();
   console.Type("MATH\r1\rALG4\r");
-  LoadFile(program);
-  EXPECT_TRUE(ClassFileText(program.book) == ClassFileText(newBook));
+  LoadFile(program.openClass, program.screen, program.settings);
+  EXPECT_TRUE(ClassFileText(program.openClass.book) == ClassFileText(newBook));
   EXPECT_EQ(hidden("ALG4"), 0u);
   EXPECT_EQ(hidden("ALG3"), 0u);
   for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);

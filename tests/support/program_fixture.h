@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/main_loop.h"
-#include "model/program.h"
+#include "app/program.h"
 #include "platform/headless_console.h"
 
 namespace mkt::testing {
@@ -17,18 +17,18 @@ class ProgramTest : public ::testing::Test {
  protected:
   void UseColor() {
     program.settings.displayType = kColor;
-    program.settings.colors = ColorSchemeFor(kColor);
+    program.screen.colors = ColorSchemeFor(kColor);
     console.SetColors(7, 1);
   }
   void UseMonochrome() {
     program.settings.displayType = kMonochrome;
-    program.settings.colors = ColorSchemeFor(kMonochrome);
+    program.screen.colors = ColorSchemeFor(kMonochrome);
     console.SetColors(7, 0);
   }
   // Runs the main loop until the key script runs out, starting in the normal
   // colours as the program does after start-up.
   void RunMainLoop() {
-    const ColorPair& normal = program.settings.colors.normal;
+    const ColorPair& normal = program.screen.colors.normal;
     console.SetColors(normal.foreground, normal.background);
     EXPECT_THROW(MainLoop(program), ScriptExhausted);
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/program.h"
 #include "fileaccess/files.h"
 #include "platform/headless_console.h"
 #include "support/temp_folder.h"
@@ -36,7 +37,7 @@ TEST(ErrorTrapTable, MessagesAndWhatFollows) {
       {75, "Operation failure", Afterwards::kGoOn},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ErrorMessage(c.code), c.message) << c.code;
+    EXPECT_EQ(FailureEntryFor(c.code).message, c.message) << c.code;
     EXPECT_EQ(AfterwardsFor(c.code), c.afterwards) << c.code;
   }
 }
@@ -53,7 +54,7 @@ struct SimulatedPrinter {
 
   void Send(const std::string& line) {
     if (++lines == failingLine) {
-      RaiseError(program, code);
+      RaiseError(program.screen, code);
       return;  // a failure that goes on has sent nothing
     }
     received += line;
@@ -69,7 +70,7 @@ struct PrinterCloser {
 class ErrorTrapTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    InstallErrorTrap(program);
+    InstallErrorTrap(program.screen);
     PutText(console, 1, 1, "MAIN SCREEN", 0x17);
   }
   int Boxes() const { return static_cast<int>(console.Beeps().size()); }
@@ -79,36 +80,30 @@ class ErrorTrapTest : public ::testing::Test {
   TempFolder folder;
 };
 
-TEST_F(ErrorTrapTest, EndPrintingEndsTheReportAndShowsTheFileAgain) {
-  for (const std::string name : {"", "/home/t/MATH/ALGEBRA.GP1"}) {
-    for (int code : {24, 25, 27, 68}) {
-      program.currentFileName = name;
-      console.Type(" ");  // closes the problem box
-      SimulatedPrinter printer{program, 3, code, {}};
-      bool finished = RunAction(program, [&] {
-        PrinterCloser closer{printer};
-        for (int line = 1; line <= 5; ++line) printer.Send("line " + std::to_string(line) + "\n");
-      });
-      EXPECT_FALSE(finished) << code;
-      EXPECT_TRUE(printer.closed);
-      // The printer keeps what it received before the failure.
-      EXPECT_EQ(printer.received, "line 1\nline 2\n");
-      std::string status = " File: " + (name.empty() ? std::string("<New File>") : name);
-      status.resize(39, ' ');
-      EXPECT_EQ(console.Text(25, 1, 39), status) << code;
-    }
+TEST_F(ErrorTrapTest, EndPrintingEndsTheReport) {
+  for (int code : {24, 25, 27, 68}) {
+    console.Type(" ");  // closes the problem box
+    SimulatedPrinter printer{program, 3, code, {}};
+    bool finished = RunAction(program.screen, [&] {
+      PrinterCloser closer{printer};
+      for (int line = 1; line <= 5; ++line) printer.Send("line " + std::to_string(line) + "\n");
+    });
+    EXPECT_FALSE(finished) << code;
+    EXPECT_TRUE(printer.closed);
+    // The printer keeps what it received before the failure.
+    EXPECT_EQ(printer.received, "line 1\nline 2\n");
   }
   EXPECT_EQ(console.KeysLeft(), 0u);
-  EXPECT_EQ(Boxes(), 8);
+  EXPECT_EQ(Boxes(), 4);
 }
 
 TEST_F(ErrorTrapTest, CloseMessageWindowEndsTheActionAndKeepsWhatWasWritten) {
-  program.notSaved = true;
+  program.openClass.notSaved = true;
   console.Type(" ");
 
-  bool finished = RunAction(program, [&] {
+  bool finished = RunAction(program.screen, [&] {
     ASSERT_EQ(WriteFileAtomically(folder / "ALGEBRA.GP1", "class"), 0);
-    RaiseError(program, WriteFileAtomically(folder / "NOSUCH/ALGEBRA.CF1", "columns"));
+    RaiseError(program.screen, WriteFileAtomically(folder / "NOSUCH/ALGEBRA.CF1", "columns"));
     ADD_FAILURE() << "the save went on after Path not found";
   });
 
@@ -116,15 +111,16 @@ TEST_F(ErrorTrapTest, CloseMessageWindowEndsTheActionAndKeepsWhatWasWritten) {
   EXPECT_EQ(Boxes(), 1);
   // Nothing the action already did is undone, and the trap leaves the flags alone.
   EXPECT_EQ(ReadBytes(folder / "ALGEBRA.GP1"), "class");
-  EXPECT_TRUE(program.notSaved);
+  EXPECT_TRUE(program.openClass.notSaved);
 }
 
 TEST_F(ErrorTrapTest, CloseMessageWindowWithNoWindowLeavesTheScreen) {
   PutText(console, 12, 30, "Grid", 0x17);
   console.Type(" ");
   std::string bytes;
-  bool finished = RunAction(
-      program, [&] { RaiseError(program, ReadWholeFile(folder / "ALGEBRA.CF1", bytes)); });
+  bool finished = RunAction(program.screen, [&] {
+    RaiseError(program.screen, ReadWholeFile(folder / "ALGEBRA.CF1", bytes));
+  });
   EXPECT_FALSE(finished);
   EXPECT_EQ(console.Text(12, 30, 33), "Grid");
 }
@@ -134,16 +130,16 @@ TEST_F(ErrorTrapTest, GoOnContinuesAndReportsARunOfTheSameFailureOnce) {
   ASSERT_EQ(MakeFolder(folder / "ALGEBRA.GP1"), 0);
   console.Type("  ");
   std::vector<std::string> steps;
-  bool finished = RunAction(program, [&] {
+  bool finished = RunAction(program.screen, [&] {
     for (int step = 1; step <= 4; ++step) {
       std::string bytes = "untouched";
       int code = ReadWholeFile(folder / "ALGEBRA.GP1", bytes);
       EXPECT_EQ(code, 75);
-      RaiseError(program, code);
+      RaiseError(program.screen, code);
       steps.push_back(bytes);
     }
-    RaiseError(program, 70);  // a different failure is shown again
-    RaiseError(program, 70);
+    RaiseError(program.screen, 70);  // a different failure is shown again
+    RaiseError(program.screen, 70);
   });
   EXPECT_TRUE(finished);
   EXPECT_EQ(steps, std::vector<std::string>(4, ""));
@@ -152,22 +148,22 @@ TEST_F(ErrorTrapTest, GoOnContinuesAndReportsARunOfTheSameFailureOnce) {
 
   // The next action starts with nothing remembered; outside any action every failure shows.
   console.Type("   ");
-  RunAction(program, [&] { RaiseError(program, 75); });
-  RaiseError(program, 75);
-  RaiseError(program, 75);
+  RunAction(program.screen, [&] { RaiseError(program.screen, 75); });
+  RaiseError(program.screen, 75);
+  RaiseError(program.screen, 75);
   EXPECT_EQ(Boxes(), 5);
 }
 
 TEST_F(ErrorTrapTest, ANestedActionIsItsOwnRun) {
   console.Type("   ");
-  bool outerFinished = RunAction(program, [&] {
-    RaiseError(program, 70);
-    bool saved = RunAction(program, [&] {
-      RaiseError(program, 70);  // the save-first step's own failure is shown
-      RaiseError(program, 61);
+  bool outerFinished = RunAction(program.screen, [&] {
+    RaiseError(program.screen, 70);
+    bool saved = RunAction(program.screen, [&] {
+      RaiseError(program.screen, 70);  // the save-first step's own failure is shown
+      RaiseError(program.screen, 61);
     });
     EXPECT_FALSE(saved);
-    RaiseError(program, 70);  // still the outer run of 70
+    RaiseError(program.screen, 70);  // still the outer run of 70
   });
   EXPECT_TRUE(outerFinished);
   EXPECT_EQ(Boxes(), 3);
@@ -176,20 +172,20 @@ TEST_F(ErrorTrapTest, ANestedActionIsItsOwnRun) {
 TEST_F(ErrorTrapTest, AFailureWhileClosingIsShownButDoesNotCloseAgain) {
   struct FailingCloser {
     Program& program;
-    ~FailingCloser() { RaiseError(program, 25); }  // the device fails again on close
+    ~FailingCloser() { RaiseError(program.screen, 25); }  // the device fails again on close
   };
   console.Type("  ");
-  bool finished = RunAction(program, [&] {
+  bool finished = RunAction(program.screen, [&] {
     FailingCloser closer{program};
-    RaiseError(program, 24);
+    RaiseError(program.screen, 24);
   });
   EXPECT_FALSE(finished);
   EXPECT_EQ(Boxes(), 2);
-  EXPECT_EQ(program.errorTrap.actionDepth, 0);
+  EXPECT_EQ(program.screen.errorTrap.actionDepth, 0);
 }
 
 TEST_F(ErrorTrapTest, NoFailureDoesNothing) {
-  RaiseError(program, 0);
+  RaiseError(program.screen, 0);
   EXPECT_EQ(Boxes(), 0);
 }
 
@@ -204,9 +200,9 @@ TEST_F(ErrorTrapTest, TheBoxCarriesTheCodeAndMessage) {
   };
   PeekingConsole peeking;
   Program other(peeking);
-  InstallErrorTrap(other);
+  InstallErrorTrap(other.screen);
   peeking.Type(" ");
-  RunAction(other, [&] { RaiseError(other, 61); });
+  RunAction(other.screen, [&] { RaiseError(other.screen, 61); });
   EXPECT_NE(peeking.title.find("PROBLEM  61"), std::string::npos) << peeking.title;
   EXPECT_EQ(peeking.message.substr(0, 9), "Disk full");
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "model/program.h"
+#include "app/program.h"
 #include "platform/headless_console.h"
 #include "ui/line_editor.h"
 #include "ui/popup_menu.h"
@@ -265,9 +265,9 @@ TEST(ShowProblemTest, BoxTitleAndRestore) {
   for (const Case& c : cases) {
     HeadlessConsole console;
     Program program(console);
-    program.settings.colors.normal = {7, 1};
-    program.settings.colors.message = {15, 1};
-    EXPECT_THROW(ShowProblem(program.console, program.settings.colors, "Disk full", c.code),
+    program.screen.colors.normal = {7, 1};
+    program.screen.colors.message = {15, 1};
+    EXPECT_THROW(ShowProblem(program.screen.console, program.screen.colors, "Disk full", c.code),
                  ScriptExhausted);
     EXPECT_EQ(console.Text(10, c.column, c.column + static_cast<int>(c.title.size()) - 1), c.title);
     EXPECT_EQ(console.Text(12, 28, 36), "Disk full");
@@ -279,7 +279,7 @@ TEST(ShowProblemTest, BoxTitleAndRestore) {
     ScreenSave before;
     SaveScreen(console, before);
     console.Press(key::kF1);
-    ShowProblem(program.console, program.settings.colors, "Disk full", c.code);
+    ShowProblem(program.screen.console, program.screen.colors, "Disk full", c.code);
     ScreenSave after;
     SaveScreen(console, after);
     EXPECT_EQ(before, after);
