@@ -14,7 +14,7 @@
 #include "model/gradebook.h"
 #include "model/program.h"
 #include "platform/headless_console.h"
-#include "recovery/recovery.h"
+#include "recovery/recovery_writer.h"
 #include "storage/class_format.h"
 #include "ui/screen.h"
 
@@ -210,7 +210,7 @@ void BM_RecoveryWaitAfterAGrade(benchmark::State& state) {
   RecoveringProgram recovering(state);
   Program& program = recovering.program;
   KeepRecoveryCopyCurrent(program, false);  // the whole copy, written once
-  const std::uint64_t before = program.recovery.bytesWritten;
+  const std::uint64_t before = RecoveryOf(program).Counts().bytesWritten;
   int grade = 0;
   for (auto _ : state) {
     program.book.SetGrade(1, 1, 1, std::to_string(50 + grade++ % 50));
@@ -219,7 +219,7 @@ void BM_RecoveryWaitAfterAGrade(benchmark::State& state) {
   }
   // A grade is a record of the copy's log, written as it is typed.
   state.counters["bytes a grade"] =
-      benchmark::Counter(static_cast<double>(program.recovery.bytesWritten - before) /
+      benchmark::Counter(static_cast<double>(RecoveryOf(program).Counts().bytesWritten - before) /
                          static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_RecoveryWaitAfterAGrade)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

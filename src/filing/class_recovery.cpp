@@ -7,8 +7,7 @@
 
 #include "fileaccess/files.h"
 #include "fileaccess/plain_path.h"
-#include "recovery/recovery.h"
-#include "recovery/recovery_changes.h"
+#include "recovery/found_copies.h"
 #include "storage/class_lock.h"
 #include "system/dos_services.h"
 #include "ui/line_editor.h"
@@ -18,8 +17,12 @@ namespace mkt {
 namespace {
 
 CopiedClass ClassOf(Program& program) {
-  return {program.book, program.settings.startFolder, program.currentFileName,
-          program.settings.printerDevice, program.history};
+  return {program.book,
+          program.settings.startFolder,
+          program.currentFileName,
+          program.settings.printerDevice,
+          program.history,
+          program.classFilesKnown};
 }
 
 // A class never saved is told apart by its first student.
@@ -48,7 +51,7 @@ bool OfferCopy(Program& program, FoundCopy& found) {
   auto book = std::make_unique<Gradebook>(program.book);
   auto history = std::make_unique<UndoHistory>();
   std::string device = program.settings.printerDevice;
-  ReadFoundCopy(found, *book, device, *history);
+  const ClassFileStamps filesKnown = ReadCopiedClass(found.copy, *book, device, *history);
   const std::string className = relative.empty() ? std::string("new class") : BaseNameOf(relative);
   const std::string note = relative.empty() ? FirstStudentNote(*book) : std::string();
   const Answer answer =
@@ -56,17 +59,19 @@ bool OfferCopy(Program& program, FoundCopy& found) {
                "Recover " + className + " from " + found.modified + "? (y/n) ", "Recover", note);
   if (answer == Answer::kCancelled) return false;  // Esc: asked again at the next start
   if (answer == Answer::kNo) {
-    SetFoundCopyAside(start, found);
+    SetFoundCopyAside(found);
     return false;
   }
   program.currentFileName = classPath;
+  // Save asks before it writes over files another program changed since.
+  program.classFilesKnown = filesKnown;
   if (classLock) classLock->Keep();
   program.book = *book;
   program.history.Restore(history->Data());
   program.settings.printerDevice = device;
   program.notSaved = true;
   program.redrawCode = kRedrawGrid;
-  AdoptFoundCopy(program.recovery, ClassOf(program), found);
+  RecoveryOf(program).Adopt(ClassOf(program), found);
   return true;
 }
 
@@ -87,24 +92,26 @@ std::string NoCopyText(int code) {
 // The teacher is told once when no recovery copy can be kept, and once when
 // it can be again; the status line, cursor and colours are left as they were.
 void TellCopyState(Program& program) {
-  RecoveryState& state = program.recovery;
-  if (state.failure == state.told) return;
+  const std::optional<int> failure = RecoveryOf(program).FailureToTell();
+  if (!failure) return;
   Console& console = program.console;
   const int row = console.CursorRow();
   const int column = console.CursorColumn();
   const bool visible = console.CursorVisible();
   const int foreground = console.Foreground();
   const int background = console.Background();
-  ShowStatus(console, state.failure != 0 ? NoCopyText(state.failure) : "Recovery copy kept again");
+  ShowStatus(console, *failure != 0 ? NoCopyText(*failure) : "Recovery copy kept again");
   console.MoveCursor(row, column, visible ? 1 : 0);
   console.SetColors(foreground, background);
-  state.told = state.failure;
 }
 
 }  // namespace
 
-std::string RecoveryFolder(const Program& program) {
-  return RecoveryFolder(program.settings.startFolder);
+RecoveryWriter& RecoveryOf(Program& program) {
+  if (!program.recovery) {
+    program.recovery = {new RecoveryWriter, [](RecoveryWriter* writer) { delete writer; }};
+  }
+  return *program.recovery;
 }
 
 void OfferRecoveryCopies(Program& program) {
@@ -124,10 +131,8 @@ void OfferRecoveryCopies(Program& program) {
 
 void KeepRecoveryCopy(Program& program) {
   program.history.SetLogging(true);
-  if (program.recovery.key.empty()) {
-    TakeClassForCopy(program.recovery, program.book, program.currentFileName,
-                     program.settings.printerDevice);
-  }
+  RecoveryWriter& writer = RecoveryOf(program);
+  if (!writer.HasCopy()) writer.TakeClass(ClassOf(program));
   program.console.SetBeforeWait(
       [&program](bool again) { return KeepRecoveryCopyCurrent(program, again); });
 }
@@ -140,21 +145,21 @@ void StartRecovery(Program& program) {
 
 int KeepRecoveryCopyCurrent(Program& program, bool again) {
   if (!program.notSaved) {
-    RemoveCopy(program.recovery, program.settings.startFolder);
+    RecoveryOf(program).RemoveCopy();
     return -1;
   }
-  const int wait = KeepCopyCurrent(program.recovery, ClassOf(program), again);
+  const int wait = RecoveryOf(program).KeepCurrent(ClassOf(program), again);
   TellCopyState(program);
   return wait;
 }
 
 void ClassMatchesFiles(Program& program) {
   program.history.MarkSaved();
-  ClassMatchesFiles(program.recovery, ClassOf(program));
+  RecoveryOf(program).ClassMatchesFiles(ClassOf(program));
 }
 
 void DropRecoveryCopy(Program& program) {
-  RemoveCopy(program.recovery, program.settings.startFolder);
+  RecoveryOf(program).RemoveCopy();
 }
 
 }  // namespace mkt

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "devices/printer_device.h"
@@ -14,12 +15,13 @@
 #include "model/color_scheme.h"
 #include "model/field_lengths.h"
 #include "model/gradebook.h"
-#include "model/recovery_state.h"
 #include "model/undo_history.h"
 #include "platform/console.h"
 #include "platform/screen_buffer.h"
 
 namespace mkt {
+
+class RecoveryWriter;  // recovery/recovery_writer.h
 
 enum RedrawCode : std::int16_t {
   kRedrawNothing = 0,
@@ -111,7 +113,10 @@ struct Program {
 
   ErrorTrapState errorTrap;
 
-  RecoveryState recovery;        // the recovery copy of the class (recovery/recovery.h)
+  // The recovery copy of the class (recovery/recovery_writer.h), made when
+  // the program first keeps one (filing/class_recovery.h, RecoveryOf). Held
+  // by pointer: the writer's layer sits above this one.
+  std::unique_ptr<RecoveryWriter, void (*)(RecoveryWriter*)> recovery{nullptr, nullptr};
   bool keepRecoveryCopy = true;  // off only to measure what the copy costs
 
   UndoHistory history;       // every change to book, for Ctrl-Z and Ctrl-Y (app/undo_keys.h)

@@ -16,7 +16,7 @@
 
 #include "fileaccess/folder.h"
 #include "filing/class_recovery.h"
-#include "recovery/recovery.h"
+#include "recovery/recovery_writer.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
 #include "ui/problem_box.h"
@@ -77,7 +77,7 @@ TEST_F(RecoveryPrivacyTest, FoldersAndSlotsAreTheUsersAloneWhateverTheUmask) {
   for (const std::string& slot : Slots()) {
     EXPECT_EQ(ModeOf(folder / (".marktally/recovery/" + slot)), 0600u) << slot;
   }
-  EXPECT_EQ(program.recovery.failure, 0);
+  EXPECT_EQ(RecoveryOf(program).Failure(), 0);
 }
 
 // Each folder someone else could have put in place is refused, nothing is
@@ -137,7 +137,7 @@ TEST_F(RecoveryPrivacyTest, AFolderNotPrivateIsRefusedAndTheTeacherTold) {
 
 TEST_F(RecoveryPrivacyTest, CopiesInAFolderOthersCanWriteToAreNotOffered) {
   Change("Adams");
-  program.recovery.lock.Release();  // as when the program is killed
+  program.recovery.reset();  // as when the program is killed: the copy stays
   ASSERT_EQ(RecoveryKeys(folder.Path()).size(), 1u);
   for (const char* open : {".marktally", ".marktally/recovery"}) {
     ASSERT_EQ(::chmod((folder / open).c_str(), 0777), 0);
@@ -177,7 +177,7 @@ TEST_F(RecoveryPrivacyTest, ARecoveryFolderRemovedWhileRunningIsMadeAgain) {
   fs::remove_all(folder / ".marktally");
   Change("Baker");
   EXPECT_EQ(Slots().size(), 3u);
-  EXPECT_EQ(program.recovery.failure, 0);
+  EXPECT_EQ(RecoveryOf(program).Failure(), 0);
   // Replaced by another folder of the same name: the new one is used.
   fs::rename(folder / ".marktally", folder / "old");
   fs::create_directory(folder / ".marktally");
@@ -218,7 +218,7 @@ TEST_F(RecoveryDiskTest, AFullDiskIsToldOnceAndTheCopyComesBack) {
   fs::remove(mounted_ + "/filler");
   Change("Baker");
   EXPECT_EQ(Status(), "Recovery copy kept again");
-  EXPECT_EQ(program.recovery.failure, 0);
+  EXPECT_EQ(RecoveryOf(program).Failure(), 0);
 }
 
 TEST_F(RecoveryDiskTest, AReadOnlyDiskIsToldAndTheCopyComesBack) {
