@@ -31,7 +31,7 @@ std::uint32_t Fnv1a32(std::string_view bytes, std::uint32_t hash) {
 
 TextHash HashOf(std::string_view text) {
   std::uint64_t value = 0;
-  // Each byte counts one more than its value, so texts of zero bytes differ by length.
+  // Each byte counts as its value plus one, so a run of zero bytes still moves the hash.
   for (char ch : text) value = value * kTextHashMultiplier + static_cast<unsigned char>(ch) + 1;
   return {value, text.size()};
 }

@@ -67,7 +67,7 @@ class RecoveryPrivacyTest : public testing::ProgramTest {
   testing::TempFolder folder;
 };
 
-TEST_F(RecoveryPrivacyTest, FoldersAndSlotsAreTheUsersAloneWhateverTheUmask) {
+TEST_F(RecoveryPrivacyTest, FoldersSlotsAndLocksAreTheUsersAloneWhateverTheUmask) {
   const mode_t old = ::umask(0);
   Change("Adams");
   ::umask(old);
@@ -76,6 +76,8 @@ TEST_F(RecoveryPrivacyTest, FoldersAndSlotsAreTheUsersAloneWhateverTheUmask) {
   ASSERT_EQ(Slots().size(), 3u);
   for (const std::string& slot : Slots()) {
     EXPECT_EQ(ModeOf(folder / (".marktally/recovery/" + slot)), 0600u) << slot;
+    const std::string lock = slot.substr(0, slot.size() - 2) + ".lock";
+    EXPECT_EQ(ModeOf(folder / (".marktally/recovery/" + lock)), 0600u) << lock;
   }
   EXPECT_EQ(RecoveryOf(program).Failure(), 0);
 }

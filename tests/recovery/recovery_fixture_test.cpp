@@ -15,6 +15,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kFixture[] = MARKTALLY_FIXTURES "/recovery/typed_class";
+constexpr char kKey[] = "MATH_ALG1.GP1-3bccfaed~28025-1797857244";
+const std::string kLock = std::string(kKey) + ".lock";
+constexpr fs::perms kOwnerReadWrite = fs::perms::owner_read | fs::perms::owner_write;
 
 class RecoveryFixtureTest : public testing::ProgramTest {
  protected:
@@ -27,11 +30,18 @@ class RecoveryFixtureTest : public testing::ProgramTest {
     fs::create_directories(recovery);
     fs::permissions(folder / ".marktally", fs::perms::owner_all);
     fs::permissions(recovery, fs::perms::owner_all);
+    // The slots 0600; the lock file as that program made it, 0644.
     for (const auto& entry : fs::directory_iterator(std::string(kFixture) + "/recovery")) {
-      const std::string to = recovery + "/" + entry.path().filename().string();
-      fs::copy_file(entry.path(), to);
-      fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write);
+      const std::string name = entry.path().filename().string();
+      fs::copy_file(entry.path(), recovery + "/" + name);
+      fs::permissions(recovery + "/" + name,
+                      name == kLock
+                          ? kOwnerReadWrite | fs::perms::group_read | fs::perms::others_read
+                          : kOwnerReadWrite);
     }
+  }
+  std::string Recovery(const std::string& name) const {
+    return folder / (".marktally/recovery/" + name);
   }
 
   testing::TempFolder folder;
@@ -79,6 +89,19 @@ TEST_F(RecoveryFixtureTest, ACopyWrittenByAnEarlierProgramIsOfferedAndReadWhole)
   }
   EXPECT_TRUE(program.history.AtSaved());
   EXPECT_LT(program.history.Undo(program.book), 0);
+
+  // The copy is this program's now, under the name it had: the next change
+  // goes into it, and its lock file is the user's alone.
+  program.book.SetGrade(1, 1, 3, "70");
+  static_cast<void>(KeepRecoveryCopyCurrent(program, false));
+  EXPECT_EQ(RecoveryOf(program).Counts().wholeWrites, 1);
+  EXPECT_EQ(fs::status(Recovery(kLock)).permissions() & fs::perms::mask, kOwnerReadWrite);
+  std::size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(folder / ".marktally/recovery")) {
+    EXPECT_EQ(entry.path().filename().string().rfind(kKey, 0), 0u) << entry.path();
+    ++files;
+  }
+  EXPECT_EQ(files, 4u);
 }
 
 }  // namespace
