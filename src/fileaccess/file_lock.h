@@ -10,7 +10,8 @@
 
 namespace mkt {
 
-// Lock files beside the class are made for whoever shares its folder.
+// The mode a lock file is made with (less the umask): beside a class, for
+// whoever shares its folder; in the program's private folders, the user's alone.
 inline constexpr unsigned kSharedLockMode = 0666;
 inline constexpr unsigned kPrivateLockMode = 0600;
 

@@ -121,6 +121,7 @@ void RecoveryWriter::Forget() {
   for (RewritableFile& slot : slots_) slot.Close();
   lock_.Release();
   key_.clear();
+  latest_ = synced_ = -1;
 }
 
 // Writes what changed: a record for each change while the log can take it,
