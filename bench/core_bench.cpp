@@ -14,7 +14,7 @@
 #include "model/grade_computation.h"
 #include "model/gradebook.h"
 #include "platform/headless_console.h"
-#include "recovery/recovery.h"
+#include "recovery/recovery_writer.h"
 #include "storage/class_format.h"
 #include "ui/screen.h"
 
@@ -213,7 +213,7 @@ void BM_RecoveryWaitAfterAGrade(benchmark::State& state) {
   Program& program = recovering.program;
   KeepRecoveryCopyCurrent(program.openClass, program.screen, program.settings,
                           false);  // the whole copy, written once
-  const std::uint64_t before = program.openClass.recovery.bytesWritten;
+  const std::uint64_t before = program.openClass.recovery.Counts().bytesWritten;
   int grade = 0;
   for (auto _ : state) {
     program.openClass.book.SetGrade(1, 1, 1, std::to_string(50 + grade++ % 50));
@@ -222,9 +222,9 @@ void BM_RecoveryWaitAfterAGrade(benchmark::State& state) {
         KeepRecoveryCopyCurrent(program.openClass, program.screen, program.settings, false));
   }
   // A grade is a record of the copy's log, written as it is typed.
-  state.counters["bytes a grade"] =
-      benchmark::Counter(static_cast<double>(program.openClass.recovery.bytesWritten - before) /
-                         static_cast<double>(state.iterations()));
+  state.counters["bytes a grade"] = benchmark::Counter(
+      static_cast<double>(program.openClass.recovery.Counts().bytesWritten - before) /
+      static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_RecoveryWaitAfterAGrade)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -12,7 +12,7 @@
 
 #include "model/gradebook.h"
 #include "model/undo_history.h"
-#include "recovery/recovery.h"
+#include "recovery/found_copies.h"
 #include "recovery/recovery_format.h"
 #include "recovery/recovery_log.h"
 

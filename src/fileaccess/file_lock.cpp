@@ -54,8 +54,9 @@ FileIdentity IdentityOf(int fd) {
 
 // Opens (creating it) and locks the name in the folder: the descriptor, or
 // -1 with outcome saying why not.
-int OpenAndLock(const Folder& folder, const std::string& name, LockOutcome& outcome) {
-  const int fd = folder.OpenAt(name, O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY, 0666);
+int OpenAndLock(const Folder& folder, const std::string& name, unsigned mode,
+                LockOutcome& outcome) {
+  const int fd = folder.OpenAt(name, O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY, mode);
   if (fd < 0) {
     outcome = kLockNotPossible;
     return -1;
@@ -78,6 +79,16 @@ int OpenAndLock(const Folder& folder, const std::string& name, LockOutcome& outc
   }
   outcome = kLockTaken;
   return fd;
+}
+
+// A private lock file left with more access by an older program is the
+// user's alone from now on; another user's is left as it is.
+void NarrowToMode(int fd, unsigned mode) {
+  if (mode != kPrivateLockMode) return;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & 0777) != mode) {
+    static_cast<void>(::fchmod(fd, mode));
+  }
 }
 
 // The locked descriptor is the file under the name now.
@@ -106,6 +117,7 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
     other.path_.clear();
     folder_ = std::move(other.folder_);
     name_ = std::move(other.name_);
+    mode_ = other.mode_;
     if (held) Watch();
   }
   return *this;
@@ -158,7 +170,7 @@ bool FileLock::Renew() {
   for (int attempt = 0; attempt < 8; ++attempt) {
     if (StillUnderName(fd_, folder_, name_)) return true;
     LockOutcome outcome = kLockNotPossible;
-    const int fd = OpenAndLock(folder_, name_, outcome);
+    const int fd = OpenAndLock(folder_, name_, mode_, outcome);
     if (fd < 0) return false;
     ::close(fd_);
     fd_ = fd;
@@ -190,28 +202,37 @@ LockOutcome TryLockFile(const std::string& path, FileLock& lock) {
   Folder folder;
   std::string name;
   if (LocateFile(path, folder, name) != 0) return kLockNotPossible;
+  const LockOutcome outcome = TryLockFile(folder, name, lock, kSharedLockMode);
+  // A file that cannot be opened for writing may still be locked by a
+  // program that could.
+  if (outcome == kLockNotPossible && FileLockedByOther(path)) return kLockHeldByOther;
+  if (outcome == kLockTaken) lock.path_ = path;
+  return outcome;
+}
+
+LockOutcome TryLockFile(const Folder& folder, const std::string& name, FileLock& lock,
+                        unsigned mode) {
+  Folder held;
+  if (folder.Duplicate(held) != 0) return kLockNotPossible;
   LockOutcome outcome = kLockNotPossible;
   int fd = -1;
   // The name may be removed or replaced between the open and the lock: the
   // file locked must be the one under the name once the lock holds.
   for (int attempt = 0; attempt < 8; ++attempt) {
-    fd = OpenAndLock(folder, name, outcome);
-    if (fd < 0) {
-      // A file that cannot be opened for writing may still be locked by a
-      // program that could.
-      if (outcome == kLockNotPossible && FileLockedByOther(path)) return kLockHeldByOther;
-      return outcome;
-    }
-    if (StillUnderName(fd, folder, name)) break;
+    fd = OpenAndLock(held, name, mode, outcome);
+    if (fd < 0) return outcome;
+    if (StillUnderName(fd, held, name)) break;
     ::close(fd);
     fd = -1;
   }
   if (fd < 0) return kLockNotPossible;
+  NarrowToMode(fd, mode);
   lock.Release();
   lock.fd_ = fd;
-  lock.path_ = path;
-  lock.folder_ = std::move(folder);
+  lock.path_ = name;
+  lock.folder_ = std::move(held);
   lock.name_ = name;
+  lock.mode_ = mode;
   lock.Watch();
   return kLockTaken;
 }

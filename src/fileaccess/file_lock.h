@@ -10,6 +10,11 @@
 
 namespace mkt {
 
+// The mode a lock file is made with (less the umask): beside a class, for
+// whoever shares its folder; in the program's private folders, the user's alone.
+inline constexpr unsigned kSharedLockMode = 0666;
+inline constexpr unsigned kPrivateLockMode = 0600;
+
 enum LockOutcome {
   kLockTaken,        // lock now holds path
   kLockHeldByOther,  // another open of the file holds it; lock is untouched
@@ -27,7 +32,8 @@ class FileLock {
   FileLock& operator=(const FileLock&) = delete;
 
   bool Held() const { return fd_ >= 0; }
-  // The lock file's path, empty when nothing is held.
+  // The lock file's path (its name alone when taken in a held folder),
+  // empty when nothing is held.
   const std::string& Path() const { return path_; }
   void Release();
   // The locked file is still the one under the lock's name; when it was
@@ -39,14 +45,17 @@ class FileLock {
 
  private:
   friend LockOutcome TryLockFile(const std::string& path, FileLock& lock);
+  friend LockOutcome TryLockFile(const Folder& folder, const std::string& name, FileLock& lock,
+                                 unsigned mode);
   void Watch();
   void Unwatch();
   bool FolderStillAtPath() const;
   int fd_ = -1;
   std::string path_;
-  Folder folder_;     // the lock file's folder, held
-  std::string name_;  // the lock file's name in it
-  int watch_ = -1;    // the inotify watch on folder_
+  Folder folder_;                    // the lock file's folder, held
+  std::string name_;                 // the lock file's name in it
+  int watch_ = -1;                   // the inotify watch on folder_
+  unsigned mode_ = kSharedLockMode;  // the mode a lock file made again is created with
 };
 
 // One descriptor for every lock held: it is ready to read when a name in the
@@ -63,6 +72,10 @@ void RenewHeldLocks();
 // the name (the same device and inode) and takes the new one if not. A symbolic link, folder, FIFO
 // or device is never opened as the lock: kLockNotPossible.
 [[nodiscard]] LockOutcome TryLockFile(const std::string& path, FileLock& lock);
+// The same for name in a folder held. A lock file of mode 0600 is the user's
+// alone: one made before with more is narrowed to that once locked.
+[[nodiscard]] LockOutcome TryLockFile(const Folder& folder, const std::string& name, FileLock& lock,
+                                      unsigned mode = kSharedLockMode);
 
 // True when some other open of path holds its lock. Looks without locking,
 // so it never makes another program's attempt fail.

@@ -34,13 +34,8 @@ RewritableFile& RewritableFile::operator=(RewritableFile&& other) noexcept {
   return *this;
 }
 
-int RewritableFile::Open(const std::string& path) {
+int RewritableFile::Open(const Folder& folder, const std::string& name) {
   Close();
-  Folder folder;
-  std::string name;
-  if (int error = LocateFile(path, folder, name); error != 0) {
-    return error == ENOENT ? failure::kPathNotFound : failure::kPathFileAccess;
-  }
   const int fd = OpenPrivateFile(folder, name);
   if (fd < 0) {
     return errno == ELOOP || errno == EPERM ? failure::kPathFileAccess
@@ -122,25 +117,7 @@ void RewritableFile::Close() {
   size_ = 0;
 }
 
-int RenameFile(const std::string& from, const std::string& to) {
-  Folder fromFolder;
-  Folder toFolder;
-  std::string fromName;
-  std::string toName;
-  if (LocateFile(from, fromFolder, fromName) != 0 || LocateFile(to, toFolder, toName) != 0) {
-    return failure::kPathNotFound;
-  }
-  if (::renameat(fromFolder.Descriptor(), fromName.c_str(), toFolder.Descriptor(),
-                 toName.c_str()) != 0) {
-    return CodeForErrno(errno, FileOperation::kRename);
-  }
-  return kFileOk;
-}
-
-std::string ModifiedTimeText(const std::string& path) {
-  Folder folder;
-  std::string name;
-  if (LocateFile(path, folder, name) != 0) return {};
+std::string ModifiedTimeText(const Folder& folder, const std::string& name) {
   const FileStatus status = folder.Status(name);
   if (!status.exists) return {};
   const auto modified = static_cast<std::time_t>(status.modified);
@@ -149,12 +126,6 @@ std::string ModifiedTimeText(const std::string& path) {
   char text[32];
   if (std::strftime(text, sizeof text, "%m-%d-%Y %H:%M:%S", &local) == 0) return {};
   return text;
-}
-
-long long ModifiedTimeOf(const std::string& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return 0;
-  return static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
 }
 
 std::string ProcessStamp() {

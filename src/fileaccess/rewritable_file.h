@@ -9,6 +9,8 @@
 
 namespace mkt {
 
+class Folder;  // fileaccess/folder.h
+
 class RewritableFile {
  public:
   RewritableFile() = default;
@@ -18,10 +20,11 @@ class RewritableFile {
   RewritableFile(const RewritableFile&) = delete;
   RewritableFile& operator=(const RewritableFile&) = delete;
 
-  // Opens path for writing, creating it (mode 0600, O_EXCL) when missing. Only
-  // a regular file of the user's that grants others nothing is opened, never
-  // through a symbolic link; anything else is 75. 0 or a failure code.
-  [[nodiscard]] int Open(const std::string& path);
+  // Opens name in the folder for writing, creating it (mode 0600, O_EXCL)
+  // when missing. Only a regular file of the user's that grants others
+  // nothing is opened, never through a symbolic link; anything else is 75.
+  // 0 or a failure code.
+  [[nodiscard]] int Open(const Folder& folder, const std::string& name);
   bool IsOpen() const { return fd_ >= 0; }
   // The file becomes exactly these pieces, one after another, in one call.
   [[nodiscard]] int Rewrite(const std::vector<std::string_view>& pieces);
@@ -36,15 +39,9 @@ class RewritableFile {
   long long size_ = 0;  // bytes in the file, as last written
 };
 
-// Renames from to to, replacing to. 0 or a failure code.
-[[nodiscard]] int RenameFile(const std::string& from, const std::string& to);
-
-// When the file was last written, as local "mm-dd-yyyy hh:mm:ss"; empty when
-// it cannot be looked at.
-std::string ModifiedTimeText(const std::string& path);
-// The same in nanoseconds since 1970, for putting files in order; 0 when it
-// cannot be looked at.
-long long ModifiedTimeOf(const std::string& path);
+// When name in the folder was last written, as local "mm-dd-yyyy hh:mm:ss";
+// empty when it cannot be looked at.
+std::string ModifiedTimeText(const Folder& folder, const std::string& name);
 
 // Text no other running program has: the process number and the time.
 std::string ProcessStamp();

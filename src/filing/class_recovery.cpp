@@ -7,8 +7,7 @@
 
 #include "fileaccess/files.h"
 #include "fileaccess/plain_path.h"
-#include "recovery/recovery.h"
-#include "recovery/recovery_changes.h"
+#include "recovery/found_copies.h"
 #include "storage/class_lock.h"
 #include "ui/line_editor.h"
 #include "ui/problem_box.h"
@@ -17,8 +16,8 @@ namespace mkt {
 namespace {
 
 CopiedClass ClassOf(OpenClass& openClass, const Settings& settings) {
-  return {openClass.book, settings.startFolder, openClass.currentFileName, settings.printerDevice,
-          openClass.history};
+  return {openClass.book,         settings.startFolder, openClass.currentFileName,
+          settings.printerDevice, openClass.history,    openClass.classFilesKnown};
 }
 
 // A class never saved is told apart by its first student.
@@ -47,7 +46,7 @@ bool OfferCopy(OpenClass& openClass, ScreenContext& screen, Settings& settings, 
   auto book = std::make_unique<Gradebook>(openClass.book);
   auto history = std::make_unique<UndoHistory>();
   std::string device = settings.printerDevice;
-  ReadFoundCopy(found, *book, device, *history);
+  const ClassFileStamps filesKnown = ReadCopiedClass(found.copy, *book, device, *history);
   const std::string className = relative.empty() ? std::string("new class") : BaseNameOf(relative);
   const std::string note = relative.empty() ? FirstStudentNote(*book) : std::string();
   const Answer answer =
@@ -55,16 +54,18 @@ bool OfferCopy(OpenClass& openClass, ScreenContext& screen, Settings& settings, 
                "Recover " + className + " from " + found.modified + "? (y/n) ", "Recover", note);
   if (answer == Answer::kCancelled) return false;  // Esc: asked again at the next start
   if (answer == Answer::kNo) {
-    SetFoundCopyAside(start, found);
+    SetFoundCopyAside(found);
     return false;
   }
   openClass.currentFileName = classPath;
+  // Save asks before it writes over files another program changed since.
+  openClass.classFilesKnown = filesKnown;
   if (classLock) classLock->Keep();
   openClass.book = *book;
   openClass.history.Restore(history->Data());
   settings.printerDevice = device;
   openClass.notSaved = true;
-  AdoptFoundCopy(openClass.recovery, ClassOf(openClass, settings), found);
+  openClass.recovery.Adopt(ClassOf(openClass, settings), found);
   return true;
 }
 
@@ -84,17 +85,17 @@ std::string NoCopyText(int code) {
 
 // The teacher is told once when no recovery copy can be kept, and once when
 // it can be again; the status line, cursor and colours are left as they were.
-void TellCopyState(RecoveryState& state, Console& console) {
-  if (state.failure == state.told) return;
+void TellCopyState(RecoveryWriter& writer, Console& console) {
+  const std::optional<int> failure = writer.FailureToTell();
+  if (!failure) return;
   const int row = console.CursorRow();
   const int column = console.CursorColumn();
   const bool visible = console.CursorVisible();
   const int foreground = console.Foreground();
   const int background = console.Background();
-  ShowStatus(console, state.failure != 0 ? NoCopyText(state.failure) : "Recovery copy kept again");
+  ShowStatus(console, *failure != 0 ? NoCopyText(*failure) : "Recovery copy kept again");
   console.MoveCursor(row, column, visible ? 1 : 0);
   console.SetColors(foreground, background);
-  state.told = state.failure;
 }
 
 }  // namespace
@@ -117,10 +118,7 @@ bool OfferRecoveryCopies(OpenClass& openClass, ScreenContext& screen, Settings& 
 
 void KeepRecoveryCopy(OpenClass& openClass, ScreenContext& screen, const Settings& settings) {
   openClass.history.SetLogging(true);
-  if (openClass.recovery.key.empty()) {
-    TakeClassForCopy(openClass.recovery, openClass.book, openClass.currentFileName,
-                     settings.printerDevice);
-  }
+  if (!openClass.recovery.HasCopy()) openClass.recovery.TakeClass(ClassOf(openClass, settings));
   screen.console.SetBeforeWait([&openClass, &screen, &settings](bool again) {
     return KeepRecoveryCopyCurrent(openClass, screen, settings, again);
   });
@@ -136,21 +134,21 @@ bool StartRecovery(OpenClass& openClass, ScreenContext& screen, Settings& settin
 int KeepRecoveryCopyCurrent(OpenClass& openClass, ScreenContext& screen, const Settings& settings,
                             bool again) {
   if (!openClass.notSaved) {
-    RemoveCopy(openClass.recovery, settings.startFolder);
+    openClass.recovery.RemoveCopy();
     return -1;
   }
-  const int wait = KeepCopyCurrent(openClass.recovery, ClassOf(openClass, settings), again);
+  const int wait = openClass.recovery.KeepCurrent(ClassOf(openClass, settings), again);
   TellCopyState(openClass.recovery, screen.console);
   return wait;
 }
 
 void ClassMatchesFiles(OpenClass& openClass, const Settings& settings) {
   openClass.history.MarkSaved();
-  ClassMatchesFiles(openClass.recovery, ClassOf(openClass, settings));
+  openClass.recovery.ClassMatchesFiles(ClassOf(openClass, settings));
 }
 
-void DropRecoveryCopy(OpenClass& openClass, const Settings& settings) {
-  RemoveCopy(openClass.recovery, settings.startFolder);
+void DropRecoveryCopy(OpenClass& openClass, const Settings& /*settings*/) {
+  openClass.recovery.RemoveCopy();
 }
 
 }  // namespace mkt

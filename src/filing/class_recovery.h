@@ -1,6 +1,7 @@
 #pragma once
-// The recovery copy of the program's class (recovery/recovery.h) kept current
-// at every wait of the console, and offered back at start-up.
+// The recovery copy of the program's class (recovery/recovery_writer.h) kept
+// current at every wait of the console, and offered back at start-up
+// (recovery/found_copies.h).
 
 #include <string>
 
@@ -16,8 +17,9 @@ namespace mkt {
 bool StartRecovery(OpenClass& openClass, ScreenContext& screen, Settings& settings);
 // Asks, for each copy no running program holds, "Recover ALG1.GP1 from
 // 12-21-2026 10:42? (y/n) ". Yes makes it the class in memory, with its file
-// name, printer device and the not-saved flag set, and stops (true); No sets
-// it aside as the class's previous copy; Esc leaves it for the next start.
+// name, printer device, the stamps of its files as the copy knew them and
+// the not-saved flag set, and stops (true); No sets it aside as the class's
+// previous copy; Esc leaves it for the next start.
 bool OfferRecoveryCopies(OpenClass& openClass, ScreenContext& screen, Settings& settings);
 // Keeps the copy current from now on: installs the console's before-wait
 // function. The class in memory counts as the one on disk.

@@ -11,7 +11,7 @@
 #include "model/class_choice.h"
 #include "model/gradebook.h"
 #include "model/undo_history.h"
-#include "recovery/recovery_state.h"
+#include "recovery/recovery_writer.h"
 
 namespace mkt {
 
@@ -35,7 +35,7 @@ struct OpenClass {
   FileLock classLock;      // held on the class last loaded or saved (storage/class_lock.h)
   ClassChoice remembered;  // the answers last given at the prompts of Load File and Save As
 
-  RecoveryState recovery;        // the recovery copy of the class (recovery/recovery.h)
+  RecoveryWriter recovery;       // the recovery copy of the class (recovery/recovery_writer.h)
   bool keepRecoveryCopy = true;  // off only to measure what the copy costs
 };
 

@@ -6,17 +6,6 @@ namespace mkt {
 namespace {
 
 constexpr char kLineEnd[] = "\r\n";
-constexpr std::uint64_t kMultiplier = 0x100000001B3ull;  // odd: every power is odd too
-
-std::uint64_t Power(std::uint64_t exponent) {
-  std::uint64_t result = 1;
-  std::uint64_t base = kMultiplier;
-  for (; exponent != 0; exponent >>= 1) {
-    if (exponent & 1) result *= base;
-    base *= base;
-  }
-  return result;
-}
 
 void AppendNumber(std::string& out, std::uint64_t value, int base = 10) {
   char digits[24];
@@ -60,16 +49,6 @@ std::string Prefix(std::uint64_t sequence, const std::string& classPath, std::ui
 }
 
 }  // namespace
-
-TextHash HashOf(std::string_view text) {
-  std::uint64_t value = 0;
-  for (char ch : text) value = value * kMultiplier + static_cast<unsigned char>(ch) + 1;
-  return {value, text.size()};
-}
-
-TextHash Joined(TextHash first, TextHash second) {
-  return {first.value * Power(second.length) + second.value, first.length + second.length};
-}
 
 std::string RecoveryCopyHeader(std::uint64_t sequence, const std::string& classPath,
                                TextHash classText, TextHash columnText, TextHash idsText) {

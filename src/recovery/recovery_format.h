@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "numbers/checksum.h"
+
 namespace mkt {
 
 inline constexpr char kRecoveryCopyTag[] = "MKT recovery copy";
@@ -21,16 +23,6 @@ struct RecoveryCopy {
   std::string idsText{};       // the student ID side file's bytes; empty: none
   std::string log{};           // the change log's bytes after them
 };
-
-// A polynomial hash: the hash of a text made of pieces follows from the
-// pieces' hashes and lengths, so a copy rewritten for one changed row hashes
-// only that row again.
-struct TextHash {
-  std::uint64_t value = 0;
-  std::uint64_t length = 0;
-};
-TextHash HashOf(std::string_view text);
-TextHash Joined(TextHash first, TextHash second);
 
 // The header of a copy whose texts have these hashes; the texts follow it,
 // the student ID side file's last. A copy without IDs has no size for them

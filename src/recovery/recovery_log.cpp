@@ -2,22 +2,24 @@
 
 #include <cstring>
 
+#include "numbers/checksum.h"
+
 namespace mkt {
 namespace {
 
 constexpr std::size_t kRecordHead = 12;  // length and checksum
 constexpr std::uint32_t kLongestRecord = 16u << 20;
 
-std::uint64_t Checksum(std::uint64_t sequence, std::string_view payload) {
-  std::uint64_t hash = 0xCBF29CE484222325ull;
-  const auto mix = [&hash](unsigned char byte) { hash = (hash ^ byte) * 0x100000001B3ull; };
-  for (int shift = 0; shift < 64; shift += 8) mix(static_cast<unsigned char>(sequence >> shift));
-  for (char ch : payload) mix(static_cast<unsigned char>(ch));
-  return hash;
-}
-
 void PutNumber(std::string& out, std::uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// Seeded with the copy's sequence, so a record left from an older copy in
+// the same file never counts.
+std::uint64_t Checksum(std::uint64_t sequence, std::string_view payload) {
+  std::string seed;
+  PutNumber(seed, sequence, 8);
+  return Fnv1a64(payload, Fnv1a64(seed));
 }
 
 void PutText(std::string& out, const std::string& text) {
@@ -33,6 +35,14 @@ void PutChange(std::string& out, const Change& change) {
   out += static_cast<char>(change.column);
   PutText(out, change.before);
   PutText(out, change.after);
+}
+
+void PutStamp(std::string& out, const FileStamp& stamp) {
+  out += static_cast<char>(stamp.exists ? 1 : 0);
+  PutNumber(out, stamp.device, 8);
+  PutNumber(out, stamp.inode, 8);
+  PutNumber(out, static_cast<std::uint64_t>(stamp.size), 8);
+  PutNumber(out, static_cast<std::uint64_t>(stamp.modifiedNs), 8);
 }
 
 // The record's head goes in front of the payload built at out[start].
@@ -86,6 +96,19 @@ class Reader {
     change.kind = static_cast<ChangeKind>(kind);
     return ChangeFits(change) &&
            (change.kind == ChangeKind::kSwapRows || change.before != change.after);
+  }
+  bool Stamp(FileStamp& stamp) {
+    std::uint8_t exists = 0;
+    std::uint64_t size = 0;
+    std::uint64_t modified = 0;
+    if (!Byte(exists) || exists > 1 || !Number(stamp.device, 8) || !Number(stamp.inode, 8) ||
+        !Number(size, 8) || !Number(modified, 8)) {
+      return false;
+    }
+    stamp.exists = exists == 1;
+    stamp.size = static_cast<std::int64_t>(size);
+    stamp.modifiedNs = static_cast<std::int64_t>(modified);
+    return true;
   }
   bool AtEnd() const { return at_ == bytes_.size(); }
   std::size_t Left() const { return bytes_.size() - at_; }
@@ -144,6 +167,11 @@ bool ReadPayload(std::string_view payload, LogRecord& record) {
     case 'H':
       if (!ReadHistory(in, record.history)) return false;
       break;
+    case 'F':
+      for (FileStamp& stamp : record.files) {
+        if (!in.Stamp(stamp)) return false;
+      }
+      break;
     default:
       return false;
   }
@@ -195,6 +223,13 @@ void AppendHistoryRecord(std::uint64_t sequence, const HistoryData& history, std
   Seal(out, start, sequence);
 }
 
+void AppendFilesRecord(std::uint64_t sequence, const ClassFileStamps& files, std::string& out) {
+  const std::size_t start = Open(out);
+  out += 'F';
+  for (const FileStamp& stamp : files) PutStamp(out, stamp);
+  Seal(out, start, sequence);
+}
+
 std::vector<LogRecord> ReadLogRecords(std::uint64_t sequence, std::string_view bytes,
                                       std::size_t* used) {
   std::vector<LogRecord> records;
@@ -238,11 +273,18 @@ std::size_t ReplayLog(const std::vector<LogRecord>& records, Gradebook& book,
       if (history.Redo(book) < 0) break;
     } else if (record.type == 'n') {
       history.NameStep(event.name);
-    }
+    }  // 'F' changes nothing in the class
     ++done;
   }
   history.EndAction();
   return done;
+}
+
+ClassFileStamps FilesKnownIn(const std::vector<LogRecord>& records) {
+  for (const LogRecord& record : records) {
+    if (record.type == 'F') return record.files;
+  }
+  return {};
 }
 
 }  // namespace mkt

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
-#include <cstdio>
 #include <map>
 #include <string_view>
 
@@ -11,6 +9,7 @@
 #include "fileaccess/file_lock.h"
 #include "fileaccess/files.h"
 #include "fileaccess/folder.h"
+#include "numbers/checksum.h"
 #include "storage/class_format.h"
 #include "storage/class_lock.h"
 #include "storage/student_ids.h"
@@ -20,20 +19,9 @@ namespace {
 
 constexpr char kFirstLine[] = "marktally save 1\n";
 
-// FNV-1a: enough to tell a whole journal from a torn or altered one.
-std::string CheckSum(const std::string& text) {
-  std::uint64_t hash = 1469598103934665603ULL;
-  for (unsigned char ch : text) {
-    hash ^= ch;
-    hash *= 1099511628211ULL;
-  }
-  char buffer[17];
-  std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(hash));
-  return buffer;
-}
-
+// The checksum tells a whole journal from a torn or altered one.
 std::string LastLine(const std::string& body, std::size_t count) {
-  return "end " + std::to_string(count) + " " + CheckSum(body) + "\n";
+  return "end " + std::to_string(count) + " " + HexDigits(Fnv1a64(body), 16) + "\n";
 }
 
 // The files a save of the class may replace: its four, and the student ID

@@ -16,7 +16,7 @@
 
 #include "fileaccess/folder.h"
 #include "filing/class_recovery.h"
-#include "recovery/recovery.h"
+#include "recovery/recovery_writer.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
 #include "ui/problem_box.h"
@@ -69,7 +69,7 @@ class RecoveryPrivacyTest : public testing::ProgramTest {
   testing::TempFolder folder;
 };
 
-TEST_F(RecoveryPrivacyTest, FoldersAndSlotsAreTheUsersAloneWhateverTheUmask) {
+TEST_F(RecoveryPrivacyTest, FoldersSlotsAndLocksAreTheUsersAloneWhateverTheUmask) {
   const mode_t old = ::umask(0);
   Change("Adams");
   ::umask(old);
@@ -78,8 +78,10 @@ TEST_F(RecoveryPrivacyTest, FoldersAndSlotsAreTheUsersAloneWhateverTheUmask) {
   ASSERT_EQ(Slots().size(), 3u);
   for (const std::string& slot : Slots()) {
     EXPECT_EQ(ModeOf(folder / (".marktally/recovery/" + slot)), 0600u) << slot;
+    const std::string lock = slot.substr(0, slot.size() - 2) + ".lock";
+    EXPECT_EQ(ModeOf(folder / (".marktally/recovery/" + lock)), 0600u) << lock;
   }
-  EXPECT_EQ(program.openClass.recovery.failure, 0);
+  EXPECT_EQ(program.openClass.recovery.Failure(), 0);
 }
 
 // Each folder someone else could have put in place is refused, nothing is
@@ -139,7 +141,7 @@ TEST_F(RecoveryPrivacyTest, AFolderNotPrivateIsRefusedAndTheTeacherTold) {
 
 TEST_F(RecoveryPrivacyTest, CopiesInAFolderOthersCanWriteToAreNotOffered) {
   Change("Adams");
-  program.openClass.recovery.lock.Release();  // as when the program is killed
+  program.openClass.recovery.LetGo();  // as when the program is killed: the copy stays
   ASSERT_EQ(RecoveryKeys(folder.Path()).size(), 1u);
   for (const char* open : {".marktally", ".marktally/recovery"}) {
     ASSERT_EQ(::chmod((folder / open).c_str(), 0777), 0);
@@ -179,7 +181,7 @@ TEST_F(RecoveryPrivacyTest, ARecoveryFolderRemovedWhileRunningIsMadeAgain) {
   fs::remove_all(folder / ".marktally");
   Change("Baker");
   EXPECT_EQ(Slots().size(), 3u);
-  EXPECT_EQ(program.openClass.recovery.failure, 0);
+  EXPECT_EQ(program.openClass.recovery.Failure(), 0);
   // Replaced by another folder of the same name: the new one is used.
   fs::rename(folder / ".marktally", folder / "old");
   fs::create_directory(folder / ".marktally");
@@ -220,7 +222,7 @@ TEST_F(RecoveryDiskTest, AFullDiskIsToldOnceAndTheCopyComesBack) {
   fs::remove(mounted_ + "/filler");
   Change("Baker");
   EXPECT_EQ(Status(), "Recovery copy kept again");
-  EXPECT_EQ(program.openClass.recovery.failure, 0);
+  EXPECT_EQ(program.openClass.recovery.Failure(), 0);
 }
 
 TEST_F(RecoveryDiskTest, AReadOnlyDiskIsToldAndTheCopyComesBack) {

@@ -1,5 +1,3 @@
-#include "recovery/recovery.h"
-
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "model/grade_computation.h"
 #include "recovery/recovery_format.h"
 #include "recovery/recovery_log.h"
+#include "recovery/recovery_writer.h"
 #include "storage/class_format.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
@@ -111,7 +110,7 @@ TEST_F(RecoveryTest, EachPauseAfterAChangeWritesTheCopyOnceAndIdleWaitsWriteNoth
   RunMainLoop();
   // Three changes, three copies: none for the waits inside the line editor
   // or after the moves.
-  EXPECT_EQ(program.openClass.recovery.writes, 3);
+  EXPECT_EQ(program.openClass.recovery.Counts().writes, 3);
   const Gradebook copied = CopiedClass();
   EXPECT_EQ(copied.LastName(1), "Adams");
   EXPECT_EQ(copied.FirstName(1), "Baker");
@@ -123,7 +122,7 @@ TEST_F(RecoveryTest, ABurstOfKeysWritesTheCopyOnceAtItsEnd) {
   console.TypeAhead("dams\rBaker\rClark\r");
   console.Pause();
   RunMainLoop();
-  EXPECT_EQ(program.openClass.recovery.writes, 1);
+  EXPECT_EQ(program.openClass.recovery.Counts().writes, 1);
   const Gradebook copied = CopiedClass();
   EXPECT_EQ(copied.LastName(1), "Adams");
   EXPECT_EQ(copied.FirstName(1), "Baker");
@@ -135,24 +134,24 @@ TEST_F(RecoveryTest, OneTimedWakeUpFlushesTheCopyThenNoneWhileIdle) {
   program.openClass.notSaved = true;
   const int wait =
       KeepRecoveryCopyCurrent(program.openClass, program.screen, program.settings, false);
-  EXPECT_EQ(program.openClass.recovery.writes, 1);
+  EXPECT_EQ(program.openClass.recovery.Counts().writes, 1);
   EXPECT_GT(wait, 0);
   EXPECT_LE(wait, kRecoverySyncPause);
-  EXPECT_EQ(program.openClass.recovery.syncs, 0);
+  EXPECT_EQ(program.openClass.recovery.Counts().syncs, 0);
   // The time passed with no key: the copy goes to the disk, and no more
   // wake-ups are asked for, changed or not.
   EXPECT_LT(KeepRecoveryCopyCurrent(program.openClass, program.screen, program.settings, true), 0);
-  EXPECT_EQ(program.openClass.recovery.syncs, 1);
+  EXPECT_EQ(program.openClass.recovery.Counts().syncs, 1);
   EXPECT_LT(KeepRecoveryCopyCurrent(program.openClass, program.screen, program.settings, false), 0);
-  EXPECT_EQ(program.openClass.recovery.writes, 1);
+  EXPECT_EQ(program.openClass.recovery.Counts().writes, 1);
 
   // Through the console: the wait with a time-out that passes, then one without.
   program.openClass.book.SetLastName(2, "Baker");
   console.Pause();
   Type("x");
   EXPECT_EQ(console.WaitKey(), Key::Character('x'));
-  EXPECT_EQ(program.openClass.recovery.writes, 2);
-  EXPECT_EQ(program.openClass.recovery.syncs, 2);
+  EXPECT_EQ(program.openClass.recovery.Counts().writes, 2);
+  EXPECT_EQ(program.openClass.recovery.Counts().syncs, 2);
 }
 
 TEST_F(RecoveryTest, AGradeOnAPageTurnedAwayFromInTheSameBurstIsInTheCopyAfterThePause) {
@@ -660,13 +659,15 @@ TEST_F(RecoveryLogTest, EachChangeIsARecordAndTheHistoryComesBack) {
   Type("\x1A");  // the 70 undone
   console.Pause();
   RunMainLoop();
-  EXPECT_EQ(program.openClass.recovery.wholeWrites, 1);
-  EXPECT_EQ(program.openClass.recovery.writes, 5);
+  EXPECT_EQ(program.openClass.recovery.Counts().wholeWrites, 1);
+  EXPECT_EQ(program.openClass.recovery.Counts().writes, 5);
   RecoveryCopy copy;
   std::string bytes;
   ASSERT_TRUE(NewestSlot(Slots(), copy, bytes));
   const std::vector<LogRecord> records = ReadLogRecords(copy.sequence, copy.log);
-  ASSERT_EQ(records.size(), 1u + 3 + 1 + 1);  // history, 3 grades and a page flag, undo
+  // The history and the class's files, 3 grades and a page flag, the undo.
+  ASSERT_EQ(records.size(), 2u + 3 + 1 + 1);
+  EXPECT_EQ(records[1].type, 'F');
   for (std::size_t i = 1; i < records.size(); ++i) EXPECT_NE(records[i].type, 'H');
   // A grade entry writes one record of a few tens of bytes.
   EXPECT_LT(copy.log.size() - AppendedHistorySize(copy), 6u * 40);

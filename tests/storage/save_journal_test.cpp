@@ -28,6 +28,10 @@ TEST(SaveJournal, OnlyAWholeJournalOfTheClassOwnFilesIsRead) {
   const std::vector<JournalEntry> entries = {{".mkt+ALG1.BK1+a1b2c3", "ALG1.BK1"},
                                              {".mkt+ALG1.GP1+zZ9y8x", "ALG1.GP1"}};
   const std::string text = JournalText(entries);
+  // Byte for byte what journals on disk hold, check sum and all.
+  EXPECT_EQ(text,
+            "marktally save 1\n.mkt+ALG1.BK1+a1b2c3\tALG1.BK1\n.mkt+ALG1.GP1+zZ9y8x\tALG1.GP1\n"
+            "end 2 245377c5abffdb04\n");
   std::vector<JournalEntry> read;
   ASSERT_TRUE(ReadJournal(text, classPath, '1', read));
   ASSERT_EQ(read.size(), 2u);

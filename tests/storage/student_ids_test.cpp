@@ -7,8 +7,7 @@
 #include "fileaccess/files.h"
 #include "model/grade_computation.h"
 #include "model/undo_history.h"
-#include "recovery/recovery.h"
-#include "recovery/recovery_changes.h"
+#include "recovery/recovery_writer.h"
 #include "storage/class_files.h"
 #include "support/book_edit.h"
 #include "support/temp_folder.h"
@@ -201,13 +200,14 @@ TEST_F(StudentIdsTest, TheRecoveryCopyCarriesTheIds) {
   const std::string start = folder.Path();
   const std::string classPath = Path("ALG1.GP1");
   const std::string device = "LPT1";
+  const ClassFileStamps files{};
   {
-    RecoveryState state;
+    // Ended without a save, as when the program is killed: the copy stays.
+    RecoveryWriter writer;
     UndoHistory history;
-    TakeClassForCopy(state, Gradebook(), classPath, device);  // as the program starts
-    KeepCopyCurrent(state, {book, start, classPath, device, history}, false);
-    ASSERT_EQ(state.writes, 1);
-    state.lock.Release();  // as when the program is killed
+    writer.TakeClass({Gradebook(), start, classPath, device, history, files});  // as at start
+    writer.KeepCurrent({book, start, classPath, device, history, files}, false);
+    ASSERT_EQ(writer.Counts().writes, 1);
   }
   const std::vector<std::string> keys = RecoveryKeys(start);
   ASSERT_EQ(keys.size(), 1u);
@@ -217,26 +217,25 @@ TEST_F(StudentIdsTest, TheRecoveryCopyCarriesTheIds) {
   Gradebook recovered;
   std::string recoveredDevice;
   UndoHistory recoveredHistory;
-  ReadFoundCopy(found, recovered, recoveredDevice, recoveredHistory);
+  ReadCopiedClass(found.copy, recovered, recoveredDevice, recoveredHistory);
   EXPECT_EQ(StudentIdsText(recovered), kSideFile);
   EXPECT_EQ(recovered.LastName(3), "Clark");
 
   // A class without IDs: no section, and nothing recovered into the IDs.
   {
-    RecoveryState state;
+    RecoveryWriter writer;
     const Gradebook plain = WithoutIds(book);
     const std::string otherPath = Path("PLAIN.GP1");
     UndoHistory history;
-    TakeClassForCopy(state, Gradebook(), otherPath, device);
-    KeepCopyCurrent(state, {plain, start, otherPath, device, history}, false);
-    state.lock.Release();
+    writer.TakeClass({Gradebook(), start, otherPath, device, history, files});
+    writer.KeepCurrent({plain, start, otherPath, device, history, files}, false);
   }
   for (const std::string& key : RecoveryKeys(start)) {
     if (key == keys[0]) continue;
     FoundCopy other;
     ASSERT_TRUE(TakeFoundCopy(start, key, other));
     EXPECT_EQ(other.copy.idsText, "");
-    ReadFoundCopy(other, recovered, recoveredDevice, recoveredHistory);
+    ReadCopiedClass(other.copy, recovered, recoveredDevice, recoveredHistory);
     EXPECT_FALSE(AnyStudentIds(recovered));
   }
 }
@@ -291,11 +290,12 @@ TEST_F(StudentIdsTest, TheRecoveryCopyCarriesTheTerm) {
   const Gradebook book = WithoutIds(ClassOfTheTerm());
   const std::string classPath = Path("ALG1.GP1");
   {
-    RecoveryState state;
+    // Ended without a save, as when the program is killed: the copy stays.
+    RecoveryWriter writer;
     UndoHistory history;
-    TakeClassForCopy(state, Gradebook(), classPath, "LPT1");
-    KeepCopyCurrent(state, {book, folder.Path(), classPath, "LPT1", history}, false);
-    state.lock.Release();
+    const ClassFileStamps files{};
+    writer.TakeClass({Gradebook(), folder.Path(), classPath, "LPT1", history, files});
+    writer.KeepCurrent({book, folder.Path(), classPath, "LPT1", history, files}, false);
   }
   const std::vector<std::string> keys = RecoveryKeys(folder.Path());
   ASSERT_EQ(keys.size(), 1u);
@@ -304,7 +304,7 @@ TEST_F(StudentIdsTest, TheRecoveryCopyCarriesTheTerm) {
   Gradebook recovered = ClassOfTheTerm();  // what the program held is replaced
   std::string device;
   UndoHistory history;
-  ReadFoundCopy(found, recovered, device, history);
+  ReadCopiedClass(found.copy, recovered, device, history);
   EXPECT_EQ(ClassText(recovered), ClassText(book));
 }
 
