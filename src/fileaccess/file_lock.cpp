@@ -179,6 +179,9 @@ bool FileLock::Renew() {
 }
 
 bool FileLock::FolderStillAtPath() const {
+  // A lock taken in a folder already held has no path to follow: its holder
+  // watches that folder itself.
+  if (path_ == name_) return true;
   Folder now;
   if (LocateFolder(FolderOf(path_), now) != 0 || folder_.Removed()) return false;
   return now.OwnStatus().identity == folder_.OwnStatus().identity;
