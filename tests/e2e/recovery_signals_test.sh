@@ -2,7 +2,7 @@
 # Unsaved work, then the program ended from outside: the window closed
 # (SIGHUP), SIGTERM, SIGINT. The next start asks to recover the class, and Yes
 # brings it back, still unsaved. After Save, after "don't save" at Quit and
-# after a session that changed nothing, no copy is left.
+# after a run that changed nothing, no copy is left.
 source "$(dirname "$0")/lib.sh"
 
 copy_has() { cat "$E2E_WORK"/.marktally/recovery/*.[012] 2>/dev/null | grep -qF "\"$1\""; }
@@ -57,7 +57,7 @@ wait_exit
 [ -z "$(copies)" ] || fail "a copy is left after don't save: $(copies)"
 stop_app
 
-# A session that changes nothing leaves no copy and asks nothing.
+# A run that changes nothing leaves no copy and asks nothing.
 start_app "$1"
 wait_for "Marktally"
 send_keys Space
@@ -65,4 +65,4 @@ wait_for "File Menu-F1"
 e2e_screen_lacks "Recover" || fail "a question without a copy"
 send_keys Down Right Left F5
 wait_exit
-[ -z "$(copies)" ] || fail "a copy is left after an unchanged session: $(copies)"
+[ -z "$(copies)" ] || fail "a copy is left after an unchanged run: $(copies)"
