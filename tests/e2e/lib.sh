@@ -120,6 +120,13 @@ start_b() {
 as_a() { E2E_SESSION=e2e "$@"; }
 as_b() { E2E_SESSION=b "$@"; }
 
+# context_switches PID: how often the process has given up the processor; the
+# same figure twice means it did not wake in between.
+context_switches() { awk '/^(non)?voluntary_ctxt_switches/ {s += $2} END {print s}' "/proc/$1/status"; }
+
+# recovery_copy_has TEXT: a recovery copy in the start folder holds "TEXT".
+recovery_copy_has() { cat "$E2E_WORK"/.marktally/recovery/*.[012] 2>/dev/null | grep -qF "\"$1\""; }
+
 # start_traced BINARY TRACE STRACE_OPTION...: start_app with the program run
 # under strace -f, its calls written to TRACE; skipped without strace. The
 # leak checker cannot run under a tracer.
@@ -202,6 +209,13 @@ wait_for() {
 # wait_gone TEXT [TIMEOUT]: until TEXT is no longer on the screen.
 wait_gone() {
   e2e_poll "${2:-$E2E_TIMEOUT}" e2e_screen_lacks "$1" || fail "still on the screen: $1"
+}
+
+# wait_cursor ROW COLUMN [TIMEOUT]: until the cursor is there (1 to 25, 1 to
+# 80): the keys before the one that moved it have all been read and shown.
+e2e_cursor_at() { [ "$(pane_format '#{cursor_y} #{cursor_x}')" = "$(($1 - 1)) $(($2 - 1))" ]; }
+wait_cursor() {
+  e2e_poll "${3:-$E2E_TIMEOUT}" e2e_cursor_at "$1" "$2" || fail "the cursor is not at row $1, column $2"
 }
 
 # wait_exit [TIMEOUT]: until the program has ended.

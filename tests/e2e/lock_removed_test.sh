@@ -29,7 +29,6 @@ e2e_poll "$E2E_TIMEOUT" eval 'ls "$E2E_WORK"/.marktally/recovery/*.lock >/dev/nu
 copy_lock=$(ls "$E2E_WORK"/.marktally/recovery/*.lock)
 locked_by_a "$lock" || fail "the class lock is not held"
 pid=$(E2E_SESSION=e2e app_pid)
-switches() { awk '/^(non)?voluntary_ctxt_switches/ {s += $2} END {print s}' "/proc/$pid/status"; }
 
 # Removed, then replaced by another file, while the program is idle.
 for how in remove replace; do
@@ -43,9 +42,9 @@ done
 # still see it settling into its wait).
 idle=no
 for _ in 1 2 3; do
-  before=$(switches)
+  before=$(context_switches "$pid")
   sleep 0.5  # a measuring window, not a wait for the screen
-  [ "$(switches)" = "$before" ] && { idle=yes; break; }
+  [ "$(context_switches "$pid")" = "$before" ] && { idle=yes; break; }
 done
 [ "$idle" = yes ] || fail "the idle program keeps waking up"
 

@@ -5,7 +5,6 @@
 # after a run that changed nothing, no copy is left.
 source "$(dirname "$0")/lib.sh"
 
-copy_has() { cat "$E2E_WORK"/.marktally/recovery/*.[012] 2>/dev/null | grep -qF "\"$1\""; }
 copies() { ls -A "$E2E_WORK/.marktally/recovery" 2>/dev/null | grep -v '\.prev$' || true; }
 
 # A saved class with unsaved changes: Smith saved as MATH/ALG1.GP1, then a grade.
@@ -26,7 +25,7 @@ for round in "window 61" "TERM 82" "INT 93"; do
   send_keys Up $rights; type_text "$grade"; send_keys Enter
   rights="$rights Right"
   # Entered, not still in the editor: the program has waited since.
-  e2e_poll "$E2E_TIMEOUT" copy_has "$grade" || fail "grade $grade never reached the copy"
+  e2e_poll "$E2E_TIMEOUT" recovery_copy_has "$grade" || fail "grade $grade never reached the copy"
   case $how in
     window) stop_app ;;  # the pane's terminal goes: SIGHUP
     *)
