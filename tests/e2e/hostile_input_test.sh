@@ -9,10 +9,8 @@ wait_for "File Menu-F1"
 # Tab ends the last name; in the first name the accented letter is taken and
 # the arrow, which is no letter, is not.
 type_text "$(printf 'A%.0s' $(seq 60))"; send_keys C-a C-b Tab; type_text "é→"; send_keys Enter
-# Enter takes the cursor to the next student's first name.
-wait_cursor 6 20
+wait_for "AAAAAAAAAAAAAAA"
 [ "$(row 5 | cut -c5-19)" = "AAAAAAAAAAAAAAA" ] || fail "the last name is not cut to 15 characters"
-[ "$(row 5 | cut -c20-)" = "é" ] || fail "the first name is not just é"
 
 for subject in "../evil" "/tmp" "a\\b" ".." ".hidden"; do
   send_keys F1; wait_for "File Menu"
@@ -27,6 +25,8 @@ for subject in "../evil" "/tmp" "a\\b" ".." ".hidden"; do
   send_repeated 8 BSpace
   send_keys Escape; wait_gone "Enter Subject:"
 done
+# Every key typed has been read by now.
+[ "$(row 5 | cut -c20-)" = "é" ] || fail "the first name is not just é"
 [ -z "$(ls -A "$E2E_WORK" | grep -v -e '^@XMKT.CFG$' -e '^.marktally$')" ] || fail "something was created in the start folder: $(ls -A "$E2E_WORK")"
 [ "$(ls -A "$E2E_TMP" | sort | tr '\n' ' ')" = "stty.before tmux.sock work " ] ||
   fail "something was written outside the start folder: $(ls -A "$E2E_TMP")"

@@ -211,13 +211,6 @@ wait_gone() {
   e2e_poll "${2:-$E2E_TIMEOUT}" e2e_screen_lacks "$1" || fail "still on the screen: $1"
 }
 
-# wait_cursor ROW COLUMN [TIMEOUT]: until the cursor is there (1 to 25, 1 to
-# 80): the keys before the one that moved it have all been read and shown.
-e2e_cursor_at() { [ "$(pane_format '#{cursor_y} #{cursor_x}')" = "$(($1 - 1)) $(($2 - 1))" ]; }
-wait_cursor() {
-  e2e_poll "${3:-$E2E_TIMEOUT}" e2e_cursor_at "$1" "$2" || fail "the cursor is not at row $1, column $2"
-}
-
 # wait_exit [TIMEOUT]: until the program has ended.
 wait_exit() {
   e2e_poll "${1:-$E2E_TIMEOUT}" e2e_app_ended || fail "the program did not end"
