@@ -53,7 +53,8 @@ constexpr char kHelp[] =
     "Keys on the main screen: F1 File, F2 Print, F3 Options, F4 calendar, F5\n"
     "quit, F6 how the grades of the column under the cursor are spread (on a\n"
     "name: the students' averages), Ctrl-Z undo the last change to the class,\n"
-    "Ctrl-Y redo it.\n"
+    "Ctrl-Y redo it. A grade over 100% (or over the points possible) is kept\n"
+    "and named on the status line; so is each save (\"Saved ALG1.GP1\").\n"
     "\n"
     "PERIOD is the grading period, 1 to 8. NO_COLOR set (not empty) shows the\n"
     "program without colours. See marktally(1).\n";
@@ -162,6 +163,12 @@ int ExportCsv(const std::vector<std::string>& args) {
   return 0;
 }
 
+// A save that failed after its journal was written has written something:
+// the next load finishes it.
+bool LeftForNextLoad(const std::vector<std::string>& problems) {
+  return !problems.empty() && problems.back().ends_with(mkt::kLeftForNextLoad);
+}
+
 int ImportRoster(const std::vector<std::string>& args) {
   if (args.size() != 4) return UsageError("--import-roster needs FILE SUBJECT PERIOD CLASS");
   for (const std::string& arg : args) {
@@ -180,7 +187,7 @@ int ImportRoster(const std::vector<std::string>& args) {
   if (imported) return 0;
   for (const std::string& problem : problems)
     std::fprintf(stderr, "marktally: %s\n", mkt::VisibleText(problem).c_str());
-  std::fprintf(stderr, "marktally: nothing written\n");
+  if (!LeftForNextLoad(problems)) std::fprintf(stderr, "marktally: nothing written\n");
   return kFailed;
 }
 
@@ -237,7 +244,7 @@ int ImportGrades(const std::vector<std::string>& args) {
   }
   if (result.moreProblems > 0)
     std::fprintf(stderr, "marktally: and %zu more\n", result.moreProblems);
-  std::fprintf(stderr, "marktally: nothing written\n");
+  if (!result.leftForNextLoad) std::fprintf(stderr, "marktally: nothing written\n");
   return kFailed;
 }
 

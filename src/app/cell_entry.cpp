@@ -9,6 +9,7 @@
 #include "codepage/letters.h"
 #include "model/grade_computation.h"
 #include "model/letter_grades.h"
+#include "numbers/number_text.h"
 #include "ui/keys.h"
 #include "ui/line_editor.h"
 #include "ui/problem_box.h"
@@ -61,6 +62,39 @@ std::optional<std::string> StoredNumberText(std::string text) {
   return text;
 }
 
+// A grade number and the student row of a cell.
+struct GradePlace {
+  int number;
+  int row;
+};
+
+// What the status line holds after its leading blank (ui/problem_box.h).
+constexpr std::size_t kStatusNoteWidth = 38;
+
+// What the status line says of a grade that looks wrong (over 100 percent,
+// or more points than the column has); empty for any other. Nothing is
+// refused: extra credit is real.
+std::string OverFullNote(const Gradebook& book, const GradePlace& place, const std::string& cell,
+                         const std::string& points) {
+  const GradeColumn& column = book.Column(place.number);
+  std::string over;
+  if (column.scoreType == kPercentageCorrect && CellValue(cell) > 100) {
+    over = cell + "% is over 100%";
+  } else if (column.scoreType == kPointsCorrect && !points.empty() &&
+             !column.pointsPossible.empty() &&
+             CellValue(points) > CellValue(column.pointsPossible)) {
+    over = points + " is over " + column.pointsPossible + " points";
+  }
+  if (over.empty()) return "";
+  std::string name = book.LastName(place.row);
+  if (name.empty()) name = "row " + std::to_string(place.row);
+  const std::string head = "g" + std::to_string(place.number) + " of ";
+  // The status line holds 38 characters: the name gives way first.
+  const std::size_t room =
+      kStatusNoteWidth - std::min(kStatusNoteWidth, head.size() + 2 + over.size());
+  return head + name.substr(0, room) + ": " + over;
+}
+
 void EnterGrade(Program& program, const std::string& key) {
   Gradebook& book = program.book;
   GridPosition& grid = program.grid;
@@ -103,6 +137,7 @@ void EnterGrade(Program& program, const std::string& key) {
   book.SetGrade(p, s, c, cell);
   book.SetPoints(p, s, c, points);
   book.SetPageFlag(p, 1);
+  const std::string note = OverFullNote(book, {GradeNumber(p, c), s}, cell, points);
   // The deviation reads the class average, so it comes after it.
   UpdateClassAverage(book, p, c);
   UpdateStudentAverage(book, s);
@@ -113,6 +148,12 @@ void EnterGrade(Program& program, const std::string& key) {
   program.redrawCode = MoveDown(program.console, program.grid);
   HighlightCursorCell(program);
   Redraw(program);
+  if (!note.empty()) {
+    // Until the next key, as a step undone is told.
+    ShowStatus(program.console, note);
+    SelectNormal(program);
+    program.statusNoted = true;
+  }
 }
 
 }  // namespace

@@ -137,6 +137,7 @@ void DispatchKey(Program& program, const std::string& key) {
     // What was undone or redone stays on the status line until the next key.
     program.statusNoted = false;
     ShowFileStatus(program.console, program.currentFileName);
+    ShowColumnInfo(program, program.grid.page, program.grid.gradeColumn);
     SelectNormal(program);
   }
   if (key.size() == 1) {

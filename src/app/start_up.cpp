@@ -6,8 +6,10 @@
 #include "fileaccess/folder.h"
 #include "filing/class_recovery.h"
 #include "printing/printer_setup.h"
+#include "storage/class_lock.h"
 #include "system/dos_services.h"
 #include "trap/error_trap.h"
+#include "ui/problem_box.h"
 #include "ui/screen.h"
 
 namespace mkt {
@@ -46,6 +48,16 @@ char BlockChar(char pattern) {
 
 void Place(std::string& row, int column, const std::string& text) {
   row.replace(static_cast<std::size_t>(column - kTitleLeft), text.size(), text);
+}
+
+// The class loaded or saved cannot be held again where its files are (its
+// folder was moved or removed): another program could open it now.
+void TellClassLockLost(Program& program) {
+  const std::string& path = program.currentFileName;
+  ShowStatus(program.console,
+             ClassNameOf(path) + " not held: " + BaseNameOf(FolderOf(path)) + " is gone");
+  program.statusNoted = true;
+  program.console.Flush();
 }
 
 // Every table from scratch.
@@ -160,8 +172,14 @@ void StartUp(Program& program, const std::string& startFolder) {
   // Held open from now on: every file below it is reached from it.
   static_cast<void>(HoldStartFolder(startFolder));
   // A lock file removed or replaced while held is made and locked again as
-  // soon as it happens, even while the program waits for a key.
-  console.SetWatch(HeldLockWatchDescriptor(), [] { RenewHeldLocks(); });
+  // soon as it happens, even while the program waits for a key; a class
+  // whose folder went and that cannot be held again is said on the status
+  // line.
+  console.SetWatch(HeldLockWatchDescriptor(), [&program] {
+    const bool held = program.classLock.Held();
+    RenewHeldLocks();
+    if (held && !program.classLock.Held()) TellClassLockLost(program);
+  });
   ResetProgram(program, startFolder);
   console.SetColors(kBlack.foreground, kBlack.background);
   InstallErrorTrap(program);

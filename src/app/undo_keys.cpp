@@ -12,7 +12,8 @@ namespace mkt {
 namespace {
 
 bool IsCell(const Change& change) {
-  return change.kind == ChangeKind::kGrade || change.kind == ChangeKind::kPoints;
+  return change.kind == ChangeKind::kGrade || change.kind == ChangeKind::kPoints ||
+         change.kind == ChangeKind::kExcused;
 }
 
 bool IsName(const Change& change) {
@@ -43,6 +44,10 @@ void RecomputeFigures(Gradebook& book, std::span<const Change> changes) {
     } else if (change.kind == ChangeKind::kColumn) {
       rows.set();  // a weight reaches every student's average
       numbers.set(change.column);
+    } else if (change.kind == ChangeKind::kCategory) {
+      rows.set();
+    } else if (change.kind == ChangeKind::kWithdrawn) {
+      numbers.set();  // the student leaves or joins every column's figures
     }
   }
   for (int n = 1; n <= kGradeNumbers; ++n) {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "devices/printer_device.h"
 
@@ -313,6 +314,14 @@ PrintQueueState ParseQueueOptions(const std::string& lpoptionsOutput) {
 PrintQueueState AskPrintQueueState(const std::string& queue, int timeoutMs) {
   if (queue.empty()) return {};
   return ParseQueueOptions(AskTool("lpoptions", {"-p", queue}, timeoutMs));
+}
+
+std::string QueueForDestination(const std::string& destination, int timeoutMs) {
+  if (!destination.empty()) return destination;
+  constexpr std::string_view kDefault = "system default destination: ";
+  const std::string line = FirstLine(AskTool("lpstat", {"-d"}, timeoutMs));
+  if (line.compare(0, kDefault.size(), kDefault) != 0) return {};
+  return line.substr(kDefault.size());
 }
 
 bool SchedulerNotRunning(int timeoutMs) {

@@ -71,6 +71,10 @@ PrintQueueState ParseQueueOptions(const std::string& lpoptionsOutput);
 // Asks lpoptions about the queue; unknown when it cannot tell in time.
 PrintQueueState AskPrintQueueState(const std::string& queue, int timeoutMs);
 
+// The queue a job for the destination goes to: the destination itself, or
+// for none the scheduler's default ("lpstat -d"); empty when there is none.
+std::string QueueForDestination(const std::string& destination, int timeoutMs);
+
 // True when lpstat says that no scheduler is running.
 bool SchedulerNotRunning(int timeoutMs);
 

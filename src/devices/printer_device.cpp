@@ -121,6 +121,13 @@ int CodeForPrinterStatus(int lpStatus, int fallback) {
   return fallback;
 }
 
+bool QueueHasDriver(const PrinterDeviceTable& table, const std::string& deviceName) {
+  const PrinterPort* port = FindPort(table, deviceName);
+  if (port == nullptr || port->kind != kPortPrintQueue) return false;
+  const std::string queue = QueueForDestination(PrintQueueDestination(), table.timeoutMs);
+  return AskPrintQueueState(queue, table.timeoutMs).hasDriver;
+}
+
 PrinterDevice::PrinterDevice() = default;
 
 PrinterDevice::~PrinterDevice() {

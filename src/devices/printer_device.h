@@ -55,6 +55,11 @@ struct PrinterDeviceTable {
 // /dev/ttyS2, then the print queue and the report file.
 PrinterDeviceTable DefaultPrinterDevices();
 
+// True when the device is the print queue and the queue a job would go to
+// has a driver, which reads what it gets as text: a printer type's codes
+// would come out as they are, or not at all.
+bool QueueHasDriver(const PrinterDeviceTable& table, const std::string& deviceName);
+
 // What a report needs besides its bytes on the two newer ports.
 struct PrintJob {
   std::string folder;     // a report file goes here

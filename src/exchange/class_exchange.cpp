@@ -45,6 +45,11 @@ std::string FailureText(const std::string& path, int code) {
          ")";
 }
 
+std::string SaveFailureText(const std::string& path, int code, const ClassFilesWrite& write) {
+  if (!write.leftForNextLoad) return FailureText(path, code);
+  return path + ": " + SystemReason(write.systemError) + kLeftForNextLoad;
+}
+
 std::string ClassChoiceProblem(const ClassChoice& choice) {
   for (const auto& [name, maxLength] : {std::pair{&choice.subject, kSubjectLength},
                                         std::pair{&choice.className, kClassNameLength}}) {
@@ -73,6 +78,7 @@ struct ClassRead {
   std::string& device;
   std::string& problem;
   std::vector<std::string>& warnings;
+  bool* studentIdsWhole = nullptr;  // false when the side file was not read whole
 };
 
 bool ReadExistingClass(const std::string& startFolder, const ClassChoice& choice,
@@ -107,8 +113,11 @@ bool ReadExistingClass(const std::string& startFolder, const ClassChoice& choice
     return false;
   }
   if (!read.studentIdsProblem.empty()) {
-    warnings.push_back(read.studentIdsProblem + ": the class is read without IDs");
+    warnings.push_back(read.studentIdsProblem + (read.studentIdsRead
+                                                     ? ": the line is left out"
+                                                     : ": the class is read without IDs"));
   }
+  if (into.studentIdsWhole != nullptr) *into.studentIdsWhole = read.studentIdsWhole;
   return true;
 }
 
@@ -130,6 +139,11 @@ bool ExportClassCsv(const std::string& startFolder, const ClassChoice& choice, C
   if (layout != CsvLayout::kGeneric && !AnyStudentIds(*book)) {
     warnings.push_back(choice.className + " has no student IDs: the students go by name only");
   }
+  if (layout != CsvLayout::kGeneric) {
+    for (const std::string& note : PlatformExportNotes(*book)) {
+      warnings.push_back(choice.className + ": " + note);
+    }
+  }
   csv = GradesCsv(*book, layout);
   return true;
 }
@@ -142,7 +156,9 @@ bool ImportGradesCsv(const std::string& startFolder, const ClassChoice& choice,
   auto book = std::make_unique<Gradebook>();
   std::string device;
   std::string problem;
-  if (!ReadExistingClass(startFolder, choice, lock, {*book, device, problem, result.warnings})) {
+  bool studentIdsWhole = true;
+  if (!ReadExistingClass(startFolder, choice, lock,
+                         {*book, device, problem, result.warnings, &studentIdsWhole})) {
     result.problems.push_back(problem);
     return false;
   }
@@ -157,9 +173,18 @@ bool ImportGradesCsv(const std::string& startFolder, const ClassChoice& choice,
   result = std::move(imported);
   if (!result.problems.empty()) return false;
   if (!apply || result.grades == 0) return true;
-  if (int code = WriteClassFiles(*book, device, path, path.back()); code != kFileOk) {
-    result.problems.push_back(FailureText(path, code));
+  // A side file that was not read whole is the teacher's to mend, never
+  // written over from here.
+  ClassFilesWrite write;
+  write.keepStudentIds = !studentIdsWhole;
+  if (int code = WriteClassFiles(*book, device, path, path.back(), write); code != kFileOk) {
+    result.problems.push_back(SaveFailureText(path, code, write));
+    result.leftForNextLoad = write.leftForNextLoad;
     return false;
+  }
+  if (write.keepStudentIds) {
+    result.warnings.push_back(BaseNameOf(StudentIdsFileName(path, path.back())) +
+                              " kept as it was: not read whole");
   }
   return true;
 }
@@ -212,8 +237,9 @@ bool ImportRosterCsv(const std::string& startFolder, const ClassChoice& choice,
   }
   // The printer device of a new class, as the program starts one: LPT1.
   const std::string device = DefaultPrinterDevices().port[1].deviceName;
-  if (int code = WriteClassFiles(*book, device, path, path.back()); code != kFileOk) {
-    problems.push_back(FailureText(path, code));
+  ClassFilesWrite write;
+  if (int code = WriteClassFiles(*book, device, path, path.back(), write); code != kFileOk) {
+    problems.push_back(SaveFailureText(path, code, write));
     return false;
   }
   return true;

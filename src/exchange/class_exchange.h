@@ -9,11 +9,16 @@
 #include "exchange/grade_import.h"
 #include "exchange/grades_csv.h"
 #include "model/class_choice.h"
+#include "storage/class_files.h"
 
 namespace mkt {
 
 // "path: message (code)" for a failure of the file layer, in the trap's words.
 std::string FailureText(const std::string& path, int code);
+// The same for a save; one that failed after its journal was written says
+// the system's reason and that the next load finishes it (kLeftForNextLoad).
+inline constexpr char kLeftForNextLoad[] = ": the save is finished when the class is next read";
+std::string SaveFailureText(const std::string& path, int code, const ClassFilesWrite& write);
 
 // Empty when the three answers are ones the Load File and Save As prompts
 // take (subject and class 1 to 8 characters "!" to "z" naming a plain file,

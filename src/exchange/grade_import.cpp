@@ -294,7 +294,10 @@ class Importer {
       const std::string value = Field(row, index);
       if (value.empty()) continue;
       const GradeColumn& column = book_.Column(n);
-      const std::optional<std::string> cell = CellText(value, column.scoreType);
+      // "EX", as this program's own export writes an excused grade, excuses the cell.
+      const bool excuse = UpperAscii(value) == "EX";
+      const std::optional<std::string> cell =
+          excuse ? std::optional<std::string>("") : CellText(value, column.scoreType);
       if (!cell) {
         Problem("line " + std::to_string(row.line) + ", column " + Quoted(headings_[n]) + ": " +
                 Quoted(value) + " does not fit g" + std::to_string(n) + " (" +
@@ -304,7 +307,9 @@ class Importer {
       const std::string before = ExportedGrade(book_, student, n);
       const int page = (n - 1) / kColumns + 1;
       const int c = (n - 1) % kColumns + 1;
-      if (column.scoreType == kPointsCorrect) {
+      if (excuse) {
+        book_.SetExcused(page, student, c, true);
+      } else if (column.scoreType == kPointsCorrect) {
         book_.SetPoints(page, student, c, *cell);
         book_.SetGrade(page, student, c, PercentFromPoints(*cell, column.pointsPossible));
       } else {

@@ -27,6 +27,7 @@ struct GradeImportResult {
   std::vector<std::string> warnings;  // what was guessed about the file
   int grades = 0;                     // cells that change
   int overwritten = 0;                // of those, cells that held a grade
+  bool leftForNextLoad = false;       // a save failed part-way: the next load finishes it
 };
 
 // Puts the file's grades into book (a grade column without a description

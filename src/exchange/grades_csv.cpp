@@ -6,6 +6,7 @@
 #include "exchange/csv.h"
 #include "model/grade_computation.h"
 #include "model/score_types.h"
+#include "storage/student_ids.h"
 
 namespace mkt {
 namespace {
@@ -25,6 +26,14 @@ const std::string& PointsCell(const Gradebook& book, int row, int gradeNumber) {
 std::string Name(const Gradebook& book, int row, bool last) {
   return Cp437ToUtf8(Trimmed(last ? book.LastName(row) : book.FirstName(row)));
 }
+
+// "Last, First", or the last name alone.
+std::string FullName(const Gradebook& book, int row) {
+  const std::string first = Name(book, row, false);
+  return first.empty() ? Name(book, row, true) : Name(book, row, true) + ", " + first;
+}
+
+constexpr char kExcusedText[] = "EX";
 
 // What a learning platform takes as the most a grade can be: the points
 // possible, 100 for a percentage, nothing for a letter.
@@ -66,6 +75,7 @@ bool GradeColumnInUse(const Gradebook& book, int gradeNumber) {
 }
 
 std::string ExportedGrade(const Gradebook& book, int row, int gradeNumber, bool displayLetters) {
+  if (book.Excused(PageOf(gradeNumber), row, ColumnOf(gradeNumber))) return kExcusedText;
   const GradeColumn& column = book.Column(gradeNumber);
   const std::string& cell = Cell(book, row, gradeNumber);
   const std::string& points = PointsCell(book, row, gradeNumber);
@@ -102,25 +112,43 @@ std::string GradesCsv(const Gradebook& book, CsvLayout layout) {
     csv += CsvRecord(fields);
   }
 
+  const bool generic = layout == CsvLayout::kGeneric;
   for (int row = 1; row <= kRows; ++row) {
-    if (!book.RowInUse(row)) continue;
-    if (layout == CsvLayout::kGeneric) {
-      fields = {std::to_string(row), Name(book, row, true), Name(book, row, false),
-                Trimmed(AverageText(book.studentAverage[row], book.GradeDisplay()))};
+    if (!book.RowInUse(row) || (!generic && book.Withdrawn(row))) continue;
+    if (generic) {
+      const std::string average =
+          book.Withdrawn(row) ? "W"
+                              : Trimmed(AverageText(book.studentAverage[row], book.GradeDisplay()));
+      fields = {std::to_string(row), Name(book, row, true), Name(book, row, false), average};
     } else if (layout == CsvLayout::kMoodle) {
       fields = {Name(book, row, false), Name(book, row, true), book.StudentId(row),
                 book.Email(row)};
     } else {
-      const std::string first = Name(book, row, false);
-      fields = {first.empty() ? Name(book, row, true) : Name(book, row, true) + ", " + first, "",
-                book.StudentId(row), "", ""};
+      fields = {FullName(book, row), "", book.StudentId(row), "", ""};
     }
     for (int n : numbers) {
-      fields.push_back(ExportedGrade(book, row, n, layout == CsvLayout::kGeneric));
+      std::string grade = ExportedGrade(book, row, n, generic);
+      // A platform takes an excused grade as none given.
+      if (!generic && grade == kExcusedText) grade.clear();
+      fields.push_back(grade);
     }
     csv += CsvRecord(fields);
   }
   return csv;
+}
+
+std::vector<std::string> PlatformExportNotes(const Gradebook& book) {
+  std::vector<std::string> notes;
+  const bool anyIds = AnyStudentIds(book);
+  for (int row = 1; row <= kRows; ++row) {
+    if (!book.RowInUse(row)) continue;
+    if (book.Withdrawn(row)) {
+      notes.push_back(FullName(book, row) + " is withdrawn: left out");
+    } else if (anyIds && book.StudentId(row).empty()) {
+      notes.push_back(FullName(book, row) + " has no student ID");
+    }
+  }
+  return notes;
 }
 
 }  // namespace mkt

@@ -3,6 +3,7 @@
 // per student, the grades as the teacher typed them (points as points).
 
 #include <string>
+#include <vector>
 
 #include "model/gradebook.h"
 
@@ -28,7 +29,7 @@ std::string GradeHeading(const Gradebook& book, int gradeNumber);
 // The cell of a student in grade number n as it goes out: the points typed in
 // a points column, the letter in a letter column (and, with displayLetters, in
 // every column when the class shows letters), the percentage otherwise; "I"
-// stays "I".
+// stays "I", an excused cell is "EX".
 std::string ExportedGrade(const Gradebook& book, int row, int gradeNumber,
                           bool displayLetters = true);
 
@@ -37,12 +38,18 @@ bool GradeColumnInUse(const Gradebook& book, int gradeNumber);
 
 // The whole CSV text (UTF-8, CR LF), one record per student with a last name,
 // in row order. kGeneric: "Row", "Last name", "First name", "Average", then
-// every grade number in use under GradeHeading. kMoodle: "First name", "Last
-// name", "ID number", "Email address", then the grades under their names
-// (percentages as numbers whatever the class shows).
-// kCanvas: "Student" ("Last, First"), "ID", "SIS User ID", "SIS Login ID",
-// "Section", then the grades under their names, after a "Points Possible"
-// record.
+// every grade number in use under GradeHeading; a withdrawn student's average
+// is "W". kMoodle: "First name", "Last name", "ID number", "Email address",
+// then the grades under their names (percentages as numbers whatever the
+// class shows). kCanvas: "Student" ("Last, First"), "ID", "SIS User ID", "SIS
+// Login ID", "Section", then the grades under their names, after a "Points
+// Possible" record. The platforms' layouts leave withdrawn students out and
+// excused cells empty.
 std::string GradesCsv(const Gradebook& book, CsvLayout layout = CsvLayout::kGeneric);
+
+// What the teacher should know of an export in a platform's layout, a line a
+// student: the withdrawn students it leaves out and, when some students have
+// IDs, those without one.
+std::vector<std::string> PlatformExportNotes(const Gradebook& book);
 
 }  // namespace mkt

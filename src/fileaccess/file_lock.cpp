@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "fileaccess/files.h"
 #include "fileaccess/folder.h"
 
 namespace mkt {
@@ -124,8 +125,11 @@ void FileLock::Watch() {
   if (Inotify() < 0 || !folder_.IsOpen()) return;
   // The folder by its descriptor: the watch follows the folder held, not a name.
   const std::string self = "/proc/self/fd/" + std::to_string(folder_.Descriptor());
+  // The folder itself moved or removed is told too: the lock file's path
+  // then names another folder, or none.
   watch_ = ::inotify_add_watch(Inotify(), self.c_str(),
-                               IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CREATE | IN_ONLYDIR);
+                               IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CREATE | IN_MOVE_SELF |
+                                   IN_DELETE_SELF | IN_ONLYDIR);
 }
 
 void FileLock::Unwatch() {
@@ -141,6 +145,16 @@ void FileLock::Unwatch() {
 
 bool FileLock::Renew() {
   if (fd_ < 0) return false;
+  if (!FolderStillAtPath()) {
+    // The folder held was moved or removed: the lock is taken again where
+    // its path now leads, or let go, so it never guards a folder nobody names.
+    FileLock fresh;
+    const std::string path = path_;
+    Release();
+    if (TryLockFile(path, fresh) != kLockTaken) return false;
+    *this = std::move(fresh);
+    return true;
+  }
   for (int attempt = 0; attempt < 8; ++attempt) {
     if (StillUnderName(fd_, folder_, name_)) return true;
     LockOutcome outcome = kLockNotPossible;
@@ -150,6 +164,12 @@ bool FileLock::Renew() {
     fd_ = fd;
   }
   return StillUnderName(fd_, folder_, name_);
+}
+
+bool FileLock::FolderStillAtPath() const {
+  Folder now;
+  if (LocateFolder(FolderOf(path_), now) != 0 || folder_.Removed()) return false;
+  return now.OwnStatus().identity == folder_.OwnStatus().identity;
 }
 
 int HeldLockWatchDescriptor() {

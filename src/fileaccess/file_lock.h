@@ -33,13 +33,15 @@ class FileLock {
   // The locked file is still the one under the lock's name; when it was
   // removed or replaced, the name is made again and locked (false when
   // another program took it meanwhile, or it cannot be made: the lock then
-  // holds the old file only).
+  // holds the old file only). When its folder was moved or removed, the lock
+  // is taken anew at its path, or released when it cannot be (false).
   bool Renew();
 
  private:
   friend LockOutcome TryLockFile(const std::string& path, FileLock& lock);
   void Watch();
   void Unwatch();
+  bool FolderStillAtPath() const;
   int fd_ = -1;
   std::string path_;
   Folder folder_;     // the lock file's folder, held

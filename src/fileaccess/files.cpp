@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 
 #include "codepage/letters.h"
@@ -124,6 +125,26 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
     if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
   }
   return true;
+}
+
+std::string SystemReason(int errorNumber) {
+  switch (errorNumber) {
+    case ENOENT:
+      return "no such file or folder";
+    case EACCES:
+    case EPERM:
+      return "permission denied";
+    case EROFS:
+      return "read-only file system";
+    case ENOSPC:
+    case EDQUOT:
+      return "disk full";
+    default:
+      break;
+  }
+  std::string reason = std::strerror(errorNumber);
+  if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] += 'a' - 'A';
+  return reason;
 }
 
 int CodeForErrno(int errorNumber, FileOperation operation, const std::string& path) {

@@ -37,6 +37,10 @@ enum class FileOperation {
 [[nodiscard]] int CodeForErrno(int errorNumber, FileOperation operation,
                                const std::string& path = {});
 
+// The system's reason for a failure in a few plain words ("permission
+// denied", "input/output error"), for the messages of the command line.
+std::string SystemReason(int errorNumber);
+
 // Folder + "/" + name; an empty folder stands for the current folder and gives
 // the bare name, and a folder ending in "/" (the root) gets no second slash.
 std::string JoinPath(const std::string& folder, const std::string& name);

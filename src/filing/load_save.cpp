@@ -137,12 +137,17 @@ void FinishSaveOrEnd(Program& program, const std::string& classFilePath, char pe
   if (int code = FinishSave(classFilePath, period); code != kFileOk) EndWithFailure(program, code);
 }
 
-void WriteClassFiles(Program& program, const std::string& classFilePath, char period) {
-  ClassFileStamps written;
-  const int code = WriteClassFiles(program.book, program.settings.printerDevice, classFilePath,
-                                   period, &written);
+void WriteClassFiles(Program& program, const std::string& classFilePath, char period,
+                     bool keepStudentIds) {
+  ClassFilesWrite write;
+  write.keepStudentIds = keepStudentIds;
+  const int code =
+      WriteClassFiles(program.book, program.settings.printerDevice, classFilePath, period, write);
   if (code != kFileOk) EndWithFailure(program, code);
-  program.classFilesKnown = written;
+  program.classFilesKnown = write.stamps;
+  if (!keepStudentIds && classFilePath == program.studentIdsNotWhole) {
+    program.studentIdsNotWhole.clear();
+  }
 }
 
 void ReadClassFilesFrom(Program& program, const std::string& classFilePath, char period) {
@@ -150,6 +155,7 @@ void ReadClassFilesFrom(Program& program, const std::string& classFilePath, char
       ReadClassFilesFrom(program.book, program.settings.printerDevice, classFilePath, period);
   if (read.code != kFileOk) EndWithFailure(program, read.code);
   program.classFilesKnown = read.stamps;
+  program.studentIdsNotWhole = read.studentIdsWhole ? std::string() : classFilePath;
   if (read.readPastEnd) RaiseError(program, failure::kReadPastEnd);
   if (!read.studentIdsProblem.empty()) {
     ShowProblem(program.console, program.settings.colors, problem::kStudentIdsNotRead,
@@ -173,18 +179,30 @@ bool OverwriteChangedFiles(Program& program, const std::string& path) {
   return AskYesNo(program, prompt, "Save File") == Answer::kYes;
 }
 
+// A side file of the class that was not read whole is written anew only on
+// the teacher's word; otherwise it and its backup stay as they are.
+bool KeepStudentIdsFile(Program& program, const std::string& path) {
+  if (path != program.studentIdsNotWhole) return false;
+  const std::string prompt =
+      BaseNameOf(StudentIdsFileName(path, path.back())) + " not read whole, write it anew (y/n)? ";
+  return AskYesNo(program, prompt, "Save File") != Answer::kYes;
+}
+
 bool SaveHolding(Program& program, const std::string& path, ClassLock& lock) {
+  const bool keepStudentIds = KeepStudentIdsFile(program, path);
   return RunAction(program, [&] {
     {
       MessageWindow window(program, "Saving ", path);
-      WriteClassFiles(program, path, path.back());
+      WriteClassFiles(program, path, path.back(), keepStudentIds);
       program.notSaved = false;
       program.rosterChanged = false;
       program.currentFileName = path;
       lock.Keep();
       ClassMatchesFiles(program);
     }
-    ShowFileStatus(program.console, program.currentFileName);
+    // The word that the save happened, until the next key.
+    ShowStatus(program.console, "Saved " + BaseNameOf(path));
+    program.statusNoted = true;
   });
 }
 

@@ -30,7 +30,8 @@ void Quit(Program& program);
 // load and save flows want them; a file that ends early is reported once
 // and the load goes on.
 void FinishSaveOrEnd(Program& program, const std::string& classFilePath, char period);
-void WriteClassFiles(Program& program, const std::string& classFilePath, char period);
+void WriteClassFiles(Program& program, const std::string& classFilePath, char period,
+                     bool keepStudentIds);
 void ReadClassFilesFrom(Program& program, const std::string& classFilePath, char period);
 
 // SubjectPresent and ClassPath of storage/class_files.h in the start folder.

@@ -79,6 +79,7 @@ RedrawCode ClearEntries(Program& program) {
     book.ClearNames(row);
     UpdateStudentAverage(book, row);
   }
+  for (int index = 1; index <= kMostCategories; ++index) book.SetCategory(index, {});
   const RedrawCode redraw = ClearGrades(program);
   // An emptied class begins a history of its own.
   program.history.Reset();

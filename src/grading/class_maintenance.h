@@ -9,9 +9,11 @@ namespace mkt {
 // Clears the class; asks whether to keep the class list when the class has a
 // file or typed names. Each returns what the main screen must redraw.
 RedrawCode NewFile(Program& program);
-// Empties names, grades and grade-number settings; the points possible stay.
+// Empties names, grades, grade-number settings and categories; the points
+// possible stay.
 RedrawCode ClearEntries(Program& program);
-// Empties grades and grade-number settings, keeps the names and points possible.
+// Empties grades (excused marks with them) and grade-number settings, keeps
+// the names, IDs, withdrawn marks, categories and points possible.
 RedrawCode ClearGrades(Program& program);
 // Asks, then sorts the student rows by last name and first name. The caller
 // redraws the grid.

@@ -105,7 +105,10 @@ GradeDistribution DistributionOfColumn(const Gradebook& book, int page, int colu
   std::array<double, kRows> withIncomplete;
   std::size_t cells = 0;
   int incomplete = 0;
+  int excused = 0;
   for (int row = 1; row <= kRows; ++row) {
+    if (book.Withdrawn(row)) continue;
+    if (book.Excused(page, row, column)) ++excused;
     const std::string& cell = book.Grade(page, row, column);
     if (cell.empty()) continue;
     const double value = CellValue(cell);
@@ -119,6 +122,7 @@ GradeDistribution DistributionOfColumn(const Gradebook& book, int page, int colu
   GradeDistribution result = Summarize(book, entries, LetterForValue,
                                        [&](int row) { return book.Grade(page, row, column); });
   result.incomplete = incomplete;
+  result.excused = excused;
   const std::span<const double> all(withIncomplete.data(), cells);
   result.classAverage = AverageOf(all);
   result.classDeviation = SampleDeviationOf(all, static_cast<double>(result.classAverage));
@@ -128,13 +132,9 @@ GradeDistribution DistributionOfColumn(const Gradebook& book, int page, int colu
 GradeDistribution DistributionOfAverages(const Gradebook& book) {
   Entries entries;
   for (int row = 1; row <= kRows; ++row) {
-    bool graded = false;
-    for (int page = 1; page <= kPages && !graded; ++page) {
-      for (int column = 1; column <= kColumns && !graded; ++column) {
-        graded = !book.Grade(page, row, column).empty();
-      }
+    if (!book.Withdrawn(row) && HasAverage(book, row)) {
+      entries.Add(static_cast<double>(book.studentAverage[row]), row);
     }
-    if (graded) entries.Add(static_cast<double>(book.studentAverage[row]), row);
   }
   // The letters of the average column: the average floored first.
   GradeDistribution result = Summarize(

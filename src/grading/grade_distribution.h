@@ -29,6 +29,7 @@ struct GradeDistribution {
   bool averages = false;  // the students' averages, not a grade column
   int count = 0;          // grades that count below ("I" left out)
   int incomplete = 0;     // "I" cells
+  int excused = 0;        // excused cells, which count nowhere else
   std::array<int, kLetterBins> byLetter{};
   std::array<int, kTenPointBins> byTenPoints{};
   float mean = 0;  // over the counted grades
@@ -47,9 +48,10 @@ struct GradeDistribution {
 int TenPointBin(double value);
 
 // The column (page 1..6, column 1..8) as its cells hold it; a Points Correct
-// column is read as the percentages the grid shows.
+// column is read as the percentages the grid shows. Withdrawn students are
+// left out, here and in the averages.
 GradeDistribution DistributionOfColumn(const Gradebook& book, int page, int column);
-// The averages of the students with at least one grade.
+// The averages of the students with at least one grade that counts in them.
 GradeDistribution DistributionOfAverages(const Gradebook& book);
 
 // The text without its leading blanks, as a figure is shown.

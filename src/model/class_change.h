@@ -19,14 +19,19 @@ enum class ChangeKind : std::uint8_t {
   kSwapRows,  // rows row and column exchanged whole; no texts
   kStudentId,
   kEmail,
+  kExcused,    // a grade cell's excused mark: "0" or "1"
+  kWithdrawn,  // a student's withdrawn mark: "0" or "1"
+  kCategory,   // a grade category (its index in column), as CategoryText gives it
 };
-inline constexpr int kLastChangeKind = static_cast<int>(ChangeKind::kEmail);
+inline constexpr int kLastChangeKind = static_cast<int>(ChangeKind::kCategory);
 
 struct Change {
   ChangeKind kind = ChangeKind::kLastName;
-  std::uint8_t page = 0;    // of a cell or a page flag
-  std::uint8_t row = 0;     // of a name or a cell; the first row of a swap
-  std::uint8_t column = 0;  // of a cell; the grade number of kColumn; the second row of a swap
+  std::uint8_t page = 0;  // of a cell or a page flag
+  std::uint8_t row = 0;   // of a name or a cell; the first row of a swap
+  // of a cell; the grade number of kColumn; the second row of a swap; the
+  // index of kCategory
+  std::uint8_t column = 0;
   std::string before;
   std::string after;
 
@@ -45,7 +50,8 @@ class ChangeRecorder {
 };
 
 // True when the change's numbers name a field of the class (rows 1..40,
-// pages 1..6, columns 1..8, grade numbers 1..48) and its texts fit it.
+// pages 1..6, columns 1..8, grade numbers 1..48, categories 1..8) and its
+// texts fit it.
 bool ChangeFits(const Change& change);
 
 }  // namespace mkt

@@ -1,5 +1,6 @@
 #include "model/grade_computation.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -60,7 +61,98 @@ const char* LetterBand(double n) {
 
 }  // namespace
 
+namespace {
+
+// A counted cell of a student in one category, as the average adds it up.
+struct CategoryCell {
+  double value = 0;
+  double weight = 0;
+  int number = 0;
+  bool dropped = false;
+};
+using CategoryCells = std::array<CategoryCell, kGradeNumbers>;
+
+// The row's counted cells in the category, column by column and within a
+// column page by page (the order the spec's average adds them in), with the
+// lowest dropLowest of them marked dropped: of equal percentages the higher
+// grade number goes first, and one cell always stays.
+int CellsOfCategory(const Gradebook& book, int row, int index, CategoryCells& cells) {
+  const GradeCategory& category = book.Category(index);
+  int count = 0;
+  for (int column = 1; column <= kColumns; ++column) {
+    for (int page = 1; page <= kPages; ++page) {
+      const int number = GradeNumber(page, column);
+      const std::string& cell = book.Grade(page, row, column);
+      if (!category.numbers[number] || cell.empty()) continue;
+      cells[count++] = {CellValue(cell), book.Column(number).weight, number, false};
+    }
+  }
+  std::array<CategoryCell*, kGradeNumbers> lowestFirst;
+  for (int i = 0; i < count; ++i) lowestFirst[i] = &cells[i];
+  std::sort(lowestFirst.begin(), lowestFirst.begin() + count,
+            [](const CategoryCell* a, const CategoryCell* b) {
+              return a->value != b->value ? a->value < b->value : a->number > b->number;
+            });
+  const int drops = std::min(category.dropLowest, count - 1);
+  for (int i = 0; i < drops; ++i) lowestFirst[i]->dropped = true;
+  return count;
+}
+
+// Σ(weight × category average) / Σ(weight) over the categories in which the
+// student has a counted cell; each category's average is weighted by the
+// column weights over the cells Drop lowest kept.
+double CategoryAverage(const Gradebook& book, int row) {
+  double weightTotal = 0;
+  double weightedSum = 0;
+  for (int index = 1; index <= kMostCategories; ++index) {
+    CategoryCells cells;
+    const int count = CellsOfCategory(book, row, index, cells);
+    if (count == 0) continue;
+    double cellWeights = 0;
+    double cellSum = 0;
+    for (int i = 0; i < count; ++i) {
+      if (cells[i].dropped) continue;
+      cellWeights += cells[i].weight;
+      cellSum += cells[i].weight * cells[i].value;
+    }
+    if (cellWeights == 0) cellWeights = 1;
+    const double weight = book.Category(index).weight;
+    weightTotal += weight;
+    weightedSum += weight * (cellSum / cellWeights);
+  }
+  if (weightTotal == 0) weightTotal = 1;
+  return weightedSum / weightTotal;
+}
+
+}  // namespace
+
+GradeNumberSet DroppedGrades(const Gradebook& book, int row) {
+  GradeNumberSet dropped;
+  if (!book.CategoriesInUse()) return dropped;
+  for (int index = 1; index <= kMostCategories; ++index) {
+    CategoryCells cells;
+    const int count = CellsOfCategory(book, row, index, cells);
+    for (int i = 0; i < count; ++i) dropped[cells[i].number] = cells[i].dropped;
+  }
+  return dropped;
+}
+
+bool HasAverage(const Gradebook& book, int row) {
+  const bool byCategory = book.CategoriesInUse();
+  for (int n = 1; n <= kGradeNumbers; ++n) {
+    if (!book.Grade(PageOf(n), row, ColumnOf(n)).empty() &&
+        (!byCategory || book.CategoryOf(n) != 0)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void UpdateStudentAverage(Gradebook& book, int row) {
+  if (book.CategoriesInUse()) {
+    book.studentAverage[row] = static_cast<float>(CategoryAverage(book, row));
+    return;
+  }
   double weightTotal = 0;
   double weightedSum = 0;
   for (int column = 1; column <= kColumns; ++column) {
@@ -78,11 +170,13 @@ void UpdateStudentAverage(Gradebook& book, int row) {
 
 namespace {
 
-// The values of the column's non-empty cells, in row order.
+// The values of the column's non-empty cells, in row order; a withdrawn
+// student's are left out.
 std::span<const double> ColumnValues(const Gradebook& book, int page, int column,
                                      std::array<double, kRows>& values) {
   std::size_t count = 0;
   for (int row = 1; row <= kRows; ++row) {
+    if (book.Withdrawn(row)) continue;
     const std::string& cell = book.Grade(page, row, column);
     if (!cell.empty()) values[count++] = CellValue(cell);
   }

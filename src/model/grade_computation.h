@@ -11,12 +11,26 @@
 
 namespace mkt {
 
-// Weighted average of the row's non-empty cells over all 48 grade numbers.
+// Weighted average of the row's non-empty cells over all 48 grade numbers
+// (an excused cell is empty). While a category holds a grade number, the
+// average goes by category instead: Σ(category weight × category average) /
+// Σ(category weight) over the categories in which the student has a counted
+// grade, each category's average weighted by the column weights over its
+// cells less the lowest "Drop lowest" ones; grade numbers in no category are
+// then left out.
 void UpdateStudentAverage(Gradebook& book, int row);
-// Plain average of the column's non-empty cells over the 40 rows.
+// Plain average of the column's non-empty cells over the 40 rows, withdrawn
+// students left out.
 void UpdateClassAverage(Gradebook& book, int page, int column);
-// Sample standard deviation of the column around its stored class average.
+// Sample standard deviation of the column around its stored class average,
+// over the same cells.
 void UpdateStdDeviation(Gradebook& book, int page, int column);
+// The row's cells that Drop lowest leaves out of its average (none without
+// categories); of equal percentages the higher grade number is left out.
+GradeNumberSet DroppedGrades(const Gradebook& book, int row);
+// True when a cell of the row counts in its average: any non-empty one, or,
+// with categories, one in a category.
+bool HasAverage(const Gradebook& book, int row);
 // The two figures of the statistics line over any list of values, so every
 // view of a column shows the same digits: the plain average as the class
 // average keeps it (single precision; 0 for no value), and the sample

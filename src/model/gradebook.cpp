@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <utility>
+#include <vector>
 
 #include "model/field_lengths.h"
+#include "numbers/number_text.h"
 
 namespace mkt {
 
@@ -24,6 +26,9 @@ Gradebook& Gradebook::operator=(const Gradebook& other) {
   gradeColumn_ = other.gradeColumn_;
   pageFlag_ = other.pageFlag_;
   gradeDisplay_ = other.gradeDisplay_;
+  excused_ = other.excused_;
+  withdrawn_ = other.withdrawn_;
+  category_ = other.category_;
   studentAverage = other.studentAverage;
   classAverage = other.classAverage;
   stdDeviation = other.stdDeviation;
@@ -65,6 +70,7 @@ void Gradebook::SetEmail(int row, const std::string& text) {
 void Gradebook::SetGrade(int page, int row, int column, const std::string& text) {
   std::string& cell = gradeCell_[page][row][column];
   if (cell == text) return;
+  if (!text.empty()) SetExcused(page, row, column, false);
   Tell(ChangeKind::kGrade, {page, row, column}, cell, text);
   cell = text;
   RowChanged(row);
@@ -73,6 +79,7 @@ void Gradebook::SetGrade(int page, int row, int column, const std::string& text)
 void Gradebook::SetPoints(int page, int row, int column, const std::string& text) {
   std::string& cell = pointsCell_[page][row][column];
   if (cell == text) return;
+  if (!text.empty()) SetExcused(page, row, column, false);
   Tell(ChangeKind::kPoints, {page, row, column}, cell, text);
   cell = text;
   RowChanged(row);
@@ -108,6 +115,53 @@ void Gradebook::SetGradeDisplay(std::int16_t display) {
   SettingsChanged();
 }
 
+void Gradebook::SetExcused(int page, int row, int column, bool excused) {
+  const int number = GradeNumber(page, column);
+  if (excused_[row][number] == excused) return;
+  if (excused) {
+    SetGrade(page, row, column, "");
+    SetPoints(page, row, column, "");
+  }
+  Tell(ChangeKind::kExcused, {page, row, column}, excused ? "0" : "1", excused ? "1" : "0");
+  excused_[row][number] = excused;
+  RowChanged(row);
+}
+
+void Gradebook::SetWithdrawn(int row, bool withdrawn) {
+  if (withdrawn_[row] == withdrawn) return;
+  Tell(ChangeKind::kWithdrawn, {0, row, 0}, withdrawn ? "0" : "1", withdrawn ? "1" : "0");
+  withdrawn_[row] = withdrawn;
+  RowChanged(row);
+}
+
+void Gradebook::SetCategory(int index, const GradeCategory& category) {
+  GradeCategory taken = category;
+  taken.numbers[0] = false;
+  for (int other = 1; other <= kMostCategories; ++other) {
+    if (other != index) taken.numbers &= ~category_[other].numbers;
+  }
+  if (category_[index] == taken) return;
+  if (recorder_.to != nullptr) {
+    Tell(ChangeKind::kCategory, {0, 0, index}, CategoryText(category_[index]), CategoryText(taken));
+  }
+  category_[index] = taken;
+  SettingsChanged();
+}
+
+int Gradebook::CategoryOf(int gradeNumber) const {
+  for (int index = 1; index <= kMostCategories; ++index) {
+    if (category_[index].numbers[gradeNumber]) return index;
+  }
+  return 0;
+}
+
+bool Gradebook::CategoriesInUse() const {
+  for (int index = 1; index <= kMostCategories; ++index) {
+    if (category_[index].numbers.any()) return true;
+  }
+  return false;
+}
+
 void Gradebook::SwapRows(int first, int second) {
   if (first == second) return;
   Tell(ChangeKind::kSwapRows, {0, first, second}, {}, {});
@@ -115,6 +169,8 @@ void Gradebook::SwapRows(int first, int second) {
   std::swap(firstName_[first], firstName_[second]);
   std::swap(studentId_[first], studentId_[second]);
   std::swap(email_[first], email_[second]);
+  std::swap(excused_[first], excused_[second]);
+  std::swap(withdrawn_[first], withdrawn_[second]);
   std::swap(studentAverage[first], studentAverage[second]);
   for (int page = 1; page <= kPages; ++page) {
     std::swap(gradeCell_[page][first], gradeCell_[page][second]);
@@ -124,11 +180,36 @@ void Gradebook::SwapRows(int first, int second) {
   RowChanged(second);
 }
 
+bool Gradebook::RowEmpty(int row) const {
+  if (RowHasIds(row) || !lastName_[row].empty() || !firstName_[row].empty() || withdrawn_[row] ||
+      excused_[row].any()) {
+    return false;
+  }
+  for (int page = 1; page <= kPages; ++page) {
+    for (int column = 1; column <= kColumns; ++column) {
+      if (!gradeCell_[page][row][column].empty() || !pointsCell_[page][row][column].empty()) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+void Gradebook::RemoveStudent(int row) {
+  // Empty rows at the end stay where they are: moving them up changes nothing.
+  int last = kRows;
+  while (last > row && RowEmpty(last)) --last;
+  for (int below = row; below < last; ++below) SwapRows(below, below + 1);
+  ClearNames(last);
+  ClearCells(last);
+}
+
 void Gradebook::ClearNames(int row) {
   SetLastName(row, "");
   SetFirstName(row, "");
   SetStudentId(row, "");
   SetEmail(row, "");
+  SetWithdrawn(row, false);
 }
 
 void Gradebook::ClearCells(int row) {
@@ -136,6 +217,7 @@ void Gradebook::ClearCells(int row) {
     for (int column = 1; column <= kColumns; ++column) {
       SetGrade(page, row, column, "");
       SetPoints(page, row, column, "");
+      SetExcused(page, row, column, false);
     }
   }
 }
@@ -182,6 +264,15 @@ void Gradebook::Apply(const Change& change, bool undo) {
       return SetStudentId(change.row, text);
     case ChangeKind::kEmail:
       return SetEmail(change.row, text);
+    case ChangeKind::kExcused:
+      return SetExcused(change.page, change.row, change.column, text == "1");
+    case ChangeKind::kWithdrawn:
+      return SetWithdrawn(change.row, text == "1");
+    case ChangeKind::kCategory: {
+      GradeCategory category;
+      if (ReadCategoryText(text, category)) SetCategory(change.column, category);
+      return;
+    }
   }
 }
 
@@ -207,6 +298,12 @@ std::string Gradebook::TextOf(const Change& change) const {
       return studentId_[change.row];
     case ChangeKind::kEmail:
       return email_[change.row];
+    case ChangeKind::kExcused:
+      return excused_[change.row][GradeNumber(change.page, change.column)] ? "1" : "0";
+    case ChangeKind::kWithdrawn:
+      return withdrawn_[change.row] ? "1" : "0";
+    case ChangeKind::kCategory:
+      return CategoryText(category_[change.column]);
   }
   return {};
 }
@@ -221,6 +318,10 @@ bool ChangeFits(const Change& change) {
     return change.before.size() <= most && change.after.size() <= most;
   };
   constexpr std::size_t kLongestText = 255;
+  const auto mark = [&] {
+    return (change.before == "0" || change.before == "1") &&
+           (change.after == "0" || change.after == "1");
+  };
   switch (change.kind) {
     case ChangeKind::kLastName:
     case ChangeKind::kFirstName:
@@ -242,6 +343,15 @@ bool ChangeFits(const Change& change) {
       return textsUpTo(6);
     case ChangeKind::kSwapRows:
       return row && InRange(change.column, 1, kRows) && change.row != change.column && textsUpTo(0);
+    case ChangeKind::kExcused:
+      return page && row && column && mark();
+    case ChangeKind::kWithdrawn:
+      return row && mark();
+    case ChangeKind::kCategory: {
+      GradeCategory ignored;
+      return InRange(change.column, 1, kMostCategories) && textsUpTo(kLongestText) &&
+             ReadCategoryText(change.before, ignored) && ReadCategoryText(change.after, ignored);
+    }
   }
   return false;
 }
@@ -284,6 +394,79 @@ bool ReadColumnSettingsText(const std::string& text, GradeColumn& column) {
   read.pointsPossible = parts[3];
   read.description = text.substr(at);
   column = read;
+  return true;
+}
+
+namespace {
+
+std::vector<int> NumbersOf(const GradeNumberSet& numbers) {
+  std::vector<int> list;
+  for (int n = 1; n <= kGradeNumbers; ++n) {
+    if (numbers[n]) list.push_back(n);
+  }
+  return list;
+}
+
+}  // namespace
+
+bool ReadGradeNumberList(std::string_view text, GradeNumberSet& numbers, std::string& problem) {
+  std::vector<int> list;
+  if (!ReadNumberList(text, kGradeNumbers, list, problem)) return false;
+  numbers.reset();
+  for (int n : list) numbers[n] = true;
+  return true;
+}
+
+std::string GradeNumberListText(const GradeNumberSet& numbers) {
+  return NumberListText(NumbersOf(numbers));
+}
+
+bool ReadCategoryNumbers(const Gradebook& book, int index, std::string_view text,
+                         GradeNumberSet& numbers, std::string& problem) {
+  GradeNumberSet read;
+  if (!ReadGradeNumberList(text, read, problem)) return false;
+  for (int n = 1; n <= kGradeNumbers; ++n) {
+    const int holder = read[n] ? book.CategoryOf(n) : 0;
+    if (holder == 0 || holder == index) continue;
+    const std::string& name = book.Category(holder).name;
+    problem = "Grade " + std::to_string(n) + " is in " +
+              (name.empty() ? "category " + std::to_string(holder) : name);
+    return false;
+  }
+  numbers = read;
+  return true;
+}
+
+// Weight, drop lowest, the grade numbers as a list, then the name, which may
+// hold anything.
+std::string CategoryText(const GradeCategory& category) {
+  return std::to_string(category.weight) + kSeparator + std::to_string(category.dropLowest) +
+         kSeparator + GradeNumberListText(category.numbers) + kSeparator + category.name;
+}
+
+bool ReadCategoryText(const std::string& text, GradeCategory& category) {
+  const std::size_t first = text.find(kSeparator);
+  const std::size_t second = first == std::string::npos ? first : text.find(kSeparator, first + 1);
+  const std::size_t third =
+      second == std::string::npos ? second : text.find(kSeparator, second + 1);
+  if (third == std::string::npos) return false;
+  GradeCategory read;
+  const auto number = [&](std::size_t from, std::size_t to, int& value, int most) {
+    const char* begin = text.data() + from;
+    const char* end = text.data() + to;
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    return error == std::errc{} && stop == end && begin != end && value >= 0 && value <= most;
+  };
+  std::string ignored;
+  if (!number(0, first, read.weight, kMostCategoryWeight) ||
+      !number(first + 1, second, read.dropLowest, kMostDropLowest) ||
+      !ReadGradeNumberList(std::string_view(text).substr(second + 1, third - second - 1),
+                           read.numbers, ignored)) {
+    return false;
+  }
+  read.name = text.substr(third + 1);
+  if (read.name.size() > kCategoryNameLength) return false;
+  category = read;
   return true;
 }
 

@@ -5,8 +5,10 @@
 // dimension is spare and never written.
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "model/class_change.h"
 
@@ -20,6 +22,19 @@ inline constexpr int kGradeNumbers = kPages * kColumns;
 inline constexpr int GradeNumber(int page, int column) {
   return (page - 1) * kColumns + column;
 }
+inline constexpr int PageOf(int gradeNumber) {
+  return (gradeNumber - 1) / kColumns + 1;
+}
+inline constexpr int ColumnOf(int gradeNumber) {
+  return (gradeNumber - 1) % kColumns + 1;
+}
+
+inline constexpr int kMostCategories = 8;
+inline constexpr int kMostCategoryWeight = 100;  // whole percent
+inline constexpr int kMostDropLowest = 9;
+
+// Grade numbers 1..48; bit 0 is spare.
+using GradeNumberSet = std::bitset<kGradeNumbers + 1>;
 
 enum ScoreType : std::int16_t {
   kPercentageCorrect = 1,
@@ -42,12 +57,25 @@ struct GradeColumn {
   bool operator==(const GradeColumn&) const = default;
 };
 
+// A part of the grading policy: its grade numbers are averaged together, the
+// student's lowest dropLowest percentages left out, and the part weighs weight
+// in the student's average (model/grade_computation.h).
+struct GradeCategory {
+  std::string name;  // at most 15 characters
+  int weight = 0;    // 0..100
+  int dropLowest = 0;
+  GradeNumberSet numbers;
+
+  bool operator==(const GradeCategory&) const = default;
+};
+
 // [page][row][column]
 using CellTable =
     std::array<std::array<std::array<std::string, kColumns + 1>, kRows + 1>, kPages + 1>;
 
 // The class's stored data (names, grade and points cells, grade column
-// settings, page flags, Grade Display) is read through the const accessors
+// settings, page flags, Grade Display, and beside them the IDs, the excused
+// and withdrawn marks and the categories) is read through the const accessors
 // and changed only through the Set, Swap and Clear functions below: the one
 // place every change to the class passes. Each of them that changes a value
 // raises Revision(), and stamps the row or the settings it changed with the
@@ -82,6 +110,20 @@ class Gradebook {
   const std::string& StudentId(int row) const { return studentId_[row]; }
   const std::string& Email(int row) const { return email_[row]; }
   bool RowHasIds(int row) const { return !studentId_[row].empty() || !email_[row].empty(); }
+  // An excused cell is empty (grade and points) and counts in no figure; the
+  // class files never hold the mark, so a reader of them sees an empty cell.
+  bool Excused(int page, int row, int column) const {
+    return excused_[row][GradeNumber(page, column)];
+  }
+  const GradeNumberSet& ExcusedCells(int row) const { return excused_[row]; }
+  // A withdrawn student keeps every grade but counts in no figure of the class.
+  bool Withdrawn(int row) const { return withdrawn_[row]; }
+  // Categories 1..8; one holding no grade number is unused.
+  const GradeCategory& Category(int index) const { return category_[index]; }
+  // The category that holds the grade number, 0 for none.
+  int CategoryOf(int gradeNumber) const;
+  // True when a category holds a grade number: averages then go by category.
+  bool CategoriesInUse() const;
 
   // Raised by every change to the stored data, never lowered.
   std::uint64_t Revision() const { return revision_; }
@@ -99,11 +141,23 @@ class Gradebook {
   void SetColumn(int number, const GradeColumn& settings);
   void SetPageFlag(int page, std::int16_t flag);
   void SetGradeDisplay(std::int16_t display);
-  // Exchanges two student rows whole: names, IDs, every cell and the average.
+  // Excusing a cell empties its grade and points first; a grade or points set
+  // in an excused cell take the mark away first (each its own change).
+  void SetExcused(int page, int row, int column, bool excused);
+  void SetWithdrawn(int row, bool withdrawn);
+  // A grade number another category holds is left out: each grade number is
+  // in one category at most.
+  void SetCategory(int index, const GradeCategory& category);
+  // Exchanges two student rows whole: names, IDs, marks, every cell and the
+  // average.
   void SwapRows(int first, int second);
-  // Empties the row's names, ID and e-mail; its cells stay.
+  // Takes the student out: the rows below move up one, whole (through
+  // SwapRows), and the last of them is left empty. The figures are the
+  // caller's to work out again.
+  void RemoveStudent(int row);
+  // Empties the row's names, ID, e-mail and withdrawn mark; its cells stay.
   void ClearNames(int row);
-  // Empties the row's grade and points cells on every page.
+  // Empties the row's grade and points cells and excused marks on every page.
   void ClearCells(int row);
 
   // The recorder told of each change from now on (none: nullptr). A copy of
@@ -144,6 +198,7 @@ class Gradebook {
     }
   }
   void RowChanged(int row) { rowRevision_[row] = ++revision_; }
+  bool RowEmpty(int row) const;
   void SettingsChanged() { settingsRevision_ = ++revision_; }
 
   std::array<std::string, kRows + 1> lastName_;   // at most 15 characters
@@ -155,6 +210,9 @@ class Gradebook {
   std::array<GradeColumn, kGradeNumbers + 1> gradeColumn_;
   std::array<std::int16_t, kPages + 1> pageFlag_{};
   std::int16_t gradeDisplay_ = kDisplayPercentage;
+  std::array<GradeNumberSet, kRows + 1> excused_{};  // by grade number
+  std::array<bool, kRows + 1> withdrawn_{};
+  std::array<GradeCategory, kMostCategories + 1> category_;
 
   std::uint64_t revision_ = 0;
   std::array<std::uint64_t, kRows + 1> rowRevision_{};
@@ -165,6 +223,21 @@ class Gradebook {
 // A grade column's settings as one text, and back (false: not such a text).
 std::string ColumnSettingsText(const GradeColumn& column);
 bool ReadColumnSettingsText(const std::string& text, GradeColumn& column);
+
+// A category as one text, and back (false: not such a text, or one with a
+// weight, drop lowest, grade number or name out of range).
+std::string CategoryText(const GradeCategory& category);
+bool ReadCategoryText(const std::string& text, GradeCategory& category);
+
+// Grade numbers as the teacher types and reads them: "1-6,9".
+std::string GradeNumberListText(const GradeNumberSet& numbers);
+// false, with why not in problem, for a text that is no such list.
+bool ReadGradeNumberList(std::string_view text, GradeNumberSet& numbers, std::string& problem);
+// The grade numbers typed for category index, or false with why not in
+// problem: a part that is no grade number or range, or a number another
+// category holds ("Grade 7 is in Tests").
+bool ReadCategoryNumbers(const Gradebook& book, int index, std::string_view text,
+                         GradeNumberSet& numbers, std::string& problem);
 
 // A grade column back to the settings every new class starts with: weight 1,
 // no description, statistics off, Percentage Correct. The points possible

@@ -101,6 +101,9 @@ struct Program {
   // Its ClassFile and ColumnFile as this program last read or wrote them,
   // to tell when another program has changed them (storage/class_files.h).
   std::array<FileStamp, 2> classFilesKnown{};
+  // The class whose student ID side file was loaded but not read whole: a
+  // save there writes over it only when the teacher says so.
+  std::string studentIdsNotWhole;
 
   PrinterDeviceTable printerDevices = DefaultPrinterDevices();  // where each port's bytes go
 

@@ -290,4 +290,74 @@ std::string ReportNumberText(float value) {
   return text + scale;
 }
 
+namespace {
+
+std::string_view WithoutBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// A whole number from 1 to highest, all of the text.
+bool ReadListNumber(std::string_view text, int highest, int& number) {
+  text = WithoutBlanks(text);
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  return !text.empty() && IsDigit(text.front()) && error == std::errc{} &&
+         end == text.data() + text.size() && number >= 1 && number <= highest;
+}
+
+}  // namespace
+
+bool ReadNumberList(std::string_view text, int highest, std::vector<int>& numbers,
+                    std::string& problem) {
+  std::vector<bool> in(static_cast<std::size_t>(highest) + 1);
+  if (!WithoutBlanks(text).empty()) {
+    std::size_t at = 0;
+    while (at <= text.size()) {
+      const std::size_t comma = std::min(text.find(',', at), text.size());
+      const std::string_view part = text.substr(at, comma - at);
+      const std::size_t dash = part.find('-');
+      int first = 0;
+      int last = 0;
+      bool fits = false;
+      if (dash == std::string_view::npos) {
+        fits = ReadListNumber(part, highest, first);
+        last = first;
+      } else {
+        fits = ReadListNumber(part.substr(0, dash), highest, first) &&
+               ReadListNumber(part.substr(dash + 1), highest, last) && first <= last;
+      }
+      if (!fits) {
+        problem = "\"" + std::string(WithoutBlanks(part)) + "\" is not a number or range of 1 to " +
+                  std::to_string(highest);
+        return false;
+      }
+      for (int n = first; n <= last; ++n) in[static_cast<std::size_t>(n)] = true;
+      at = comma + 1;
+    }
+  }
+  numbers.clear();
+  for (int n = 1; n <= highest; ++n) {
+    if (in[static_cast<std::size_t>(n)]) numbers.push_back(n);
+  }
+  return true;
+}
+
+std::string NumberListText(const std::vector<int>& numbers) {
+  std::string text;
+  for (std::size_t i = 0; i < numbers.size();) {
+    std::size_t end = i + 1;
+    while (end < numbers.size() && numbers[end] == numbers[end - 1] + 1) ++end;
+    if (!text.empty()) text += ',';
+    text += std::to_string(numbers[i]);
+    if (end - i >= 3) {
+      text += '-' + std::to_string(numbers[end - 1]);
+    } else if (end - i == 2) {
+      text += ',' + std::to_string(numbers[i + 1]);
+    }
+    i = end;
+  }
+  return text;
+}
+
 }  // namespace mkt

@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace mkt {
 
@@ -65,5 +67,15 @@ std::string FileNumberText(double value);
 // to seven significant digits, in E form (1.234568E+10) when the plain form
 // would need more than seven digits.
 std::string ReportNumberText(float value);
+
+// A list of whole numbers from 1 to highest as the teacher types it: parts
+// parted by commas, each a number or a range, blanks around them ("1-6, 9").
+// The numbers ascending, each once (the empty text is the empty list); false,
+// with the part that is none in problem.
+bool ReadNumberList(std::string_view text, int highest, std::vector<int>& numbers,
+                    std::string& problem);
+// Ascending numbers back as such a list, a run of three or more as a range:
+// "1-6,9".
+std::string NumberListText(const std::vector<int>& numbers);
 
 }  // namespace mkt

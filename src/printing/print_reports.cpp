@@ -26,6 +26,41 @@ bool ReadyToPrint(Program& program) {
   return true;
 }
 
+// A printer type's codes for a queue whose driver reads text: while the
+// object lives the report is made and sent as the plain-text type makes it,
+// so the driver prints it rather than its codes; the teacher's type is back
+// afterwards.
+class PlainTextForDriver {
+ public:
+  explicit PlainTextForDriver(Program& program)
+      : settings_(program.settings),
+        kept_(settings_),
+        active_(!settings_.plainText &&
+                QueueHasDriver(program.printerDevices, settings_.printerDevice)) {
+    if (!active_) return;
+    const PrinterControl& plain = PrinterControlTable()[kPlainTextType];
+    settings_.printerInit = plain.init;
+    settings_.condensedOn = plain.condensedOn;
+    settings_.condensedOff = plain.condensedOff;
+    settings_.plainText = plain.plainText;
+  }
+  ~PlainTextForDriver() {
+    if (!active_) return;
+    settings_.printerInit = kept_.printerInit;
+    settings_.condensedOn = kept_.condensedOn;
+    settings_.condensedOff = kept_.condensedOff;
+    settings_.plainText = kept_.plainText;
+  }
+  PlainTextForDriver(const PlainTextForDriver&) = delete;
+  PlainTextForDriver& operator=(const PlainTextForDriver&) = delete;
+  bool Active() const { return active_; }
+
+ private:
+  Settings& settings_;
+  const Settings kept_;
+  const bool active_;
+};
+
 PrintJob JobFor(const Program& program, const std::string& report) {
   return PrintJob{program.settings.startFolder, ReportFileStem(program, report),
                   ReportFileExtension(program), !program.settings.plainText,
@@ -83,9 +118,14 @@ void Fail(Program& program, PrinterDevice& device, int code,
 
 // The last step of a report: the device has taken everything. The print
 // queue and a report file say where the report went.
-void Finish(Program& program, PrinterDevice& device, const DeviceErrorHandler& onDeviceError) {
+void Finish(Program& program, PrinterDevice& device, const DeviceErrorHandler& onDeviceError,
+            const PlainTextForDriver& plain) {
   if (const int code = device.Close(); code != 0) return Fail(program, device, code, onDeviceError);
-  if (device.Kind() == kPortPrintQueue || device.Kind() == kPortNewFile) {
+  if (plain.Active()) {
+    // Longer than the status line: the whole row, until the next key.
+    ShowWideStatus(program.console, "Sent as plain text: the queue has a driver");
+    program.statusNoted = true;
+  } else if (device.Kind() == kPortPrintQueue || device.Kind() == kPortNewFile) {
     ShowStatus(program.console, SentStatusText(device.Kind(), device.Destination(),
                                                device.QueueState(), !program.settings.plainText));
   }
@@ -97,17 +137,19 @@ void PrintClassList(Program& program, const DeviceErrorHandler& onDeviceError) {
   if (!ReadyToPrint(program)) return;
   ShowStatus(program.console, ClassListStatusText(program));
   program.console.Flush();  // a slow printer must not hide what is going on
+  const PlainTextForDriver plain(program);
   PrinterDevice device;
   int code = device.Open(program.printerDevices, program.settings.printerDevice,
                          JobFor(program, "classlist"));
   if (code == 0) code = device.Write(ClassListReport(program));
   if (code != 0) return Fail(program, device, code, onDeviceError);
   ShowFileStatus(program.console, program.currentFileName);
-  Finish(program, device, onDeviceError);
+  Finish(program, device, onDeviceError, plain);
 }
 
 void PrintGrades(Program& program, const DeviceErrorHandler& onDeviceError) {
   if (!ReadyToPrint(program)) return;
+  const PlainTextForDriver plain(program);
   PrinterDevice device;
   int code = device.Open(program.printerDevices, program.settings.printerDevice,
                          JobFor(program, "grades"));
@@ -123,7 +165,7 @@ void PrintGrades(Program& program, const DeviceErrorHandler& onDeviceError) {
   ShowFileStatus(program.console, program.currentFileName);
   code = device.Write(std::string_view(report).substr(report.size() - endLength));
   if (code != 0) return Fail(program, device, code, onDeviceError);
-  Finish(program, device, onDeviceError);
+  Finish(program, device, onDeviceError, plain);
 }
 
 }  // namespace mkt

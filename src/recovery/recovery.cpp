@@ -381,6 +381,7 @@ void ReadCopiedClass(const RecoveryCopy& copy, Gradebook& book, std::string& pri
   std::string problem;
   if (copy.idsText.empty() || !ReadStudentIds(copy.idsText, *staging, problem)) {
     ClearStudentIds(*staging);
+    ClearTermData(*staging);
   }
   // The log's changes over the copy, and with them its history; without a
   // history record no step is known to be the class in its files.

@@ -21,9 +21,10 @@ RecoveryChanges TakeChanges(RecoveryState& state, const Gradebook& now) {
 
 namespace {
 
-// The IDs go in the copy's last section, and only when the class has some.
+// The side file (IDs, marks, categories) goes in the copy's last section, and
+// only when the class has something for it.
 void UpdateCopyIds(RecoveryState& state, const Gradebook& now) {
-  state.idsText = AnyStudentIds(now) ? StudentIdsText(now) : std::string();
+  state.idsText = AnyStudentIds(now) || AnyTermData(now) ? StudentIdsText(now) : std::string();
   state.idsHash = HashOf(state.idsText).value;
 }
 
@@ -37,7 +38,7 @@ void UpdateCopyTexts(RecoveryState& state, const Gradebook& now, const std::stri
     AppendClassFileRow(now, row, state.rowText[row]);
     state.rowHash[row] = HashOf(state.rowText[row]).value;
   }
-  if (changes.rows.any()) UpdateCopyIds(state, now);
+  if (changes.rows.any() || changes.columns) UpdateCopyIds(state, now);
   if (changes.columns) {
     state.columnText = ColumnFileText(now, printerDevice);
     state.columnHash = HashOf(state.columnText).value;

@@ -7,6 +7,7 @@
 #include "fileaccess/files.h"
 #include "fileaccess/folder.h"
 #include "fileaccess/plain_path.h"
+#include "model/grade_computation.h"
 #include "platform/failure_codes.h"
 #include "storage/class_format.h"
 #include "storage/save_journal.h"
@@ -63,15 +64,28 @@ struct ClassFolder {
     error = LocateFile(ResolvePathIgnoringCase(classFilePath), folder, name);
     if (error == 0) classFile = Existing(name);
   }
+  // A name not there as written is looked for in one listing of the folder,
+  // made at most once however many names are missing.
   std::string Existing(const std::string& name) const {
-    const std::string found = folder.FindIgnoringCase(name);
-    return found.empty() ? name : found;
+    if (folder.Status(name).exists) return name;
+    if (!listed_) {
+      listed_ = true;
+      if (folder.List(listing_) != 0) listing_.clear();
+    }
+    for (const std::string& candidate : listing_) {
+      if (SameIgnoringCase(candidate, name)) return candidate;
+    }
+    return name;
   }
   // The code for a folder that could not be reached.
   int Code() const {
     if (error == ENOENT) return failure::kPathNotFound;
     return failure::kPathFileAccess;
   }
+
+ private:
+  mutable bool listed_ = false;
+  mutable std::vector<std::string> listing_;  // sorted, as the folder lists it
 };
 
 // The student ID side file joins the save beside the class files: its backup
@@ -90,26 +104,31 @@ int StageStudentIds(StagedFiles& staged, const Gradebook& book, const ClassFolde
       (void)staged.Stage(idsBackup, bytes);
     }
   }
-  if (!hadFile && !AnyStudentIds(book)) return kFileOk;
+  if (!hadFile && !AnyStudentIds(book) && !AnyTermData(book)) return kFileOk;
   return staged.Stage(idsFile, StudentIdsText(book));
 }
 
-// The side file's IDs into book; a class without the file has none, and one
-// that cannot be read or is damaged is told in problem.
+// The side file's IDs into book; a class without the file has none. One that
+// cannot be read, or has a damaged line (the good lines are still read), is
+// told in read and is not whole.
 void ReadStudentIdsFile(Gradebook& book, const ClassFolder& at, const std::string& classFilePath,
-                        char period, std::string& problem) {
+                        char period, ClassFilesRead& read) {
   const std::string idsFile = at.Existing(BaseNameOf(StudentIdsFileName(at.classFile, period)));
   ClearStudentIds(book);
+  ClearTermData(book);
   if (!StatusOf(at.folder, idsFile).exists) return;
   std::string bytes;
   std::string why;
   if (const int code = ReadWholeFile(at.folder, idsFile, bytes); code != kFileOk) {
     why = std::string(FailureEntryFor(code).message) + " (" + std::to_string(code) + ")";
-  } else if (!ReadStudentIds(bytes, book, why)) {
-    ClearStudentIds(book);
+  } else {
+    (void)ReadStudentIds(bytes, book, why);
   }
-  if (!why.empty())
-    problem = JoinPath(FolderOf(ResolvePathIgnoringCase(classFilePath)), idsFile) + ": " + why;
+  if (why.empty()) return;
+  read.studentIdsWhole = false;
+  read.studentIdsRead = AnyStudentIds(book);
+  read.studentIdsProblem =
+      JoinPath(FolderOf(ResolvePathIgnoringCase(classFilePath)), idsFile) + ": " + why;
 }
 
 }  // namespace
@@ -136,7 +155,13 @@ int FinishSave(const std::string& classFilePath, char period) {
 }
 
 int WriteClassFiles(const Gradebook& book, const std::string& printerDevice,
-                    const std::string& classFilePath, char period, ClassFileStamps* written) {
+                    const std::string& classFilePath, char period) {
+  ClassFilesWrite write;
+  return WriteClassFiles(book, printerDevice, classFilePath, period, write);
+}
+
+int WriteClassFiles(const Gradebook& book, const std::string& printerDevice,
+                    const std::string& classFilePath, char period, ClassFilesWrite& write) {
   const ClassFolder at(classFilePath);
   if (at.error != 0) return at.Code();
   const Folder& folder = at.folder;
@@ -144,8 +169,10 @@ int WriteClassFiles(const Gradebook& book, const std::string& printerDevice,
   const std::string columnFile = at.Existing(BaseNameOf(ColumnFileName(classFile, period)));
   const std::string classBackup = at.Existing(BaseNameOf(ClassBackupName(classFile, period)));
   const std::string columnBackup = at.Existing(BaseNameOf(ColumnBackupName(classFile, period)));
-  if (int code = FinishInterruptedSave(folder, classFile, period); code != kFileOk) return code;
-  RemoveStrayStagedFiles(FolderOf(ResolvePathIgnoringCase(classFilePath)));
+  const std::string folderPath = FolderOf(ResolvePathIgnoringCase(classFilePath));
+  if (int code = FinishInterruptedSave(folder, folderPath, classFile, period); code != kFileOk) {
+    return code;
+  }
 
   StagedFiles staged(folder);
   bool backedUp = false;
@@ -168,14 +195,17 @@ int WriteClassFiles(const Gradebook& book, const std::string& printerDevice,
     return code;
   }
   stamps[1] = staged.StampOfLast();
-  if (int code = StageStudentIds(staged, book, at, period, backedUp); code != kFileOk) {
-    return code;
+  if (!write.keepStudentIds) {
+    if (int code = StageStudentIds(staged, book, at, period, backedUp); code != kFileOk) {
+      return code;
+    }
   }
-  const int code = CommitSave(folder, classFile, staged.Entries());
+  const int code = CommitSave(folder, classFile, staged.Entries(), &write.systemError);
   if (code == kFileOk || StatusOf(folder, BaseNameOf(JournalPath(classFile))).exists) {
     staged.HandOver();
+    write.leftForNextLoad = code != kFileOk;
   }
-  if (code == kFileOk && written != nullptr) *written = stamps;
+  if (code == kFileOk) write.stamps = stamps;
   return code;
 }
 
@@ -200,7 +230,9 @@ ClassFilesRead ReadClassFilesFrom(Gradebook& book, std::string& printerDevice,
   auto staging = std::make_unique<Gradebook>(book);
   std::string device = printerDevice;
   read.readPastEnd = ReadClassFiles(*staging, device, columnBytes, classBytes).readPastEnd;
-  ReadStudentIdsFile(*staging, at, classFilePath, period, read.studentIdsProblem);
+  ReadStudentIdsFile(*staging, at, classFilePath, period, read);
+  // The class files' figures counted every cell and student.
+  if (AnyTermData(*staging)) RecomputeAllFigures(*staging);
   book = *staging;
   printerDevice = device;
   return read;

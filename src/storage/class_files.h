@@ -38,18 +38,34 @@ std::string ClassPath(const std::string& startFolder, const std::string& subject
 // the old class and backups or the new ones. 0, or the code of the failure
 // writing them; the files on disk are then as they were before the save. A
 // failing backup copy is silent.
-// written, when given, gets the stamps of the files the save made.
+[[nodiscard]] int WriteClassFiles(const Gradebook& book, const std::string& printerDevice,
+                                  const std::string& classFilePath, char period);
+
+// What a save is told and tells beyond its code.
+struct ClassFilesWrite {
+  // The student ID side file and its backup stay exactly as they are on disk
+  // (a side file that was not read whole is written over only on the
+  // teacher's word).
+  bool keepStudentIds = false;
+  ClassFileStamps stamps{};  // the files the save made
+  // The save failed after its journal was written: the class on disk is the
+  // old one or the new one once the next load or save has finished it.
+  bool leftForNextLoad = false;
+  int systemError = 0;  // the errno of a rename that failed, for its reason
+};
 [[nodiscard]] int WriteClassFiles(const Gradebook& book, const std::string& printerDevice,
                                   const std::string& classFilePath, char period,
-                                  ClassFileStamps* written = nullptr);
+                                  ClassFilesWrite& write);
 
 struct ClassFilesRead {
   int code = 0;              // a file that could not be read: book and device untouched
   bool readPastEnd = false;  // a file ended early: the values read before stay
   ClassFileStamps stamps{};  // the two files as they were read
-  // The student ID side file (storage/student_ids.h) could not be read or is
-  // damaged: the class is read without IDs, and this says why.
+  // The student ID side file (storage/student_ids.h) could not be read or has
+  // a damaged line: this says why, and a save must not write over it unasked.
   std::string studentIdsProblem;
+  bool studentIdsWhole = true;
+  bool studentIdsRead = false;  // some IDs came from a side file not read whole
 };
 
 // True when the ClassFile or the ColumnFile on disk now is not the one known

@@ -66,11 +66,19 @@ bool NamesOneOf(const std::string& name, const std::vector<std::string>& names) 
   return false;
 }
 
-void RemoveStaleFiles(const Folder& folder, const std::string& classFilePath, char period) {
-  for (const std::string& name : ClassFileNames(classFilePath, period)) {
-    RemoveStaleStagedFiles(folder, name);
-  }
-  RemoveStaleStagedFiles(folder, BaseNameOf(JournalPath(classFilePath)));
+// The class's own staged files (and those of its journal) that a killed
+// save left, found in one listing of its folder; the listing keeps the rest.
+void RemoveStaleFiles(const Folder& folder, std::vector<std::string>& listing,
+                      const std::string& classFilePath, char period) {
+  std::vector<std::string> names = ClassFileNames(classFilePath, period);
+  names.push_back(BaseNameOf(JournalPath(classFilePath)));
+  std::erase_if(listing, [&](const std::string& entry) {
+    const bool stale = std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+      return IsStagedFileFor(entry, name);
+    });
+    if (stale) (void)folder.Remove(entry);
+    return stale;
+  });
 }
 
 // The ClassFile (in capitals) of the class a staged file's name belongs to:
@@ -98,6 +106,18 @@ std::string ClassOfStagedName(const std::string& name) {
   return target.substr(0, dot) + ".GP" + target.back();
 }
 
+// Renames one staged file of a save over its target. A rename that fails
+// leaves the staged file where it is: with the journal it is what the next
+// load or save finishes the save from, so the class is never left half-new.
+int RenameStaged(const Folder& folder, const JournalEntry& entry, int* systemError) {
+  const FileStatus target = StatusOf(folder, entry.target);
+  if (target.exists && !target.isFile) return failure::kPathFileAccess;
+  const int error = folder.Rename(entry.staged, entry.target);
+  if (error == 0) return kFileOk;
+  if (systemError != nullptr) *systemError = error;
+  return CodeForErrno(error, FileOperation::kRename);
+}
+
 // The staged files of one class that its journal names; false when the
 // journal is there but cannot be read (nothing of the class is touched then).
 bool NamedByJournal(const std::string& classPath, std::vector<std::string>& named) {
@@ -115,9 +135,7 @@ bool NamedByJournal(const std::string& classPath, std::vector<std::string>& name
 
 }  // namespace
 
-void RemoveStrayStagedFiles(const std::string& folder) {
-  std::vector<std::string> names;
-  if (ListFolder(folder, names) != kFileOk) return;
+void RemoveStrayStagedFiles(const std::string& folder, const std::vector<std::string>& names) {
   std::map<std::string, std::vector<std::string>> byClass;
   for (const std::string& name : names) {
     const std::string classFile = ClassOfStagedName(name);
@@ -135,6 +153,11 @@ void RemoveStrayStagedFiles(const std::string& folder) {
       if (!NamesOneOf(name, named)) (void)RemoveFile(JoinPath(folder, name));
     }
   }
+}
+
+void RemoveStrayStagedFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  if (ListFolder(folder, names) == kFileOk) RemoveStrayStagedFiles(folder, names);
 }
 
 std::string JournalPath(const std::string& classFilePath) {
@@ -178,14 +201,13 @@ bool ReadJournal(const std::string& text, const std::string& classFilePath, char
 }
 
 int CommitSave(const Folder& folder, const std::string& classFileName,
-               const std::vector<JournalEntry>& entries) {
+               const std::vector<JournalEntry>& entries, int* systemError) {
   const std::string journal = BaseNameOf(JournalPath(classFileName));
   if (int code = WriteFileAtomically(folder, journal, JournalText(entries)); code != kFileOk) {
     return code;
   }
   for (const JournalEntry& entry : entries) {
-    const int code = CommitStagedFile(folder, entry.staged, entry.target, false);
-    if (code != kFileOk) return code;
+    if (int code = RenameStaged(folder, entry, systemError); code != kFileOk) return code;
   }
   // The renames are made: the save has happened. A folder that cannot be
   // flushed is no failure (as for one staged file), and a journal left behind
@@ -199,10 +221,11 @@ int CommitSave(const std::string& classFilePath, const std::vector<JournalEntry>
   Folder folder;
   std::string name;
   if (LocateFile(classFilePath, folder, name) != 0) return failure::kPathNotFound;
-  return CommitSave(folder, name, entries);
+  return CommitSave(folder, name, entries, nullptr);
 }
 
-int FinishInterruptedSave(const Folder& folder, const std::string& classFileName, char period) {
+int FinishInterruptedSave(const Folder& folder, const std::string& folderPath,
+                          const std::string& classFileName, char period) {
   const std::string journal = BaseNameOf(JournalPath(classFileName));
   if (folder.Status(journal).exists) {
     std::string text;
@@ -213,14 +236,17 @@ int FinishInterruptedSave(const Folder& folder, const std::string& classFileName
     if (ReadJournal(text, classFileName, period, entries)) {
       for (const JournalEntry& entry : entries) {
         if (!folder.Status(entry.staged).isFile) continue;  // renamed before the kill
-        const int code = CommitStagedFile(folder, entry.staged, entry.target, false);
-        if (code != kFileOk) return code;
+        if (int code = RenameStaged(folder, entry, nullptr); code != kFileOk) return code;
       }
       (void)folder.Sync();  // as after a save: no failure of the class
     }
     if (folder.Status(journal).isFile) (void)RemoveFile(folder, journal);  // done or foreign
   }
-  RemoveStaleFiles(folder, classFileName, period);
+  // One listing for both sweeps: the folder's size costs a load or save once.
+  std::vector<std::string> listing;
+  if (folder.List(listing) != 0) return kFileOk;
+  RemoveStaleFiles(folder, listing, classFileName, period);
+  RemoveStrayStagedFiles(folderPath, listing);
   return kFileOk;
 }
 
@@ -231,9 +257,7 @@ int FinishInterruptedSave(const std::string& classFilePath, char period) {
     // No folder: no save was made in it.
     return error == ENOENT ? kFileOk : failure::kPathFileAccess;
   }
-  const int code = FinishInterruptedSave(folder, name, period);
-  if (code == kFileOk) RemoveStrayStagedFiles(FolderOf(classFilePath));
-  return code;
+  return FinishInterruptedSave(folder, FolderOf(classFilePath), name, period);
 }
 
 }  // namespace mkt

@@ -36,13 +36,14 @@ bool ReadJournal(const std::string& text, const std::string& classFilePath, char
 
 // Makes the save: writes and flushes the journal, renames every staged file
 // over its target, removes the journal. 0, or the code of the step that
-// failed; once the journal is written, a failure leaves it for the next load
-// or save to finish.
+// failed; once the journal is written, a failure leaves it and every staged
+// file not yet renamed for the next load or save to finish (systemError, when
+// given, gets the errno of a rename that failed).
 [[nodiscard]] int CommitSave(const std::string& classFilePath,
                              const std::vector<JournalEntry>& entries);
 // The same in the class's folder, held open: classFileName is the ClassFile's name in it.
 [[nodiscard]] int CommitSave(const Folder& folder, const std::string& classFileName,
-                             const std::vector<JournalEntry>& entries);
+                             const std::vector<JournalEntry>& entries, int* systemError);
 
 // Finishes what a killed save of the class left (renames still to be made
 // from a whole journal), then removes the journal and every staged file of
@@ -50,13 +51,16 @@ bool ReadJournal(const std::string& text, const std::string& classFilePath, char
 // (RemoveStrayStagedFiles). 0, or the code of a rename that failed: the class
 // must then not be read.
 [[nodiscard]] int FinishInterruptedSave(const std::string& classFilePath, char period);
-[[nodiscard]] int FinishInterruptedSave(const Folder& folder, const std::string& classFileName,
-                                        char period);
+// folderPath is the held folder's path, for the other classes' locks.
+[[nodiscard]] int FinishInterruptedSave(const Folder& folder, const std::string& folderPath,
+                                        const std::string& classFileName, char period);
 
 // Removes the staged files in the folder that a killed save of any class
 // left: those of a class no program holds (its lock is taken for the while)
 // that its journal does not name. A journal is left for its class's own next
 // load or save to finish; a class another program holds is passed over.
 void RemoveStrayStagedFiles(const std::string& folder);
+// The same from a listing of the folder's names already made.
+void RemoveStrayStagedFiles(const std::string& folder, const std::vector<std::string>& names);
 
 }  // namespace mkt

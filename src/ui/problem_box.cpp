@@ -54,6 +54,15 @@ void ShowStatus(Console& console, const std::string& text) {
   console.SetColors(kAfterEdit.foreground, kAfterEdit.background);
 }
 
+void ShowWideStatus(Console& console, const std::string& text) {
+  console.SetColors(kReverse.foreground, kReverse.background);
+  console.MoveCursor(25, 1, 0);
+  std::string row = " " + text;
+  row.resize(kScreenColumns, ' ');
+  console.PrintText(row);
+  console.SetColors(kAfterEdit.foreground, kAfterEdit.background);
+}
+
 void ShowFileStatus(Console& console, const std::string& fileName) {
   ShowStatus(console, FileStatusText(fileName, "File: <New File>"));
 }

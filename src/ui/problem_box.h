@@ -21,6 +21,9 @@ void ShowProblem(Console& console, const ColorScheme& colors, const OwnProblem& 
 // Rewrites columns 1 to 39 of row 25: a blank and the first 38 characters of
 // the text, black on light grey. Leaves the colours at 7 on 1.
 void ShowStatus(Console& console, const std::string& text);
+// A status text longer than the status line, over the whole bottom row; the
+// main screen puts the row back at the next key.
+void ShowWideStatus(Console& console, const std::string& text);
 
 // "File: " and the path for the status line; a path too long for its 38
 // characters keeps its end (subject, class and period) behind "...". A class

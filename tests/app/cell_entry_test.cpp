@@ -6,6 +6,7 @@
 #include "app/main_screen.h"
 #include "support/book_edit.h"
 #include "support/program_fixture.h"
+#include "ui/problem_box.h"
 
 namespace mkt {
 namespace {
@@ -299,6 +300,47 @@ TEST_F(CellEntryTest, ALetterWithoutAByteIsNamedOnTheStatusLineUntilTheNextKey) 
   };
   EXPECT_EQ(statusAtWaits, expected);
   EXPECT_EQ(Attr(25, 2), 0x70);  // the status line's own colours are back
+}
+
+// A grade over 100 percent, or more points than the column has, is stored
+// and named on the status line; the next key gives the file name back.
+TEST_F(CellEntryTest, AGradeThatLooksWrongIsToldUntilTheNextKey) {
+  EditColumn(book, 2, [&](GradeColumn& column) { column.scoreType = kPointsCorrect; });
+  EditColumn(book, 2, [&](GradeColumn& column) { column.pointsPossible = "20"; });
+  EditColumn(book, 3, [&](GradeColumn& column) { column.scoreType = kLetterGrade; });
+  book.SetLastName(1, "Davis");
+  book.SetLastName(2, "Featherstonehau");
+  const struct {
+    int column, row;
+    const char* typed;  // the first key, then the rest and Enter
+    const char* note;   // the status line after the Enter, blank-filled
+  } cases[] = {
+      {1, 1, "100", ""},
+      {1, 1, "100.", ""},  // the cell holds four characters: 100
+      {1, 1, "101", "g1 of Davis: 101% is over 100%"},
+      {1, 1, "1820", "g1 of Davis: 1820% is over 100%"},
+      {1, 2, "1820", "g1 of Featherstone: 1820% is over 100%"},  // the name gives way
+      {1, 3, "1820", "g1 of row 3: 1820% is over 100%"},
+      {2, 1, "20", ""},
+      {2, 1, "88", "g2 of Davis: 88 is over 20 points"},
+      {3, 1, "A", ""},
+  };
+  for (const auto& c : cases) {
+    At(1, c.column, 4 + c.row);
+    book.SetGrade(1, c.row, c.column, "");
+    book.SetPoints(1, c.row, c.column, "");
+    ShowFileStatus(console, "");
+    Type(std::string(c.typed).substr(1) + "\r");
+    EnterCell(program, std::string(1, c.typed[0]));
+    std::string expected = *c.note == '\0' ? "File: <New File>" : c.note;
+    expected = (" " + expected).substr(0, 39);
+    expected.resize(39, ' ');
+    EXPECT_EQ(Text(25, 1, 39), expected) << c.typed;
+    EXPECT_EQ(program.statusNoted, *c.note != '\0') << c.typed;
+    program.statusNoted = false;
+  }
+  EXPECT_EQ(book.Grade(1, 1, 1), "1820");  // stored all the same
+  EXPECT_EQ(book.Points(1, 1, 2), "88");
 }
 
 }  // namespace

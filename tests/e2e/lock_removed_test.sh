@@ -19,7 +19,7 @@ as_a wait_for "File Menu-F1"
 as_a type_text "Smith"; as_a send_keys Enter
 as_a wait_for "Smith"
 as_a file_action 3 MATH 1 ALG1
-as_a wait_for "/MATH/ALG1.GP1"
+as_a wait_for "Saved ALG1.GP1"
 as_a wait_gone "Saving "
 # An unsaved change, so the recovery copy and its lock exist too.
 as_a type_text "Bob"; as_a send_keys Enter
@@ -48,10 +48,26 @@ for _ in 1 2 3; do
 done
 [ "$idle" = yes ] || fail "the idle program keeps waking up"
 
+# The subject folder swapped for another holding the class (in one rename,
+# as a sync tool would): the lock is taken again where the class now is.
+mkdir "$E2E_WORK/MATH.new"
+cp "$E2E_WORK"/MATH/ALG1.* "$E2E_WORK/MATH.new/"
+python3 -c 'import ctypes, os, sys
+libc = ctypes.CDLL(None, use_errno=True)
+if libc.renameat2(-100, sys.argv[1].encode(), -100, sys.argv[2].encode(), 2) != 0:
+    sys.exit(os.strerror(ctypes.get_errno()))' "$E2E_WORK/MATH.new" "$E2E_WORK/MATH" ||
+  fail "the folders could not be exchanged"
+e2e_poll "$E2E_TIMEOUT" locked_by_a "$lock" || fail "the class is not held again in the new folder"
+
 start_b "$1"
 as_b wait_for "File Menu-F1"
 as_b file_action 1 MATH 1 ALG1
 as_b wait_for "ALG1 in use elsewhere"
+
+# The subject folder moved away with nothing in its place: the status line
+# says the class is no longer held.
+mv "$E2E_WORK/MATH" "$E2E_WORK/MATH.gone"
+as_a wait_for "ALG1 not held: MATH is gone"
 # Both programs end before the folder goes, or A would make its lock again
 # while the folder is being removed.
 pid_b=$(E2E_SESSION=b app_pid)

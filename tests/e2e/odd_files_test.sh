@@ -21,7 +21,7 @@ start_app "$1"
 wait_for "File Menu-F1"
 type_text "Smith"; send_keys Enter
 file_action 3 MATH 1 ALG1
-wait_for "/MATH/ALG1.GP1"; wait_gone "Saving "
+wait_for "Saved ALG1.GP1"; wait_gone "Saving "
 cp "$MATH/ALG1.GP1" "$E2E_TMP/class"; cp "$MATH/ALG1.CF1" "$E2E_TMP/columns"
 restore() {
   rm -rf "$MATH/ALG1.GP1" "$MATH/ALG1.CF1"

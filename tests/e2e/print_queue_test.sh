@@ -160,23 +160,32 @@ print_report 1
 expect_problem 25 'lp: Destination "lab" is not accepting jobs.'
 cupsaccept lab
 
-# The printer's codes to a queue with a driver: sent, with a word about them.
-lpadmin -d pdf
-print_report 2
-wait_for "Queue may not read codes: Plain text"
-wait_job pdf 1 >/dev/null
-
 # Plain text through the driver's text filter: every line of the grades
 # report on one line of the page, one sheet a page, none blank.
+expect_plain_grades() {
+  local pdf=$1
+  [ "$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')" = 1 ] || fail "the grades page is not one sheet"
+  # The filter's font maps its glyphs privately: a rule is 108 of one character.
+  pdftotext -layout "$pdf" - | sed 's/^ *//; s/ *$//' >"$E2E_TMP/grades.txt"
+  rules=$(grep -cE '^(.)\1{107}$' "$E2E_TMP/grades.txt" || true)
+  [ "$rules" = 42 ] || fail "$rules of the 42 rules on one line; $(awk '{print length}' "$E2E_TMP/grades.txt" | sort -n | uniq -c | tr '\n' ' ')"
+}
+
+# The printer's codes to a queue with a driver: sent as plain text, the codes
+# left out, and the status line says so until the next key.
+lpadmin -d pdf
+print_report 2
+wait_for "Sent as plain text: the queue has a driver"
+expect_plain_grades "$(wait_job pdf 1)"
+send_keys Down
+wait_gone "Sent as plain text"
+row 25 | grep -qF "Test/Assignmt:" || fail "the right half of the bottom row did not come back"
+send_keys Up
+
 choose_type 8
 print_report 2
 wait_for "Sent to printer pdf"
-pdf=$(wait_job pdf 2)
-[ "$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')" = 1 ] || fail "the grades page is not one sheet"
-# The filter's font maps its glyphs privately: a rule is 108 of one character.
-pdftotext -layout "$pdf" - | sed 's/^ *//; s/ *$//' >"$E2E_TMP/grades.txt"
-rules=$(grep -cE '^(.)\1{107}$' "$E2E_TMP/grades.txt" || true)
-[ "$rules" = 42 ] || fail "$rules of the 42 rules on one line; $(awk '{print length}' "$E2E_TMP/grades.txt" | sort -n | uniq -c | tr '\n' ' ')"
+expect_plain_grades "$(wait_job pdf 2)"
 print_report 1
 wait_for "Sent to printer pdf"
 [ "$(pdfinfo "$(wait_job pdf 3)" | awk '/^Pages:/ {print $2}')" = 1 ] ||

@@ -26,7 +26,7 @@ send_keys F1; wait_for "File Menu"; send_keys Up Enter
 wait_for "Enter Subject:"; type_text "MATH"; send_keys Enter
 wait_for "Enter Grading Period"; type_text "1"; send_keys Enter
 wait_for "Enter Class"; type_text "ALG1"; send_keys Enter
-wait_gone "Saving "; wait_for "/MATH/ALG1.GP1"
+wait_gone "Saving "; wait_for "Saved ALG1.GP1"
 save_file; wait_gone "Saving "
 send_keys F5; wait_exit; stop_app
 mkdir "$E2E_TMP/before"; cp "$MATH"/ALG1.* "$E2E_TMP/before/"

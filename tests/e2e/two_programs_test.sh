@@ -12,7 +12,7 @@ as_a type_text "Smith"; as_a send_keys Enter
 as_a type_text "Bob"; as_a send_keys Enter
 as_a wait_for "Bob"
 as_a file_action 3 MATH 1 ALG1
-as_a wait_for "/MATH/ALG1.GP1"
+as_a wait_for "Saved ALG1.GP1"
 as_a wait_gone "Saving "
 saved=$(cat "$E2E_WORK/MATH/ALG1.GP1")
 

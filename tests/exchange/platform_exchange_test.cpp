@@ -122,12 +122,18 @@ TEST_F(PlatformExchangeTest, ExportsInTheLayoutsThePlatformsImport) {
   EXPECT_EQ(Export(CsvLayout::kGeneric, warnings), ReadBytes(kFixtures + "/alg1_generic.csv"));
   EXPECT_EQ(Export(CsvLayout::kMoodle, warnings), ReadBytes(kFixtures + "/alg1_moodle.csv"));
   EXPECT_EQ(Export(CsvLayout::kCanvas, warnings), ReadBytes(kFixtures + "/alg1_canvas.csv"));
-  EXPECT_EQ(warnings, std::vector<std::string>{});
+  // Each platform export names the students it cannot give an ID.
+  const std::vector<std::string> noIds = {"ALG1: @Baker, =cmd|' /C calc' has no student ID",
+                                          "ALG1: Núñez, José has no student ID"};
+  std::vector<std::string> twice = noIds;
+  twice.insert(twice.end(), noIds.begin(), noIds.end());
+  EXPECT_EQ(warnings, twice);
 
   // A class without IDs goes out by name, and the teacher is told.
   Gradebook plain = PlatformClass();
   ClearStudentIds(plain);
   ASSERT_EQ(WriteClassFiles(plain, "LPT1", Path("ALG1.GP1"), '1'), 0);
+  warnings.clear();
   Export(CsvLayout::kMoodle, warnings);
   EXPECT_EQ(warnings,
             std::vector<std::string>{"ALG1 has no student IDs: the students go by name only"});
@@ -198,6 +204,54 @@ TEST_F(PlatformExchangeTest, ADryRunSaysWhatWouldChangeAndWritesNothing) {
   EXPECT_EQ(written.Grade(2, 3, 2), "88");
   EXPECT_EQ(written.Column(10).description, "Quiz 3");
   EXPECT_EQ(StudentIdsText(written), StudentIdsText(book));
+}
+
+// Excused grades, a withdrawn student and an ID typed by hand, out and back in.
+TEST_F(PlatformExchangeTest, ExcusedAndWithdrawnGoOutAsEachLayoutTakesThem) {
+  Gradebook book = PlatformClass();
+  book.SetExcused(1, 1, 1, true);  // Adams's Quiz 1
+  book.SetWithdrawn(2, true);      // Baker
+  book.SetStudentId(3, "S-1003");  // typed by hand for Núñez
+  RecomputeAllFigures(book);
+  ASSERT_EQ(WriteClassFiles(book, "LPT1", Path("ALG1.GP1"), '1'), 0);
+  std::vector<std::string> warnings;
+  const auto lines = [](const std::string& csv) {
+    std::vector<std::string> split;
+    for (std::size_t at = 0; at < csv.size();) {
+      const std::size_t end = csv.find("\r\n", at);
+      split.push_back(csv.substr(at, end - at));
+      at = end + 2;
+    }
+    return split;
+  };
+  EXPECT_EQ(lines(Export(CsvLayout::kGeneric, warnings)),
+            (std::vector<std::string>{
+                "Row,Last name,First name,Average,Quiz 1 (Percent),Essay (40 points),'=A1*9 "
+                "(Letter),g9 (Percent)",
+                "1,Adams,Amy,60,EX,34,A,I", "2,'@Baker,'=cmd|' /C calc',W,87.5,I,C,",
+                "3,Núñez,José,47,-5,40,,"}));
+  EXPECT_EQ(warnings, std::vector<std::string>{});
+  EXPECT_EQ(lines(Export(CsvLayout::kMoodle, warnings)),
+            (std::vector<std::string>{
+                "First name,Last name,ID number,Email address,Quiz 1,Essay,'=A1*9,g9",
+                "Amy,Adams,S-1001,amy.adams@school.org,,34,A,I", "José,Núñez,S-1003,,-5,40,,"}));
+  EXPECT_EQ(warnings,
+            std::vector<std::string>{"ALG1: @Baker, =cmd|' /C calc' is withdrawn: left out"});
+  warnings.clear();
+  EXPECT_EQ(lines(Export(CsvLayout::kCanvas, warnings)).size(), 4u);  // heading, points, two
+  EXPECT_EQ(warnings.size(), 1u);
+
+  // Back in: the hand-typed ID matches, and "EX" excuses a cell.
+  const GradeImportResult result =
+      Import("ID number,Quiz 1,Essay\r\nS-1003,ex,\r\nS-1001,90,\r\n", true, "ALG1");
+  ASSERT_TRUE(last) << (result.problems.empty() ? "" : result.problems[0]);
+  EXPECT_EQ(result.report[2], "line 2: row 3 Núñez, José (by ID)");
+  EXPECT_EQ(result.report[3], "g1, row 3 Núñez, José: -5 -> EX");
+  EXPECT_EQ(result.report[5], "g1, row 1 Adams, Amy: EX -> 90");
+  const Gradebook back = Read("ALG1.GP1");
+  EXPECT_TRUE(back.Excused(1, 3, 1));
+  EXPECT_FALSE(back.Excused(1, 1, 1));
+  EXPECT_EQ(back.Grade(1, 1, 1), "90");
 }
 
 TEST_F(PlatformExchangeTest, RefusalsWriteNothing) {

@@ -57,7 +57,7 @@ TEST_F(LoadSaveTest, SaveAsThroughEveryPromptThenSaveFileMakesBackups) {
   EXPECT_EQ(testing::ReadBytes(Path("MATH/ALG1.CF3")), ColumnFileText(program.book, "LPT1:BIN"));
   EXPECT_FALSE(testing::Exists(Path("MATH/ALG1.BK3")));
   EXPECT_FALSE(testing::Exists(Path("MATH/ALG1.CB3")));
-  EXPECT_EQ(Text(25, 1, 7), " File: ");
+  EXPECT_EQ(Text(25, 1, 39), " Saved ALG1.GP3" + std::string(24, ' '));
   EXPECT_FALSE(MessageWindowShown());
 
   const std::string oldClass = testing::ReadBytes(path);
@@ -104,6 +104,29 @@ TEST_F(LoadSaveTest, RoundTripThroughLoadFile) {
   EXPECT_FLOAT_EQ(program.book.studentAverage[1], 85);
   EXPECT_EQ(program.currentFileName, Path("math/bio.GP2"));  // the files as they were made
   EXPECT_FALSE(program.notSaved);
+}
+
+TEST_F(LoadSaveTest, ATermLoadedAndChangedIsSavedAgainByUndo) {
+  TypeClass();
+  program.book.SetExcused(1, 1, 2, true);
+  program.book.SetWithdrawn(1, true);
+  program.book.SetCategory(3, {"Tests", 50, 1, {0b10}});
+  Type("math\r2\rbio\r");
+  ASSERT_TRUE(SaveAs(program));
+  const std::string saved = ClassText(program.book);
+  program.book = Gradebook();
+  program.notSaved = false;
+  Forget();
+  Type("math\r2\rbio\r");
+  LoadFile(program);
+  EXPECT_EQ(ClassText(program.book), saved);
+  program.book.RemoveStudent(1);
+  program.book.SetCategory(3, {});
+  program.history.EndAction();
+  EXPECT_FALSE(program.history.AtSaved());
+  program.history.Undo(program.book);
+  EXPECT_TRUE(program.history.AtSaved());
+  EXPECT_EQ(ClassText(program.book), saved);
 }
 
 TEST_F(LoadSaveTest, DiskFullKeepsThePreviousFilesAndTheFlags) {

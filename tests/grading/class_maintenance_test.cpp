@@ -93,6 +93,9 @@ TEST_F(ClassMaintenanceTest, NewFileClearsAllOrKeepsTheClassList) {
     FillClass();
     program.book.SetStudentId(1, "S-1001");
     program.book.SetEmail(3, "jones@school.org");
+    program.book.SetWithdrawn(3, true);
+    program.book.SetExcused(1, 1, 2, true);
+    program.book.SetCategory(2, {"Tests", 40, 1, {0b110}});
     program.currentFileName = c.fileName;
     program.rosterChanged = c.rosterChanged;
     program.notSaved = false;
@@ -111,13 +114,17 @@ TEST_F(ClassMaintenanceTest, NewFileClearsAllOrKeepsTheClassList) {
       continue;
     }
     ExpectGradesAndSettingsCleared();
+    EXPECT_FALSE(book.Excused(1, 1, 2));
     EXPECT_EQ(program.rosterChanged, c.rosterChanged);
     if (c.outcome == kEverything) {
       for (int row = 1; row <= kRows; ++row) {
         EXPECT_EQ(book.LastName(row), "");
         EXPECT_EQ(book.FirstName(row), "");
         EXPECT_FALSE(book.RowHasIds(row));
+        EXPECT_FALSE(book.Withdrawn(row));
       }
+      EXPECT_FALSE(book.CategoriesInUse());
+      EXPECT_EQ(book.Category(2), GradeCategory{});
       EXPECT_EQ(book.GradeDisplay(), kDisplayPercentage);
       EXPECT_EQ(program.grid.topRow, 0);
       EXPECT_FALSE(program.notSaved);
@@ -128,6 +135,9 @@ TEST_F(ClassMaintenanceTest, NewFileClearsAllOrKeepsTheClassList) {
       EXPECT_EQ(book.LastName(3), "Jones");
       EXPECT_EQ(book.StudentId(1), "S-1001");  // the IDs stay with the class list
       EXPECT_EQ(book.Email(3), "jones@school.org");
+      EXPECT_TRUE(book.Withdrawn(3));  // and so do the withdrawn marks and categories
+      EXPECT_EQ(book.Category(2).name, "Tests");
+      EXPECT_EQ(GradeNumberListText(book.Category(2).numbers), "1,2");
       EXPECT_EQ(book.GradeDisplay(), kDisplayLetter);
       EXPECT_EQ(program.grid.topRow, 12);
       EXPECT_TRUE(program.notSaved);
@@ -161,6 +171,8 @@ class AlphabetizeTest : public ClassMaintenanceTest {
     book.SetPoints(3, row, 5, "p" + last + first);
     book.SetStudentId(row, "id" + last);
     book.SetEmail(row, first + "@school.org");
+    book.SetWithdrawn(row, row % 2 == 1);
+    book.SetExcused(4, row, 1 + row % kColumns, true);
     book.studentAverage[row] = static_cast<float>(row);
   }
   // The row holds the student who was first put in at fromRow.
@@ -173,6 +185,10 @@ class AlphabetizeTest : public ClassMaintenanceTest {
     EXPECT_EQ(book.Points(3, row, 5), "p" + last + first) << row;
     EXPECT_EQ(book.StudentId(row), "id" + last) << row;
     EXPECT_EQ(book.Email(row), first + "@school.org") << row;
+    EXPECT_EQ(book.Withdrawn(row), fromRow % 2 == 1) << row;
+    EXPECT_EQ(book.ExcusedCells(row),
+              GradeNumberSet(1ULL << GradeNumber(4, 1 + fromRow % kColumns)))
+        << row;
     EXPECT_EQ(book.studentAverage[row], static_cast<float>(fromRow)) << row;
   }
   void Alphabetize(const std::string& answer) {

@@ -310,6 +310,38 @@ TEST(GradeDistributionTest, AveragesCountStudentsWithAGradeByTheAverageColumnsLe
   EXPECT_EQ(StatisticsText(d.median), " 84.5");
 }
 
+TEST(GradeDistributionTest, ExcusedCellsAreCountedApartAndWithdrawnStudentsLeftOut) {
+  Gradebook book;
+  const char* const names[] = {"", "Avery", "Blake", "Casey", "Drew", "Ellis"};
+  for (int row = 1; row <= 5; ++row) book.SetLastName(row, names[row]);
+  book.SetGrade(2, 1, 4, "90");
+  book.SetGrade(2, 2, 4, "70");
+  book.SetExcused(2, 3, 4, true);
+  book.SetGrade(2, 4, 4, "20");  // withdrawn, as is the excused cell of row 5
+  book.SetWithdrawn(4, true);
+  book.SetExcused(2, 5, 4, true);
+  book.SetWithdrawn(5, true);
+  book.SetGrade(1, 3, 1, "50");
+  // Grade 1 will be in no category: Blake's counts then no more, and Casey
+  // has no average.
+  book.SetGrade(1, 2, 1, "100");
+  RecomputeAllFigures(book);
+  const GradeDistribution column = DistributionOfColumn(book, 2, 4);
+  EXPECT_EQ(column.count, 2);
+  EXPECT_EQ(column.excused, 1);
+  EXPECT_EQ(StatisticsText(column.mean), " 80.0");
+  EXPECT_EQ(StatisticsText(column.classAverage), StatisticsText(book.classAverage[12]));
+  EXPECT_EQ(column.lowest.name, "Blake");
+
+  GradeNumberSet twelve;
+  twelve[12] = true;
+  book.SetCategory(1, {"Tests", 100, 0, twelve});
+  RecomputeAllFigures(book);
+  const GradeDistribution averages = DistributionOfAverages(book);
+  EXPECT_EQ(averages.count, 2);  // Avery 90, Blake 70
+  EXPECT_EQ(StatisticsText(averages.mean), " 80.0");
+}
+
 TEST(GradeDistributionTest, HalfBlocksPerGradeFitTheLargestBinInTheBar) {
   for (int largest = 1; largest <= kRows; ++largest) {
     const int halves = HalfBlocksPerGrade(largest);

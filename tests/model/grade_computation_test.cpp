@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -91,6 +92,106 @@ TEST_F(AverageTest, DeviationUsesTheStoredThirtyTwoBitMean) {
   const double mean = static_cast<double>(static_cast<float>(1.0 / 3.0));
   const double expected = std::sqrt((mean * mean + mean * mean + (1 - mean) * (1 - mean)) / 2);
   EXPECT_EQ(book.stdDeviation[1], expected);
+}
+
+// Classes of a term against the averages worked out here from their cells.
+// Grade numbers 1-3 are quizzes, 4-5 tests, 6 a project, 7 in no category.
+TEST(TermAverageTest, AveragesFollowExcusedWithdrawnRemovedAndCategories) {
+  const GradeCategory quizzes{"Quizzes", 40, 0, {0b1110}};
+  const GradeCategory tests{"Tests", 40, 0, {0b110000}};
+  const GradeCategory project{"Project", 20, 0, {0b1000000}};
+  struct Case {
+    const char* name;
+    std::function<void(Gradebook&)> setUp;
+    double row1, row2;     // the students' averages
+    double classAverage1;  // of grade 1
+  };
+  const Case cases[] = {
+      {"no categories: every cell, weighted", [](Gradebook&) {},
+       (80 + 2 * 60 + 90 + 70 + 100 + 50 + 0) / 8.0, (100 + 2 * 90 + 70) / 4.0,
+       (80 + 100 + 85) / 3.0},
+      {"an excused cell leaves every figure", [](Gradebook& b) { b.SetExcused(1, 1, 1, true); },
+       (2 * 60 + 90 + 70 + 100 + 50 + 0) / 7.0, (100 + 2 * 90 + 70) / 4.0, (100 + 85) / 2.0},
+      {"categories adding to 100",
+       [&](Gradebook& b) {
+         b.SetCategory(1, quizzes);
+         b.SetCategory(2, tests);
+         b.SetCategory(3, project);
+       },
+       (40 * (80 + 2 * 60 + 90) / 4.0 + 40 * (70 + 100) / 2.0 + 20 * 50) / 100,
+       (40 * (100 + 2 * 90 + 70) / 4.0) / 40, (80 + 100 + 85) / 3.0},
+      {"categories adding to less than 100",
+       [&](Gradebook& b) {
+         b.SetCategory(1, {"Quizzes", 30, 0, quizzes.numbers});
+         b.SetCategory(5, {"Tests", 20, 0, tests.numbers});
+       },
+       (30 * (80 + 2 * 60 + 90) / 4.0 + 20 * (70 + 100) / 2.0) / 50, (100 + 2 * 90 + 70) / 4.0,
+       (80 + 100 + 85) / 3.0},
+      {"a category with every cell excused is left out",
+       [&](Gradebook& b) {
+         b.SetCategory(1, quizzes);
+         b.SetCategory(2, tests);
+         b.SetExcused(1, 1, 4, true);
+         b.SetExcused(1, 1, 5, true);
+       },
+       (80 + 2 * 60 + 90) / 4.0, (100 + 2 * 90 + 70) / 4.0, (80 + 100 + 85) / 3.0},
+      {"drop lowest 1 with a tie: the higher grade number goes",
+       [&](Gradebook& b) {
+         b.SetCategory(1, {"Quizzes", 40, 1, quizzes.numbers});
+         b.SetGrade(1, 1, 3, "60");  // 1: 80, 2: 60 (weight 2), 3: 60
+         b.SetCategory(2, tests);
+       },
+       (40 * (80 + 2 * 60) / 3.0 + 40 * (70 + 100) / 2.0) / 80, (40 * (100 + 2 * 90) / 3.0) / 40,
+       (80 + 100 + 85) / 3.0},
+      {"drop lowest beyond the grades there are: one stays",
+       [&](Gradebook& b) {
+         b.SetCategory(1, {"Quizzes", 40, 9, quizzes.numbers});
+       },
+       90, 100, (80 + 100 + 85) / 3.0},
+      {"a withdrawn student keeps an average but leaves the class's",
+       [](Gradebook& b) { b.SetWithdrawn(2, true); }, (80 + 2 * 60 + 90 + 70 + 100 + 50 + 0) / 8.0,
+       (100 + 2 * 90 + 70) / 4.0, (80 + 85) / 2.0},
+      {"a removed student's row is taken by the next", [](Gradebook& b) { b.RemoveStudent(1); },
+       (100 + 2 * 90 + 70) / 4.0, 85, (100 + 85) / 2.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Gradebook book;
+    EditColumn(book, 2, [](GradeColumn& column) { column.weight = 2; });
+    const char* cells[][7] = {{"80", "60", "90", "70", "100", "50", "0"},
+                              {"100", "90", "70", "", "", "", ""},
+                              {"85", "", "", "", "", "", ""}};
+    for (int row = 1; row <= 3; ++row) {
+      book.SetLastName(row, "S" + std::to_string(row));
+      for (int column = 1; column <= 7; ++column)
+        book.SetGrade(1, row, column, cells[row - 1][column - 1]);
+    }
+    c.setUp(book);
+    RecomputeAllFigures(book);
+    EXPECT_NEAR(book.studentAverage[1], c.row1, 1e-4);
+    EXPECT_NEAR(book.studentAverage[2], c.row2, 1e-4);
+    EXPECT_NEAR(book.classAverage[1], c.classAverage1, 1e-4);
+  }
+}
+
+TEST(TermAverageTest, DroppedGradesAreTheLowestWithTiesToTheHigherNumber) {
+  Gradebook book;
+  // Grades 1, 9, 17 (one column, three pages) and 2: 70, 60, 60, 60.
+  book.SetGrade(1, 1, 1, "70");
+  book.SetGrade(2, 1, 1, "60");
+  book.SetGrade(3, 1, 1, "60");
+  book.SetGrade(1, 1, 2, "60");
+  book.SetGrade(1, 1, 3, "I");  // grade 3 counts as 0, outside the category
+  EXPECT_TRUE(DroppedGrades(book, 1).none());
+  GradeNumberSet numbers;
+  for (int n : {1, 2, 9, 17}) numbers[n] = true;
+  book.SetCategory(4, {"", 100, 2, numbers});
+  const GradeNumberSet dropped = DroppedGrades(book, 1);
+  EXPECT_EQ(GradeNumberListText(dropped), "9,17");
+  UpdateStudentAverage(book, 1);
+  EXPECT_FLOAT_EQ(book.studentAverage[1], 65);
+  EXPECT_TRUE(HasAverage(book, 1));
+  EXPECT_FALSE(HasAverage(book, 2));
 }
 
 TEST(PercentFromPointsTest, FloorsTheExactQuotient) {

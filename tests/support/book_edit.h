@@ -66,4 +66,25 @@ inline CellTable PointsCells(const Gradebook& book) {
   return cells;
 }
 
+// Every stored field of the class as one text, to compare classes whole.
+inline std::string ClassText(const Gradebook& book) {
+  std::string text;
+  for (int row = 1; row <= kRows; ++row) {
+    text += book.LastName(row) + "|" + book.FirstName(row) + "|" + book.StudentId(row) + "|" +
+            book.Email(row) + "|" + (book.Withdrawn(row) ? "W" : "") + "|";
+    for (int page = 1; page <= kPages; ++page) {
+      for (int column = 1; column <= kColumns; ++column) {
+        text += book.Grade(page, row, column) + "/" + book.Points(page, row, column) +
+                (book.Excused(page, row, column) ? "X" : "") + ",";
+      }
+    }
+    text += "\n";
+  }
+  for (int n = 1; n <= kGradeNumbers; ++n) text += ColumnSettingsText(book.Column(n)) + "\n";
+  for (int page = 1; page <= kPages; ++page) text += std::to_string(book.PageFlag(page));
+  text += std::to_string(book.GradeDisplay()) + "\n";
+  for (int i = 1; i <= kMostCategories; ++i) text += CategoryText(book.Category(i)) + "\n";
+  return text;
+}
+
 }  // namespace mkt
