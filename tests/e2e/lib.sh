@@ -109,6 +109,12 @@ start_app() {
 # Ends the pane and its session, so start_app can run again.
 stop_app() { tmx kill-session -t "$E2E_SESSION" 2>/dev/null || true; }
 
+# start_past_title BINARY: start_app, then a key past the title box.
+start_past_title() {
+  start_app "$1"
+  wait_for "Marktally Version"; send_keys x; wait_for "File Menu-F1"
+}
+
 # A second program in the session "b" beside the one start_app started (in
 # "e2e"), in the same start folder; as_a and as_b run a helper on either.
 start_b() {
@@ -240,6 +246,32 @@ send_repeated() {
   for ((; n > 0; n--)); do keys+=("$@"); done
   [ "${#keys[@]}" = 0 ] || send_keys "${keys[@]}"
 }
+
+# attach_strace PID STRACE_OPTION...: strace attached to the running process
+# (output to /dev/null unless an -o says otherwise), returning once it holds
+# the process; its pid is E2E_TRACER. detach_strace ends it; left attached,
+# it ends with the program.
+attach_strace() {
+  local pid=$1
+  shift
+  strace -qq -o /dev/null -p "$pid" "$@" &
+  E2E_TRACER=$!
+  e2e_poll "$E2E_TIMEOUT" grep -q "^TracerPid:[[:space:]]*$E2E_TRACER\$" "/proc/$pid/status" ||
+    fail "strace did not attach"
+}
+detach_strace() {
+  kill "$E2E_TRACER" 2>/dev/null || true
+  wait "$E2E_TRACER" 2>/dev/null || true
+}
+# can_attach: strace may attach to a process of ours here (root, or no Yama
+# restriction).
+can_attach() {
+  command -v strace >/dev/null &&
+    { [ "$(id -u)" = 0 ] || [ "$(cat /proc/sys/kernel/yama/ptrace_scope 2>/dev/null || echo 0)" = 0 ]; }
+}
+
+# save_file: File menu, Save File.
+save_file() { send_keys F1; wait_for "File Menu"; send_keys Down Down Enter; }
 
 # file_action ITEM SUBJECT PERIOD CLASS: File menu item ITEM (1 Load File,
 # 3 Save As: the Downs from New File), then answer_class.
