@@ -1,6 +1,6 @@
 # Thin front for the CMake build: `make run`, `make test`, `make bench`, `make deb`.
 PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux \
-  man-db groff-base
+  strace man-db groff-base
 # The print system the print queue tests run against (skipped without it);
 # CI installs it with `make test-deps`.
 TEST_PACKAGES := cups-daemon cups-client cups-filters poppler-utils
@@ -20,11 +20,15 @@ DEB_BUILD := build-deb
 # `make install` puts the program and its manual page under $(DESTDIR)$(PREFIX).
 PREFIX ?= /usr/local
 DESTDIR ?=
+# WERROR=ON makes every compiler warning an error (`make test` and CI set it);
+# left empty, a build folder keeps what it was configured with.
+WERROR ?=
+CMAKE_WERROR = $(if $(WERROR),-DMARKTALLY_WERROR=$(WERROR))
 # `make run` starts the program here, a folder of its own for the settings and the classes.
 RUN_FOLDER ?= $(HOME)/marktally-classes
 
 .PHONY: all run test test-deps bench bench-deps fuzz fuzz-deps format-check tidy tidy-deps sizes \
-  deps build build-asan install uninstall deb deb-deps clean
+  deps configure build build-asan install uninstall deb deb-deps clean
 
 all: build
 
@@ -43,21 +47,28 @@ deps:
 	  fi; \
 	fi
 
-build: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_WERROR) >/dev/null
+
+build: configure
 	@cmake --build $(BUILD)
 
 build-asan: deps
-	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMARKTALLY_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMARKTALLY_SANITIZE=ON \
+	  $(CMAKE_WERROR) >/dev/null
 	@cmake --build $(ASAN_BUILD)
 
-run: build
+# The program alone: no test or benchmark is built before the title shows.
+run: configure
+	@cmake --build $(BUILD) --target marktally
 	@mkdir -p "$(RUN_FOLDER)"
 	@cd "$(RUN_FOLDER)" && "$(CURDIR)/$(BUILD)/marktally"
 
 test-deps:
 	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(TEST_PACKAGES)"
 
+# Warnings fail the test run's builds.
+test: WERROR = ON
 test: build build-asan
 	@cd $(BUILD) && ctest --output-on-failure -j2
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j2 -L 'unit|e2e' 
@@ -123,7 +134,7 @@ deb-deps:
 # (no error may stand). It lands here as marktally_VERSION_ARCH.deb.
 deb: deb-deps
 	@cmake -S . -B $(DEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARKTALLY_STATIC_BINARY=OFF \
-	  -DMARKTALLY_TESTS=OFF -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	  -DBUILD_TESTING=OFF -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 	@cmake --build $(DEB_BUILD)
 	@rm -f $(DEB_BUILD)/marktally_*.deb

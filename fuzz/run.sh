@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets through CMake (clang, libFuzzer, the address and
-# undefined-behaviour sanitizers, the program's own warning flags), then runs
-# each for FUZZ_SECONDS (60).
+# undefined-behaviour sanitizers, the program's own warning flags, errors with
+# WERROR=ON as CI sets it), then runs each for FUZZ_SECONDS (60).
 #   fuzz/run.sh [target ...]     targets: the fuzz/*_fuzz.cpp names without _fuzz
 # Findings land in build-fuzz/findings/<target>/; the corpus grows in
 # build-fuzz/corpus/<target>/, seeded from tests/fixtures where a seeder exists.
@@ -13,7 +13,7 @@ seconds=${FUZZ_SECONDS:-60}
 cxx=${FUZZ_CXX:-$(command -v clang++ || command -v clang++-14)}
 
 cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER="$cxx" -DMARKTALLY_FUZZ=ON >/dev/null
+  -DCMAKE_CXX_COMPILER="$cxx" -DMARKTALLY_FUZZ=ON ${WERROR:+-DMARKTALLY_WERROR="$WERROR"} >/dev/null
 cmake --build "$out" --target fuzz_targets
 
 seed_class_files() {

@@ -28,7 +28,7 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -q "./$deb" >/dev/null
 ! readelf -S "$(command -v marktally)" | grep -q '\.symtab' || fail "the installed program is not stripped"
 readelf -d "$(command -v marktally)" | grep -q 'NEEDED' || fail "the installed program is linked statically"
 MANWIDTH=80 man marktally 2>/dev/null | grep -q '^NAME' || fail "man marktally shows no manual page"
-[ -s /usr/share/doc/marktally/copyright ] || fail "no copyright file"
+grep -q '^License: Expat$' /usr/share/doc/marktally/copyright || fail "the copyright file names no MIT licence"
 
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -q marktally >/dev/null
 for path in /usr/bin/marktally /usr/share/man/man1/marktally.1.gz /usr/share/doc/marktally; do

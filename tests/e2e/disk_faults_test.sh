@@ -125,17 +125,9 @@ for when in 1 2 3 4 5 6 7; do
 done
 
 # --- On the screen -----------------------------------------------------------
-start() { start_app "$binary"; wait_for "Marktally Version"; send_keys x; wait_for "File Menu-F1"; }
-load_class() {
-  send_keys F1; wait_for "File Menu"; send_keys Down Enter
-  wait_for "Enter Subject:"; type_text "MATH"; send_keys Enter
-  wait_for "Enter Grading Period"; type_text "1"; send_keys Enter
-  wait_for "Enter Class"; type_text "ALG1"; send_keys Enter
-  wait_for "${1:-Adams}"
-}
+load_class() { file_action 1 MATH 1 ALG1; wait_for "${1:-Adams}"; }
 # From the first last name to the first grade.
 to_first_grade() { send_keys Right Right; wait_for "Test/Assignmt: Quiz"; }
-save_file() { send_keys F1; wait_for "File Menu"; send_keys Down Down Enter; }
 # A grade typed over the first grade of Adams, where the cursor is after
 # load_class: its first key asks, y and Enter answer, then the rest of the
 # grade is typed; Up brings the cursor back from Baker.
@@ -151,7 +143,7 @@ question="ALG1.ID1 not read whole, write it anew (y/n)? "
 restore
 printf '%s' "$damaged" >"$MATH/ALG1.ID1"
 before=$(side_files)
-start; load_class "student IDs not read"
+start_past_title "$binary"; load_class "student IDs not read"
 send_keys Space; wait_gone "student IDs not read"; to_first_grade
 for answer in "n Enter" Escape; do
   change_grade 4$((RANDOM % 10))
@@ -169,24 +161,17 @@ send_keys F5; wait_exit; stop_app
 
 # Every rename of the screen's Save failing in turn, the program attached to
 # just before it: the problem box, and the class the old or the new one whole.
-can_attach=yes
-[ "$(id -u)" = 0 ] || [ "$(cat /proc/sys/kernel/yama/ptrace_scope 2>/dev/null || echo 0)" = 0 ] ||
-  can_attach=no
-if [ "$can_attach" = yes ]; then
+if can_attach; then
   for when in 1 3 4 5 7; do
     restore
     rm -rf "$E2E_WORK/.marktally"
-    start; load_class; to_first_grade
+    start_past_title "$binary"; load_class; to_first_grade
     change_grade 33
-    strace -qq -o /dev/null -p "$(app_pid)" -e inject="renameat:error=EIO:when=$when" &
-    tracer=$!
-    # strace is attached once the program is stopped under it for a moment.
-    e2e_poll "$E2E_TIMEOUT" grep -q "^TracerPid:[[:space:]]*$tracer" "/proc/$(app_pid)/status" ||
-      fail "strace did not attach"
+    attach_strace "$(app_pid)" -e inject="renameat:error=EIO:when=$when"
     save_file
     wait_for "PROBLEM"
     send_keys Space; wait_gone "PROBLEM"
-    kill "$tracer"; wait "$tracer" 2>/dev/null || true
+    detach_strace
     send_keys F5; wait_for "Changes Not Saved"; send_keys n Enter; wait_exit; stop_app
     export_class
     [ "$status" = 0 ] || fail "screen, rename $when: the class does not read: $(cat "$err")"

@@ -4,18 +4,8 @@
 # a bare name); no call resolves a path through the subject folder by name.
 source "$(dirname "$0")/lib.sh"
 
-command -v strace >/dev/null || skip "no strace"
-binary=$(realpath "$1")
 trace="$E2E_TMP/trace"
-E2E_APP_ENV=()
-# strace -f runs the program; the pane still sees the program's terminal.
-# The leak checker cannot run under a tracer.
-cat >"$E2E_TMP/traced" <<SCRIPT
-#!/bin/sh
-ASAN_OPTIONS="\${ASAN_OPTIONS:-}:detect_leaks=0" exec strace -f -qq -o "$trace" -e trace=%file,%desc "$binary"
-SCRIPT
-chmod +x "$E2E_TMP/traced"
-start_app "$E2E_TMP/traced"
+start_traced "$1" "$trace" -e trace=%file,%desc
 wait_for "File Menu-F1"
 type_text "Smith"; send_keys Enter
 type_text "Bob"; send_keys Enter
@@ -26,7 +16,7 @@ send_keys Down Down Down Enter
 wait_for "Enter Subject:"; type_text "MATH"; send_keys Enter
 wait_for "Enter Grading Period (1-8):"; type_text "3"; send_keys Enter
 wait_for "Enter Class (8 chars max):"; type_text "ALG1"; send_keys Enter
-wait_for "/MATH/ALG1.GP3"
+wait_for "Saved ALG1.GP3"
 wait_gone "Saving "
 # A change, then Save.
 send_keys Up Right Right; type_text "90"; send_keys Enter

@@ -8,11 +8,15 @@
 #   wait_exit; [ "$(app_status)" = 0 ] || fail "..."
 #
 # Every wait is a poll with a time-out; nothing relies on a fixed sleep.
+# A wait ends as soon as what it waits for is there, so its deadline
+# (E2E_TIMEOUT seconds) costs nothing when all is well: it only bounds a
+# failing test, and allows for a machine loaded with other builds and tests,
+# where a save's fsync or one tmux round trip can take seconds.
 
 set -euo pipefail
 
 E2E_SESSION=e2e
-E2E_TIMEOUT=${E2E_TIMEOUT:-10}
+E2E_TIMEOUT=${E2E_TIMEOUT:-60}
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/marktally-e2e.XXXXXX")
 E2E_WORK="$E2E_TMP/work"  # the program's start folder
 E2E_SOCKET="$E2E_TMP/tmux.sock"
@@ -105,6 +109,49 @@ start_app() {
 # Ends the pane and its session, so start_app can run again.
 stop_app() { tmx kill-session -t "$E2E_SESSION" 2>/dev/null || true; }
 
+# start_past_title BINARY: start_app, then a key past the title box.
+start_past_title() {
+  start_app "$1"
+  wait_for "Marktally Version"; send_keys x; wait_for "File Menu-F1"
+}
+
+# A second program in the session "b" beside the one start_app started (in
+# "e2e"), in the same start folder; as_a and as_b run a helper on either.
+start_b() {
+  local binary
+  binary=$(realpath "$1")
+  tmx new-session -d -s b -x 80 -y 25 -c "$E2E_WORK" "${E2E_PANE_ENV[@]}" \
+    "$(printf '%q' "$binary"); echo 'b ended'; exec sleep 100000"
+}
+as_a() { E2E_SESSION=e2e "$@"; }
+as_b() { E2E_SESSION=b "$@"; }
+
+# context_switches PID: how often the process has given up the processor; the
+# same figure twice means it did not wake in between.
+context_switches() { awk '/^(non)?voluntary_ctxt_switches/ {s += $2} END {print s}' "/proc/$1/status"; }
+
+# recovery_copy_has TEXT: a recovery copy in the start folder holds "TEXT".
+recovery_copy_has() { cat "$E2E_WORK"/.marktally/recovery/*.[012] 2>/dev/null | grep -qF "\"$1\""; }
+
+# start_traced BINARY TRACE STRACE_OPTION...: start_app with the program run
+# under strace -f, its calls written to TRACE; skipped without strace. The
+# leak checker cannot run under a tracer.
+start_traced() {
+  command -v strace >/dev/null || skip "no strace"
+  local binary trace=$2
+  binary=$(realpath "$1")
+  shift 2
+  {
+    echo '#!/bin/sh'
+    echo 'ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \'
+    printf 'exec strace -f -qq -o %q' "$trace"
+    printf ' %q' "$@" "$binary"
+    echo
+  } >"$E2E_TMP/traced"
+  chmod +x "$E2E_TMP/traced"
+  start_app "$E2E_TMP/traced"
+}
+
 send_keys() { tmx send-keys -t "$E2E_SESSION" "$@"; }
 
 # Types text literally, character by character.
@@ -188,4 +235,60 @@ expect_terminal_restored() {
   modes=$(pane_format '#{alternate_on} #{cursor_flag} #{keypad_cursor_flag} #{keypad_flag}')
   [ "$modes" = "0 1 0 0" ] ||
     fail "terminal not restored (alternate_on cursor_flag keypad_cursor_flag keypad_flag: $modes)"
+}
+
+# send_repeated N KEY...: the keys N times over, in one tmux call (each call
+# is a round trip to the tmux server, slow on a loaded machine).
+send_repeated() {
+  local n=$1
+  shift
+  local keys=()
+  for ((; n > 0; n--)); do keys+=("$@"); done
+  [ "${#keys[@]}" = 0 ] || send_keys "${keys[@]}"
+}
+
+# attach_strace PID STRACE_OPTION...: strace attached to the running process
+# (output to /dev/null unless an -o says otherwise), returning once it holds
+# the process; its pid is E2E_TRACER. detach_strace ends it; left attached,
+# it ends with the program.
+attach_strace() {
+  local pid=$1
+  shift
+  strace -qq -o /dev/null -p "$pid" "$@" &
+  E2E_TRACER=$!
+  e2e_poll "$E2E_TIMEOUT" grep -q "^TracerPid:[[:space:]]*$E2E_TRACER\$" "/proc/$pid/status" ||
+    fail "strace did not attach"
+}
+detach_strace() {
+  kill "$E2E_TRACER" 2>/dev/null || true
+  wait "$E2E_TRACER" 2>/dev/null || true
+}
+# can_attach: strace may attach to a process of ours here (root, or no Yama
+# restriction).
+can_attach() {
+  command -v strace >/dev/null &&
+    { [ "$(id -u)" = 0 ] || [ "$(cat /proc/sys/kernel/yama/ptrace_scope 2>/dev/null || echo 0)" = 0 ]; }
+}
+
+# save_file: File menu, Save File.
+save_file() { send_keys F1; wait_for "File Menu"; send_keys Down Down Enter; }
+
+# file_action ITEM SUBJECT PERIOD CLASS: File menu item ITEM (1 Load File,
+# 3 Save As: the Downs from New File), then answer_class.
+file_action() {
+  send_keys F1; wait_for "File Menu"
+  send_repeated "$1" Down
+  send_keys Enter
+  shift
+  answer_class "$@"
+}
+
+# answer_class SUBJECT PERIOD CLASS: the three prompts of Load File and Save
+# As, each cleared of the answer it remembers, then answered.
+answer_class() {
+  wait_for "Enter Subject:"; send_repeated 8 BSpace
+  type_text "$1"; send_keys Enter
+  wait_for "Enter Grading Period"; send_keys BSpace; type_text "$2"; send_keys Enter
+  wait_for "Enter Class"; send_repeated 8 BSpace
+  type_text "$3"; send_keys Enter
 }

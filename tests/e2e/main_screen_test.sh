@@ -21,12 +21,11 @@ wait_for "File Menu-F1"
 # A waiting program sleeps: some half second passes without a single context
 # switch (a few tries, as the first may still see it settling into its wait).
 pid=$(app_pid)
-switches() { awk '/^(non)?voluntary_ctxt_switches/ {s += $2} END {print s}' "/proc/$pid/status"; }
 idle=no
 for _ in 1 2 3; do
-  before=$(switches)
+  before=$(context_switches "$pid")
   sleep 0.5  # a measuring window, not a wait for the screen
-  after=$(switches)
+  after=$(context_switches "$pid")
   if [ "$before" = "$after" ]; then
     idle=yes
     break

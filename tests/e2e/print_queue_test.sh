@@ -73,7 +73,9 @@ on_exit stop_cupsd
 export CUPS_SERVER="$cups/run/cups.sock" CUPS_SERVERROOT="$cups/etc" HOME="$cups/home" LC_ALL=C
 unset LPDEST PRINTER
 scheduler_up() { [ "$(lpstat -r 2>/dev/null)" = "scheduler is running" ]; }
-e2e_poll 10 scheduler_up ||
+# A scheduler that cannot run here ends at once; a slow one gets the deadline.
+up_or_ended() { scheduler_up || ! kill -0 "$cupsd_pid" 2>/dev/null; }
+e2e_poll "$E2E_TIMEOUT" up_or_ended && scheduler_up ||
   skip "cupsd cannot run here: $(cat "$cups/log/cupsd" "$cups/log/error_log" 2>/dev/null | tail -3)"
 lpadmin -p lab -E -v "capture:$cups/out/lab" -m raw 2>/dev/null
 lpadmin -p pdf -E -v "capture:$cups/out/pdf" -P "$ppd" 2>/dev/null
@@ -81,7 +83,7 @@ lpadmin -p pdf -E -v "capture:$cups/out/pdf" -P "$ppd" 2>/dev/null
 jobs_out() { [ "$(find "$cups/out" -name "$1-*" ! -name '*.part-*' | wc -l)" -ge "$2" ]; }
 # wait_job QUEUE N: until the queue's Nth job has come out; prints its file.
 wait_job() {
-  e2e_poll 20 jobs_out "$1" "$2" || fail "job $2 of $1 did not come out"
+  e2e_poll "$E2E_TIMEOUT" jobs_out "$1" "$2" || fail "job $2 of $1 did not come out"
   find "$cups/out" -name "$1-*" ! -name '*.part-*' -printf '%T@ %p\n' | sort -n | tail -1 |
     cut -d' ' -f2
 }

@@ -31,7 +31,7 @@ start() {
 cap() { tmx capture-pane -p -t k -S 0 -E 24; }
 has() { cap | grep -qF -- "$1"; }
 poll() {
-  local deadline=$((SECONDS + 10))
+  local deadline=$((SECONDS + E2E_TIMEOUT))
   until "$@"; do
     [ "$SECONDS" -lt "$deadline" ] || fail "timed out: $*"
     sleep "$POLL"

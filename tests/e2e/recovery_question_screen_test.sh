@@ -4,13 +4,12 @@
 # on row 10), and after the answer the main screen is drawn as at any start.
 source "$(dirname "$0")/lib.sh"
 
-copy_has() { cat "$E2E_WORK"/.marktally/recovery/*.[012] 2>/dev/null | grep -qF "\"$1\""; }
 blank() { [ -z "$(row "$1" | tr -d ' ')" ]; }
 
 start_app "$1"
 wait_for "File Menu-F1"
 type_text "Smith"; send_keys Enter
-e2e_poll "$E2E_TIMEOUT" copy_has "Smith" || fail "the name never reached the copy"
+e2e_poll "$E2E_TIMEOUT" recovery_copy_has "Smith" || fail "the name never reached the copy"
 kill -KILL "$(app_pid)"
 wait_exit
 stop_app

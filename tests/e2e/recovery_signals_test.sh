@@ -2,10 +2,9 @@
 # Unsaved work, then the program ended from outside: the window closed
 # (SIGHUP), SIGTERM, SIGINT. The next start asks to recover the class, and Yes
 # brings it back, still unsaved. After Save, after "don't save" at Quit and
-# after a session that changed nothing, no copy is left.
+# after a run that changed nothing, no copy is left.
 source "$(dirname "$0")/lib.sh"
 
-copy_has() { cat "$E2E_WORK"/.marktally/recovery/*.[012] 2>/dev/null | grep -qF "\"$1\""; }
 copies() { ls -A "$E2E_WORK/.marktally/recovery" 2>/dev/null | grep -v '\.prev$' || true; }
 
 # A saved class with unsaved changes: Smith saved as MATH/ALG1.GP1, then a grade.
@@ -26,7 +25,7 @@ for round in "window 61" "TERM 82" "INT 93"; do
   send_keys Up $rights; type_text "$grade"; send_keys Enter
   rights="$rights Right"
   # Entered, not still in the editor: the program has waited since.
-  e2e_poll "$E2E_TIMEOUT" copy_has "$grade" || fail "grade $grade never reached the copy"
+  e2e_poll "$E2E_TIMEOUT" recovery_copy_has "$grade" || fail "grade $grade never reached the copy"
   case $how in
     window) stop_app ;;  # the pane's terminal goes: SIGHUP
     *)
@@ -57,7 +56,7 @@ wait_exit
 [ -z "$(copies)" ] || fail "a copy is left after don't save: $(copies)"
 stop_app
 
-# A session that changes nothing leaves no copy and asks nothing.
+# A run that changes nothing leaves no copy and asks nothing.
 start_app "$1"
 wait_for "Marktally"
 send_keys Space
@@ -65,4 +64,4 @@ wait_for "File Menu-F1"
 e2e_screen_lacks "Recover" || fail "a question without a copy"
 send_keys Down Right Left F5
 wait_exit
-[ -z "$(copies)" ] || fail "a copy is left after an unchanged session: $(copies)"
+[ -z "$(copies)" ] || fail "a copy is left after an unchanged run: $(copies)"

@@ -3,8 +3,9 @@
 # same screen, and the program is still waiting for its key.
 source "$(dirname "$0")/lib.sh"
 
+# The bottom row is drawn last: with it the screen is whole.
 start_app "$1"
-wait_for "File Menu-F1"
+wait_for "File: <new file>"
 before=$(screen)
 
 tmx resize-window -t "$E2E_SESSION" -x 60 -y 20
@@ -12,7 +13,7 @@ wait_for "needs a terminal of 80 x 25"
 wait_gone "File Menu-F1"
 
 tmx resize-window -t "$E2E_SESSION" -x 80 -y 25
-wait_for "File Menu-F1"
+wait_for "File: <new file>"
 [ "$(screen)" = "$before" ] || fail "the screen after the resize differs from before"
 
 send_keys F5

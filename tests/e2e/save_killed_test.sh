@@ -7,20 +7,11 @@ source "$(dirname "$0")/lib.sh"
 KILLS=${KILLS:-24}
 MATH="$E2E_WORK/MATH"
 
-load_class() {
-  send_keys F1; wait_for "File Menu"; send_keys Down Enter
-  wait_for "Enter Subject:"; type_text "MATH"; send_keys Enter
-  wait_for "Enter Grading Period"; type_text "1"; send_keys Enter
-  wait_for "Enter Class"; type_text "ALG1"; send_keys Enter
-  wait_for "Smith"
-}
-# Starts the program and passes the title box with a key.
-start() { start_app "$1"; wait_for "Marktally Version"; send_keys x; wait_for "File Menu-F1"; }
-save_file() { send_keys F1; wait_for "File Menu"; send_keys Down Down Enter; }
+load_class() { file_action 1 MATH 1 ALG1; wait_for "Smith"; }
 four_files() { cat "$MATH/ALG1.GP1" "$MATH/ALG1.CF1" "$MATH/ALG1.BK1" "$MATH/ALG1.CB1" | md5sum; }
 
 # The class saved twice, so all four files exist: the state before each save.
-start "$1"
+start_past_title "$1"
 type_text "Smith"; send_keys Enter
 send_keys F1; wait_for "File Menu"; send_keys Up Enter
 wait_for "Enter Subject:"; type_text "MATH"; send_keys Enter
@@ -33,7 +24,7 @@ mkdir "$E2E_TMP/before"; cp "$MATH"/ALG1.* "$E2E_TMP/before/"
 before=$(four_files)
 
 # One whole save of the change, for the state after it.
-start "$1"; load_class
+start_past_title "$1"; load_class
 send_keys Down; type_text "Adams"; send_keys Enter; wait_for "Adams"
 save_file; wait_gone "Saving "
 send_keys F5; wait_exit; stop_app
@@ -43,7 +34,7 @@ after=$(four_files)
 saw_before=0 saw_after=0 journals=0
 for i in $(seq "$KILLS"); do
   rm -f "$MATH"/ALG1.* "$MATH"/.mkt+ALG1.* "$MATH"/.mkt+save+*; cp "$E2E_TMP"/before/ALG1.* "$MATH/"
-  start "$1"; load_class
+  start_past_title "$1"; load_class
   send_keys Down; type_text "Adams"; send_keys Enter; wait_for "Adams"
   pid=$(app_pid)
   save_file
@@ -55,7 +46,7 @@ for i in $(seq "$KILLS"); do
   # The unsaved Adams is in a recovery copy; this test is about the class files.
   rm -rf "$E2E_WORK/.marktally"
 
-  start "$1"; load_class
+  start_past_title "$1"; load_class
   now=$(four_files)
   if [ "$now" = "$before" ]; then
     saw_before=$((saw_before + 1))

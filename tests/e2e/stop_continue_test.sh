@@ -16,9 +16,9 @@ wait_for "Marktally Version 1.3"
 send_keys x
 wait_for "File Menu-F1"
 type_text "Smith"; send_keys Enter
-wait_for " 1  Smith"
-# The whole screen, its bottom row's right half included, before it is kept.
-wait_for "Test/Assignmt:"
+# The status line of the field Enter goes to: the screen is the whole
+# answer to the keys.
+wait_for " 1  Smith"; wait_for "Test/Assignmt: <None>"
 before=$(screen)
 
 kill -TSTP "$(app_pid)"

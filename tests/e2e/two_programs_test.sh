@@ -4,32 +4,7 @@
 # the class is free again and loads whole.
 source "$(dirname "$0")/lib.sh"
 
-# Program A in the session "e2e", program B in "b"; the helpers of lib.sh
-# work on whichever E2E_SESSION names.
-as_a() { E2E_SESSION=e2e "$@"; }
-as_b() { E2E_SESSION=b "$@"; }
-
-start_b() {
-  local binary
-  binary=$(realpath "$1")
-  tmx new-session -d -s b -x 80 -y 25 -c "$E2E_WORK" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 \
-    -e ASAN_OPTIONS="log_path=$E2E_SANITIZER_LOG:detect_leaks=1" \
-    -e UBSAN_OPTIONS="log_path=$E2E_SANITIZER_LOG:print_stacktrace=1" \
-    "$(printf '%q' "$binary"); echo 'b ended'; exec sleep 100000"
-}
-
-# File menu item N (2 Load File, 4 Save As) and the three class prompts.
-file_action() {
-  local downs=$1 subject=$2 period=$3 class=$4
-  send_keys F1; wait_for "File Menu"
-  for _ in $(seq "$downs"); do send_keys Down; done
-  send_keys Enter
-  wait_for "Enter Subject:"; for _ in $(seq 8); do send_keys BSpace; done
-  type_text "$subject"; send_keys Enter
-  wait_for "Enter Grading Period"; send_keys BSpace; type_text "$period"; send_keys Enter
-  wait_for "Enter Class"; for _ in $(seq 8); do send_keys BSpace; done
-  type_text "$class"; send_keys Enter
-}
+# Program A in the session "e2e", program B in "b" (start_b, as_a and as_b).
 
 start_app "$1"
 as_a wait_for "File Menu-F1"
@@ -76,11 +51,7 @@ as_a wait_exit
 as_b send_keys F1; as_b wait_for "File Menu"; as_b send_keys Down Enter
 as_b wait_for "Changes Not Saved, Save (y/n)?"
 as_b type_text "n"; as_b send_keys Enter
-as_b wait_for "Enter Subject:"; for _ in $(seq 8); do as_b send_keys BSpace; done
-as_b type_text "MATH"; as_b send_keys Enter
-as_b wait_for "Enter Grading Period"; as_b send_keys BSpace; as_b type_text "1"; as_b send_keys Enter
-as_b wait_for "Enter Class"; for _ in $(seq 8); do as_b send_keys BSpace; done
-as_b type_text "ALG1"; as_b send_keys Enter
+as_b answer_class MATH 1 ALG1
 as_b wait_for "Adams"
 as_b wait_for "Smith"
 as_b e2e_screen_lacks "Jones" || as_b fail "B's unsaved class is still shown"

@@ -1,11 +1,14 @@
 #include "fileaccess/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "fileaccess/folder.h"
 #include "fileaccess/plain_path.h"
@@ -23,6 +26,29 @@ using testing::WriteBytes;
 bool RunningAsRoot() {
   return ::geteuid() == 0;
 }
+
+// The folder mounted read-only over itself, for as long as the object lives:
+// a folder even root cannot write into, where permissions do not bind it.
+class ReadOnlyMount {
+ public:
+  explicit ReadOnlyMount(const std::string& folder) : folder_(folder) {
+    mounted_ = ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    readOnly_ = mounted_ && ::mount(nullptr, folder.c_str(), nullptr,
+                                    MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+  }
+  ~ReadOnlyMount() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  ReadOnlyMount(const ReadOnlyMount&) = delete;
+  ReadOnlyMount& operator=(const ReadOnlyMount&) = delete;
+
+  bool ReadOnly() const { return readOnly_; }
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+  bool readOnly_ = false;
+};
 
 TEST(FileCodes, ErrnoMapsToTheProgramsCodes) {
   TempFolder folder;
@@ -127,11 +153,15 @@ TEST(Files, FailedAtomicWriteLeavesTheOldFileAndNoTemporaryFile) {
 
 TEST(Files, AtomicWriteIntoAReadOnlyFolderFails) {
   TempFolder folder;
-  if (RunningAsRoot()) GTEST_SKIP() << "permissions do not bind root";
   const std::string path = folder / "MATH.GP1";
   WriteBytes(path, "old");
   std::filesystem::permissions(
       folder.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  std::optional<ReadOnlyMount> mount;
+  if (RunningAsRoot()) {
+    mount.emplace(folder.Path());
+    if (!mount->ReadOnly()) GTEST_SKIP() << "root, and the folder cannot be mounted read-only";
+  }
   EXPECT_EQ(WriteFileAtomically(path, "new"), 70);
   EXPECT_EQ(ReadBytes(path), "old");
   std::vector<std::string> names;

@@ -31,11 +31,8 @@ TEST(GradebookTest, EveryChangeToTheClassMovesTheRevisionAndNothingElseDoes) {
     std::function<void(Gradebook&)> change;
     int row;  // the row whose revision moves; 0: the settings'
   };
-  GradeColumn quiz;
-  quiz.weight = 2;
-  quiz.description = "Quiz";
-  quiz.scoreType = kPointsCorrect;
-  quiz.pointsPossible = "50";
+  const GradeColumn quiz{
+      .weight = 2, .description = "Quiz", .scoreType = kPointsCorrect, .pointsPossible = "50"};
   const Case changes[] = {
       {"last name", [](Gradebook& b) { b.SetLastName(3, "Clark"); }, 3},
       {"first name", [](Gradebook& b) { b.SetFirstName(2, "Ann"); }, 2},
