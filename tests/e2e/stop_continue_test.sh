@@ -17,6 +17,7 @@ send_keys x
 wait_for "File Menu-F1"
 type_text "Smith"; send_keys Enter
 wait_for " 1  Smith"
+wait_for "Test/Assignmt"  # the Enter taken too: the cursor is on the first name
 before=$(screen)
 
 kill -TSTP "$(app_pid)"
