@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "codepage/letters.h"
 #include "fileaccess/files.h"
 #include "storage/class_format.h"
 #include "storage/save_journal.h"
