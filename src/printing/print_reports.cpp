@@ -53,6 +53,8 @@ class PlainTextForDriver {
   PlainTextForDriver(const PlainTextForDriver&) = delete;
   PlainTextForDriver& operator=(const PlainTextForDriver&) = delete;
   bool Active() const { return active_; }
+  // The settings the report is made with while the object lives.
+  const Settings& InUse() const { return settings_; }
 
  private:
   Settings& settings_;
@@ -98,9 +100,8 @@ void Fail(const OpenClass& openClass, Console& console, PrinterDevice& device, i
 
 // The last step of a report: the device has taken everything. The print
 // queue and a report file say where the report went.
-bool Finish(const OpenClass& openClass, ScreenContext& screen, const Settings& settings,
-            PrinterDevice& device, const DeviceErrorHandler& onDeviceError,
-            const PlainTextForDriver& plain) {
+bool Finish(const OpenClass& openClass, ScreenContext& screen, PrinterDevice& device,
+            const DeviceErrorHandler& onDeviceError, const PlainTextForDriver& plain) {
   if (const int code = device.Close(); code != 0) {
     Fail(openClass, screen.console, device, code, onDeviceError);
     return false;
@@ -112,7 +113,7 @@ bool Finish(const OpenClass& openClass, ScreenContext& screen, const Settings& s
   }
   if (device.Kind() == kPortPrintQueue || device.Kind() == kPortNewFile) {
     ShowStatus(screen.console, SentStatusText(device.Kind(), device.Destination(),
-                                              device.QueueState(), !settings.plainText));
+                                              device.QueueState(), !plain.InUse().plainText));
   }
   return false;
 }
@@ -135,7 +136,7 @@ bool PrintClassList(const OpenClass& openClass, ScreenContext& screen, Settings&
     return false;
   }
   ShowFileStatus(console, openClass.currentFileName);
-  return Finish(openClass, screen, settings, device, onDeviceError, plain);
+  return Finish(openClass, screen, device, onDeviceError, plain);
 }
 
 bool PrintGrades(const OpenClass& openClass, ScreenContext& screen, Settings& settings,
@@ -167,7 +168,7 @@ bool PrintGrades(const OpenClass& openClass, ScreenContext& screen, Settings& se
     Fail(openClass, console, device, code, onDeviceError);
     return false;
   }
-  return Finish(openClass, screen, settings, device, onDeviceError, plain);
+  return Finish(openClass, screen, device, onDeviceError, plain);
 }
 
 }  // namespace mkt
