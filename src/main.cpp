@@ -16,7 +16,6 @@
 #include "fileaccess/files.h"
 #include "fileaccess/folder.h"
 #include "fileaccess/named_file.h"
-#include "fileaccess/stream_output.h"
 #include "storage/class_format.h"
 #include "terminal/terminal_console.h"
 
