@@ -3,10 +3,12 @@
 readability-function-size on the compile database, and folders.
 
     tools/sizes.py [-p build] [--lines 60] [--parameters 5] [--allowed 3] [--files 16]
+                   [--file-lines 450]
 
 Lists every function with more than --parameters parameters, every one longer
 than --lines lines (the body, blank lines and comments included) and every
-folder of src/ with more than --files files, and fails when more than
+folder of src/ with more than --files files and every file of src/ longer than
+--file-lines lines, and fails when more than
 --allowed functions take too many parameters or anything else is over.
 """
 
@@ -58,6 +60,7 @@ def main():
     parser.add_argument("--allowed", type=int, default=3,
                         help="functions that may take more than --parameters")
     parser.add_argument("--files", type=int, default=16, help="files a folder of src/ may hold")
+    parser.add_argument("--file-lines", type=int, default=450, help="lines a file of src/ may hold")
     parser.add_argument("--clang-tidy", default="clang-tidy")
     args = parser.parse_args()
 
@@ -90,7 +93,18 @@ def main():
     print(f"Folders of src/ over {args.files} files: {len(full)} (none)")
     for name in full:
         print(f"  src/{name}/: {folders[name]}")
-    return 0 if len(wide) <= args.allowed and not long and not full else 1
+    tall = []
+    for folder, _, names in sorted(os.walk(src)):
+        for name in sorted(names):
+            path = os.path.join(folder, name)
+            with open(path, encoding="utf-8", errors="replace") as f:
+                count = sum(1 for _ in f)
+            if count > args.file_lines:
+                tall.append((os.path.relpath(path, ROOT), count))
+    print(f"Files of src/ over {args.file_lines} lines: {len(tall)} (none)")
+    for path, count in tall:
+        print(f"  {path}: {count}")
+    return 0 if len(wide) <= args.allowed and not long and not full and not tall else 1
 
 
 if __name__ == "__main__":
