@@ -9,7 +9,7 @@ wait_for "File Menu-F1"
 # Tab ends the last name; in the first name the accented letter is taken and
 # the arrow, which is no letter, is not.
 type_text "$(printf 'A%.0s' $(seq 60))"; send_keys C-a C-b Tab; type_text "é→"; send_keys Enter
-wait_for "AAAAAAAAAAAAAAA"
+wait_for "AAAAAAAAAAAAAAAé"
 [ "$(row 5 | cut -c5-19)" = "AAAAAAAAAAAAAAA" ] || fail "the last name is not cut to 15 characters"
 [ "$(row 5 | cut -c20-)" = "é" ] || fail "the first name is not just é"
 
