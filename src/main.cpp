@@ -42,6 +42,7 @@ constexpr char kHelp[] =
     "                     write the class's grades as CSV (UTF-8) to standard\n"
     "                     output, or to FILE with -o FILE; --for moodle or\n"
     "                     --for canvas in that platform's import layout\n"
+    "                     (numbers only: a letter as its percentage, \"I\" as 0)\n"
     "  --import-roster FILE SUBJECT PERIOD CLASS\n"
     "                     make a new class from a CSV file of names\n"
     "                     (Last name, First name, or Name as \"Last, First\";\n"
@@ -49,7 +50,9 @@ constexpr char kHelp[] =
     "  --import-grades FILE SUBJECT PERIOD CLASS\n"
     "                     show what a CSV file of grades would change in the\n"
     "                     class; --apply writes it; --column g9=\"Quiz 3\"\n"
-    "                     puts the file's column \"Quiz 3\" in grade 9\n"
+    "                     puts the file's column \"Quiz 3\" in grade 9; \"-\" is\n"
+    "                     no grade, EX excuses; a value that does not fit is\n"
+    "                     skipped, the rest goes in, and the exit status is 1\n"
     "  --help             show this help and end\n"
     "  --version          show the version and end\n"
     "\n"
@@ -272,7 +275,8 @@ int ImportGrades(const std::vector<std::string>& args) {
                     : "nothing written: --apply writes it\n";
   }
   if (int code = Show(report); code != 0) return code;
-  if (imported) return 0;
+  // Values skipped are grades the class did not get, though the rest went in.
+  if (imported) return result.skipped > 0 ? kFailed : 0;
   for (const std::string& problem : result.problems) {
     std::fprintf(stderr, "marktally: %s\n", mkt::VisibleText(problem).c_str());
   }

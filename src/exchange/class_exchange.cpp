@@ -138,11 +138,8 @@ bool ExportClassCsv(const std::string& startFolder, const ClassChoice& choice, C
   if (!ReadExistingClass(startFolder, choice, lock, {*book, device, problem, warnings})) {
     return false;
   }
-  if (layout != CsvLayout::kGeneric && !AnyStudentIds(*book)) {
-    warnings.push_back(choice.className + " has no student IDs: the students go by name only");
-  }
   if (layout != CsvLayout::kGeneric) {
-    for (const std::string& note : PlatformExportNotes(*book)) {
+    for (const std::string& note : PlatformExportNotes(*book, layout)) {
       warnings.push_back(choice.className + ": " + note);
     }
   }

@@ -31,8 +31,9 @@ std::string ClassChoiceProblem(const ClassChoice& choice);
 bool ExportClassCsv(const std::string& startFolder, const ClassChoice& choice, std::string& csv,
                     std::string& problem);
 // The same in a layout; warnings gets what the teacher should know though the
-// export is made (a platform's layout for a class without IDs, a student ID
-// file that cannot be read).
+// export is made (in a platform's layout, the students left out or that the
+// platform cannot match and what went out as numbers; a student ID file that
+// cannot be read).
 bool ExportClassCsv(const std::string& startFolder, const ClassChoice& choice, CsvLayout layout,
                     std::string& csv, std::string& problem, std::vector<std::string>& warnings);
 
@@ -52,9 +53,9 @@ bool ImportRosterCsv(const std::string& startFolder, const ClassChoice& choice,
 
 // Grades from a CSV file into an existing class (exchange/grade_import.h).
 // Without apply nothing is written; with it the class is written as Save
-// writes it, unless the file has a value that does not fit or a running
-// program holds the class. False, with the reasons in problems, when the
-// import is refused.
+// writes it, unless a running program holds the class; values that do not
+// fit are skipped (result.skipped) and the others written. False, with the
+// reasons in problems, when the import is refused.
 bool ImportGradesCsv(const std::string& startFolder, const ClassChoice& choice,
                      const GradeImportRequest& request, bool apply, GradeImportResult& result);
 

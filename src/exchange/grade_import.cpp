@@ -41,6 +41,22 @@ std::string WithoutBracket(const std::string& heading) {
   return open == std::string::npos ? text : Trimmed(text.substr(0, open));
 }
 
+// The brackets a Moodle grade export puts after a grade item's name, one for
+// each way the item is shown.
+constexpr std::string_view kMoodleDisplayTypes[] = {"(Real)", "(Percentage)", "(Letter)"};
+
+// The grade item's name in a Moodle grade export's heading, which puts the
+// item's type before it ("Quiz: Quiz 1 (Real)" is "Quiz 1"); any other
+// heading without its bracket.
+std::string ItemName(const std::string& heading) {
+  const std::string text = Trimmed(heading);
+  const std::string bare = WithoutBracket(text);
+  bool moodle = false;
+  for (std::string_view type : kMoodleDisplayTypes) moodle = moodle || text.ends_with(type);
+  const std::size_t colon = bare.find(": ");
+  return moodle && colon != std::string::npos ? Trimmed(bare.substr(colon + 2)) : bare;
+}
+
 // A number as a cell holds it: optional "-", digits, a point and digits,
 // trailing zeros of the fraction dropped ("85.00" is 85); "," taken as the
 // point; "I" (either case) stays "I". Nothing for any other text.
@@ -69,19 +85,32 @@ std::optional<std::string> NumberText(std::string text) {
   return text;
 }
 
-// The cell text a value takes in a column of the score type, or nothing when
-// it does not fit.
-std::optional<std::string> CellText(const std::string& value, int scoreType) {
-  if (scoreType == kLetterGrade) {
-    if (value == "I" || value == "i") return std::string("I");
-    for (const LetterGrade& grade : kLetterGrades) {
-      if (value.size() == 1 && UpperAscii(value[0]) == grade.letter[0]) {
-        return std::string(grade.stored);
-      }
+// The cell text of a value in a letter column: a letter, "I", or a number
+// that is a letter's percentage (as the platforms' layouts send letters out)
+// or 0 (as they send "I").
+std::optional<std::string> LetterCellText(const std::string& value) {
+  if (value == "I" || value == "i") return std::string(kIncomplete);
+  const std::optional<std::string> number = NumberText(value);
+  if (number == "0") return std::string(kIncomplete);
+  for (const LetterGrade& grade : kLetterGrades) {
+    if ((value.size() == 1 && UpperAscii(value[0]) == grade.letter[0]) || number == grade.stored) {
+      return std::string(grade.stored);
     }
-    return std::nullopt;
   }
-  std::optional<std::string> number = NumberText(value);
+  return std::nullopt;
+}
+
+// The cell text a value takes in a column of the score type, or nothing when
+// it does not fit. A percentage as the platforms show it ("85.00 %") is its
+// number, in any column but a points column.
+std::optional<std::string> CellText(const std::string& value, int scoreType) {
+  std::string text = value;
+  if (!text.empty() && text.back() == '%') {
+    if (scoreType == kPointsCorrect) return std::nullopt;
+    text = Trimmed(text.substr(0, text.size() - 1));
+  }
+  if (scoreType == kLetterGrade) return LetterCellText(text);
+  std::optional<std::string> number = NumberText(text);
   if (!number || number->size() > static_cast<std::size_t>(kGradeLength)) return std::nullopt;
   return number;
 }
@@ -109,7 +138,7 @@ std::string Cp437FromUtf8Lossy(const std::string& utf8) {
 // A heading in code page 437 for a description: what the code page cannot
 // hold becomes "?", at most 20 characters.
 std::string DescriptionFrom(const std::string& heading) {
-  std::string text = Cp437FromUtf8Lossy(WithoutBracket(heading));
+  std::string text = Cp437FromUtf8Lossy(ItemName(heading));
   if (text.size() > static_cast<std::size_t>(kDescriptionLength)) text.resize(kDescriptionLength);
   return Trimmed(text);
 }
@@ -160,6 +189,18 @@ class Importer {
                              std::to_string(result_.overwritten) + " overwriting), " +
                              std::to_string(found) + " of " + std::to_string(students) +
                              " students matched");
+    if (result_.noGrade > 0) {
+      result_.report.push_back(
+          std::to_string(result_.noGrade) +
+          " cells with no grade in the file (\"-\" or empty): left as they are");
+    }
+    if (result_.skipped > 0) {
+      const std::string values = std::to_string(result_.skipped) +
+                                 (result_.skipped == 1 ? " value" : " values") + " skipped";
+      result_.report.push_back(values + ": they do not fit their columns");
+      result_.warnings.push_back(request_.csvName + ": " + values +
+                                 " (named in the report): they do not fit their columns");
+    }
   }
 
  private:
@@ -188,12 +229,18 @@ class Importer {
     const std::string key = FoldedKey(Trimmed(heading));
     if (key.empty()) return 0;
     for (const auto& [number, given] : request_.columns) {
-      if (FoldedKey(given) == key) return number;
+      if (FoldedKey(given) == key || FoldedKey(given) == FoldedKey(ItemName(heading)))
+        return number;
     }
     const std::string bare = FoldedKey(WithoutBracket(heading));
     for (int n = 1; n <= kGradeNumbers; ++n) {
       const std::string name = FoldedKey(GradeName(book_, n));
       if (key == name || key == FoldedKey(GradeHeading(book_, n)) || bare == name) return n;
+    }
+    // Last, so that a description holding ": " still matches itself whole.
+    const std::string item = FoldedKey(ItemName(heading));
+    for (int n = 1; n <= kGradeNumbers; ++n) {
+      if (item == FoldedKey(GradeName(book_, n))) return n;
     }
     return 0;
   }
@@ -290,16 +337,22 @@ class Importer {
   void TakeGrades(const CsvRow& row, int student) {
     for (const auto& [index, n] : matched_) {
       const std::string value = Field(row, index);
-      if (value.empty()) continue;
+      // A platform's export writes "-" where the student has no grade yet.
+      if (value.empty() || value == "-") {
+        ++result_.noGrade;
+        continue;
+      }
       const GradeColumn& column = book_.Column(n);
       // "EX", as this program's own export writes an excused grade, excuses the cell.
       const bool excuse = UpperAscii(value) == "EX";
       const std::optional<std::string> cell =
           excuse ? std::optional<std::string>("") : CellText(value, column.scoreType);
       if (!cell) {
-        Problem("line " + std::to_string(row.line) + ", column " + Quoted(headings_[n]) + ": " +
-                Quoted(value) + " does not fit g" + std::to_string(n) + " (" +
-                ScoreTypeName(column.scoreType) + ")");
+        ++result_.skipped;
+        result_.report.push_back("line " + std::to_string(row.line) + ", column " +
+                                 Quoted(headings_[n]) + ": " + Quoted(value) + " does not fit g" +
+                                 std::to_string(n) + " (" + ScoreTypeName(column.scoreType) +
+                                 "): skipped");
         continue;
       }
       const std::string before = ExportedGrade(book_, student, n);
@@ -333,7 +386,7 @@ class Importer {
       GradeColumn column = book_.Column(n);
       // A heading of the column's own number ("g9") is no description.
       if (column.description.empty() &&
-          FoldedKey(WithoutBracket(heading)) != FoldedKey(GradeName(book_, n))) {
+          FoldedKey(ItemName(heading)) != FoldedKey(GradeName(book_, n))) {
         column.description = DescriptionFrom(heading);
         book_.SetColumn(n, column);
       }

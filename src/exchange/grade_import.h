@@ -27,15 +27,18 @@ struct GradeImportResult {
   std::vector<std::string> warnings;  // what was guessed about the file
   int grades = 0;                     // cells that change
   int overwritten = 0;                // of those, cells that held a grade
+  int noGrade = 0;                    // cells the file leaves without a grade ("-" or empty)
+  int skipped = 0;                    // values that do not fit their column, left out
   bool leftForNextLoad = false;       // a save failed part-way: the next load finishes it
 };
 
 // Puts the file's grades into book (a grade column without a description
 // takes the heading of the file's column, at most 20 characters) and says what
-// changed. A value that does not fit its column (a number over 4 characters, a
-// letter in a percentage column, a number in a letter column) is a problem;
-// book must then not be written. Students and columns the file has and the
-// class has not are only reported.
+// changed. "-" and the empty text are no grade: the cell stays as it is. A
+// value that does not fit its column (a number over 4 characters, a letter in
+// a percentage column, a number in a letter column other than a letter's
+// percentage) is named in the report and skipped; the others still go in.
+// Students and columns the file has and the class has not are only reported.
 GradeImportResult ImportGrades(Gradebook& book, const GradeImportRequest& request);
 
 // "g9" into 9; 0 for anything else.

@@ -5,8 +5,8 @@
 #include "codepage/cp437.h"
 #include "exchange/csv.h"
 #include "model/grade_computation.h"
+#include "model/letter_grades.h"
 #include "model/score_types.h"
-#include "storage/student_ids.h"
 
 namespace mkt {
 namespace {
@@ -44,11 +44,78 @@ std::string StudentColumnName(const Gradebook& book, int row) {
 constexpr char kExcusedText[] = "EX";
 
 // What a learning platform takes as the most a grade can be: the points
-// possible, 100 for a percentage, nothing for a letter.
+// possible, 100 for a percentage (a letter goes out as one).
 std::string MostPoints(const GradeColumn& column) {
   if (column.scoreType == kPointsCorrect) return Trimmed(column.pointsPossible);
-  if (column.scoreType == kPercentageCorrect) return "100";
-  return "";
+  return "100";
+}
+
+// The cell as the teacher typed it: the points in a points column (a grade
+// typed before the column took points has only its percentage), the cell
+// otherwise.
+const std::string& TypedCell(const Gradebook& book, int row, int gradeNumber) {
+  const std::string& points = PointsCell(book, row, gradeNumber);
+  const bool inPoints = book.Column(gradeNumber).scoreType == kPointsCorrect && !points.empty();
+  return inPoints ? points : Cell(book, row, gradeNumber);
+}
+
+// A cell as a platform's import takes it, numbers only: the points typed in
+// a points column, the stored percentage of a letter, "I" as 0 (as the
+// averages count it); an excused cell is no grade to one platform and "EX"
+// to the other.
+std::string PlatformGrade(const Gradebook& book, int row, int gradeNumber, CsvLayout layout) {
+  if (book.Excused(PageOf(gradeNumber), row, ColumnOf(gradeNumber))) {
+    return layout == CsvLayout::kCanvas ? kExcusedText : "";
+  }
+  const std::string& grade = TypedCell(book, row, gradeNumber);
+  return grade == kIncomplete ? "0" : Cp437ToUtf8(grade);
+}
+
+// A student's row goes out in every layout but a platform's, which leaves a
+// withdrawn student out.
+bool Exported(const Gradebook& book, int row, bool platform) {
+  return book.RowInUse(row) && !(platform && book.Withdrawn(row));
+}
+
+// The cells a platform's layout sends out as other text than they hold.
+struct PlatformChanges {
+  int letters = 0;      // as their percentages
+  int incompletes = 0;  // as 0
+};
+
+PlatformChanges ChangesOf(const Gradebook& book) {
+  PlatformChanges changes;
+  for (int row = 1; row <= kRows; ++row) {
+    if (!Exported(book, row, true)) continue;
+    for (int n = 1; n <= kGradeNumbers; ++n) {
+      if (book.Excused(PageOf(n), row, ColumnOf(n))) continue;
+      const std::string& cell = TypedCell(book, row, n);
+      if (cell == kIncomplete) {
+        ++changes.incompletes;
+      } else if (!cell.empty() && book.Column(n).scoreType == kLetterGrade) {
+        ++changes.letters;
+      }
+    }
+  }
+  return changes;
+}
+
+std::string PlatformName(CsvLayout layout) {
+  return layout == CsvLayout::kCanvas ? "Canvas" : "Moodle";
+}
+
+// "A 95, B 85, C 75, D 65, F 55", from the letter scale.
+std::string LetterScaleText() {
+  std::string text;
+  for (auto grade = kLetterGrades.rbegin(); grade != kLetterGrades.rend(); ++grade) {
+    text +=
+        (text.empty() ? "" : ", ") + std::string(grade->letter) + " " + std::string(grade->stored);
+  }
+  return text;
+}
+
+std::string Students(int count) {
+  return std::to_string(count) + (count == 1 ? " student has" : " students have");
 }
 
 }  // namespace
@@ -122,7 +189,7 @@ std::string GradesCsv(const Gradebook& book, CsvLayout layout) {
 
   const bool generic = layout == CsvLayout::kGeneric;
   for (int row = 1; row <= kRows; ++row) {
-    if (!book.RowInUse(row) || (!generic && book.Withdrawn(row))) continue;
+    if (!Exported(book, row, !generic)) continue;
     if (generic) {
       const std::string average =
           book.Withdrawn(row) ? "W"
@@ -135,26 +202,49 @@ std::string GradesCsv(const Gradebook& book, CsvLayout layout) {
       fields = {StudentColumnName(book, row), "", book.StudentId(row), "", ""};
     }
     for (int n : numbers) {
-      std::string grade = ExportedGrade(book, row, n, generic);
-      // A platform takes an excused grade as none given.
-      if (!generic && grade == kExcusedText) grade.clear();
-      fields.push_back(grade);
+      fields.push_back(generic ? ExportedGrade(book, row, n) : PlatformGrade(book, row, n, layout));
     }
     csv += CsvRecord(fields);
   }
   return csv;
 }
 
-std::vector<std::string> PlatformExportNotes(const Gradebook& book) {
+std::vector<std::string> PlatformExportNotes(const Gradebook& book, CsvLayout layout) {
   std::vector<std::string> notes;
-  const bool anyIds = AnyStudentIds(book);
+  std::vector<std::string> unmatched;
   for (int row = 1; row <= kRows; ++row) {
     if (!book.RowInUse(row)) continue;
     if (book.Withdrawn(row)) {
       notes.push_back(FullName(book, row) + " is withdrawn: left out");
-    } else if (anyIds && book.StudentId(row).empty()) {
-      notes.push_back(FullName(book, row) + " has no student ID");
+    } else if (book.StudentId(row).empty() &&
+               (layout == CsvLayout::kCanvas || book.Email(row).empty())) {
+      unmatched.push_back(FullName(book, row));
     }
+  }
+  const PlatformChanges changes = ChangesOf(book);
+  std::string changed;
+  if (changes.letters > 0) {
+    changed = std::to_string(changes.letters) +
+              (changes.letters == 1 ? " letter sent as its percentage ("
+                                    : " letters sent as their percentages (") +
+              LetterScaleText() + ")";
+  }
+  if (changes.incompletes > 0) {
+    changed += (changed.empty() ? "" : ", ") + std::to_string(changes.incompletes) + " \"I\" as 0";
+  }
+  if (!changed.empty()) {
+    notes.push_back(PlatformName(layout) + " takes numbers only: " + changed);
+  }
+  if (!unmatched.empty()) {
+    std::string line = layout == CsvLayout::kCanvas
+                           ? Students(static_cast<int>(unmatched.size())) +
+                                 " no SIS User ID; Canvas matches them by name only:"
+                           : Students(static_cast<int>(unmatched.size())) +
+                                 " no ID number or e-mail; Moodle cannot match them:";
+    for (std::size_t i = 0; i < unmatched.size(); ++i) {
+      line += (i == 0 ? " " : "; ") + unmatched[i];
+    }
+    notes.push_back(line);
   }
   return notes;
 }

@@ -40,16 +40,18 @@ bool GradeColumnInUse(const Gradebook& book, int gradeNumber);
 // in row order. kGeneric: "Row", "Last name", "First name", "Average", then
 // every grade number in use under GradeHeading; a withdrawn student's average
 // is "W". kMoodle: "First name", "Last name", "ID number", "Email address",
-// then the grades under their names (percentages as numbers whatever the
-// class shows). kCanvas: "Student" ("Last, First"), "ID", "SIS User ID", "SIS
-// Login ID", "Section", then the grades under their names, after a "Points
-// Possible" record. The platforms' layouts leave withdrawn students out and
-// excused cells empty.
+// then the grades under their names. kCanvas: "Student" ("Last, First"),
+// "ID", "SIS User ID", "SIS Login ID", "Section", then the grades under their
+// names, after a "Points Possible" record. The platforms' layouts take
+// numbers only: points as points, percentages as numbers whatever the class
+// shows, a letter as its stored percentage, "I" as 0; they leave withdrawn
+// students out, and an excused cell empty (Moodle) or "EX" (Canvas).
 std::string GradesCsv(const Gradebook& book, CsvLayout layout = CsvLayout::kGeneric);
 
-// What the teacher should know of an export in a platform's layout, a line a
-// student: the withdrawn students it leaves out and, when some students have
-// IDs, those without one.
-std::vector<std::string> PlatformExportNotes(const Gradebook& book);
+// What the teacher should know of an export in a platform's layout: a line
+// for each withdrawn student it leaves out, one for what it turned into
+// numbers (letters, "I"), and one naming the students the platform cannot
+// match by an ID (Moodle: no ID number or e-mail; Canvas: no SIS User ID).
+std::vector<std::string> PlatformExportNotes(const Gradebook& book, CsvLayout layout);
 
 }  // namespace mkt

@@ -150,7 +150,7 @@ run --export-csv math 3 alg1 -o /dev/null
 run --export-csv math 3 alg1 --for moodle
 [ "$status" = 0 ] || fail "export --for moodle: status $status"
 grep -q '^First name,Last name,ID number,Email address,g1' "$out" || fail "--for moodle: $(cat "$out")"
-grep -q 'no student IDs' "$err" || fail "--for moodle without IDs gave no warning"
+grep -q 'Moodle cannot match them' "$err" || fail "--for moodle without IDs gave no warning"
 
 # Grades in: the dry run writes nothing, --apply writes.
 printf 'Last name,First name,Quiz\nNunez,Jose,75\n' >"$E2E_TMP/quiz.csv"
