@@ -260,8 +260,7 @@ int ImportRoster(const std::vector<std::string>& args) {
   }
   std::vector<std::string> problems;
   std::vector<std::string> warnings;
-  const bool imported =
-      mkt::ImportRosterCsv(start, choice, csv.bytes, csv.name, problems, warnings);
+  const bool imported = mkt::ImportRosterCsv(start, choice, csv, problems, warnings);
   Warn(warnings);
   if (imported) return 0;
   for (const std::string& problem : problems)

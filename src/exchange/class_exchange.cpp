@@ -243,12 +243,12 @@ bool ImportRosterCsv(const std::string& startFolder, const ClassChoice& choice,
                      const std::string& csvBytes, const std::string& csvName,
                      std::vector<std::string>& problems) {
   std::vector<std::string> warnings;
-  return ImportRosterCsv(startFolder, choice, csvBytes, csvName, problems, warnings);
+  return ImportRosterCsv(startFolder, choice, {csvBytes, csvName}, problems, warnings);
 }
 
-bool ImportRosterCsv(const std::string& startFolder, const ClassChoice& choice,
-                     const std::string& csvBytes, const std::string& csvName,
+bool ImportRosterCsv(const std::string& startFolder, const ClassChoice& choice, const NamedCsv& csv,
                      std::vector<std::string>& problems, std::vector<std::string>& warnings) {
+  const std::string& csvName = csv.name;
   if (std::string problem = ClassChoiceProblem(choice); !problem.empty()) {
     problems.push_back(problem);
     return false;
@@ -262,7 +262,7 @@ bool ImportRosterCsv(const std::string& startFolder, const ClassChoice& choice,
   if (StatusOf(path).exists || StatusOf(columnPath).exists) {
     problems.push_back(path + " already exists");
   }
-  RosterRead roster = ReadRosterCsv(csvBytes);
+  RosterRead roster = ReadRosterCsv(csv.bytes);
   for (const std::string& problem : roster.problems) problems.push_back(csvName + ", " + problem);
   if (roster.moreProblems > 0)
     problems.push_back("and " + std::to_string(roster.moreProblems) + " more");

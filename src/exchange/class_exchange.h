@@ -47,8 +47,7 @@ bool ImportRosterCsv(const std::string& startFolder, const ClassChoice& choice,
 // The same, with what was guessed about the file in warnings (its text read
 // as Windows-1252, its first line taken as a student). The students' IDs and
 // e-mail addresses go in the class's side file.
-bool ImportRosterCsv(const std::string& startFolder, const ClassChoice& choice,
-                     const std::string& csvBytes, const std::string& csvName,
+bool ImportRosterCsv(const std::string& startFolder, const ClassChoice& choice, const NamedCsv& csv,
                      std::vector<std::string>& problems, std::vector<std::string>& warnings);
 
 // True when the class's ClassFile is there: a roster then goes into the

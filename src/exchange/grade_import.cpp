@@ -242,7 +242,7 @@ class Importer {
     std::string last = Field(row, students_.last);
     std::string first = Field(row, students_.first);
     if (students_.name && !students_.last) SplitFullName(Field(row, students_.name), last, first);
-    const int student = MatchStudent(book_, {id, email, last, first}, how);
+    const int student = mkt::MatchStudent(book_, {id, email, last, first}, how);
     std::string who = !id.empty() ? id : !email.empty() ? Field(row, students_.email) : "";
     if (!last.empty())
       who = (who.empty() ? "" : who + " ") + last + (first.empty() ? "" : ", " + first);
