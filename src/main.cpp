@@ -24,7 +24,7 @@ namespace {
 constexpr char kUsage[] =
     "Usage: marktally\n"
     "       marktally --export-csv SUBJECT PERIOD CLASS [-o FILE] [--for moodle|canvas]\n"
-    "       marktally --import-roster FILE SUBJECT PERIOD CLASS\n"
+    "       marktally --import-roster FILE SUBJECT PERIOD CLASS [--apply]\n"
     "       marktally --import-grades FILE SUBJECT PERIOD CLASS [--apply]\n"
     "                 [--column gN=HEADING ...]\n"
     "       marktally --help | --version\n";
@@ -46,7 +46,12 @@ constexpr char kHelp[] =
     "  --import-roster FILE SUBJECT PERIOD CLASS\n"
     "                     make a new class from a CSV file of names\n"
     "                     (Last name, First name, or Name as \"Last, First\";\n"
-    "                     IDs and e-mail kept; names cut to 15 characters)\n"
+    "                     IDs and e-mail kept; names cut to 15 characters);\n"
+    "                     on a class that exists, show what it would change\n"
+    "                     (students matched by ID, e-mail, then name; new\n"
+    "                     ones added after the last row; IDs and e-mail\n"
+    "                     filled in or corrected; none removed); --apply\n"
+    "                     writes it\n"
     "  --import-grades FILE SUBJECT PERIOD CLASS\n"
     "                     show what a CSV file of grades would change in the\n"
     "                     class; --apply writes it; --column g9=\"Quiz 3\"\n"
@@ -198,23 +203,68 @@ bool LeftForNextLoad(const std::vector<std::string>& problems) {
   return !problems.empty() && problems.back().ends_with(mkt::kLeftForNextLoad);
 }
 
+// What an import into an existing class did or would do on standard output,
+// then why it was refused on standard error. The report names the file's
+// IDs, addresses, names and headings: their control bytes are shown, never
+// sent.
+struct ImportOutcome {
+  bool imported;
+  bool apply;
+  bool changed;
+  bool leftForNextLoad;
+  bool skipped = false;  // values left out though the rest went in
+};
+int ReportImport(const std::vector<std::string>& report, const std::vector<std::string>& problems,
+                 std::size_t moreProblems, const ImportOutcome& outcome) {
+  std::string text;
+  for (const std::string& line : report) text += mkt::VisibleText(line) + "\n";
+  if (outcome.imported) {
+    text += outcome.apply ? (outcome.changed ? "written\n" : "nothing to write\n")
+                          : "nothing written: --apply writes it\n";
+  }
+  if (int code = Show(text); code != 0) return code;
+  // Values skipped are grades the class did not get, though the rest went in.
+  if (outcome.imported) return outcome.skipped ? kFailed : 0;
+  for (const std::string& problem : problems) {
+    std::fprintf(stderr, "marktally: %s\n", mkt::VisibleText(problem).c_str());
+  }
+  if (moreProblems > 0) std::fprintf(stderr, "marktally: and %zu more\n", moreProblems);
+  if (!outcome.leftForNextLoad) std::fprintf(stderr, "marktally: nothing written\n");
+  return kFailed;
+}
+
+// FILE SUBJECT PERIOD CLASS, with "--apply" before, between or after them: a
+// new class from the roster, or the roster into the class that is there.
 int ImportRoster(const std::vector<std::string>& args) {
-  if (args.size() != 4) return UsageError("--import-roster needs FILE SUBJECT PERIOD CLASS");
+  std::vector<std::string> operands;
+  bool apply = false;
   for (const std::string& arg : args) {
-    if (arg.size() > 1 && arg[0] == '-') return UsageError("unknown option " + arg);
+    if (arg == "--apply") {
+      apply = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return UsageError("unknown option " + arg);
+    } else {
+      operands.push_back(arg);
+    }
   }
-  if (std::string why = mkt::ClassChoiceProblem({args[1], args[2], args[3]}); !why.empty()) {
-    return UsageError(why);
-  }
-  std::string bytes;
+  if (operands.size() != 4) return UsageError("--import-roster needs FILE SUBJECT PERIOD CLASS");
+  const mkt::ClassChoice choice{operands[1], operands[2], operands[3]};
+  if (std::string why = mkt::ClassChoiceProblem(choice); !why.empty()) return UsageError(why);
+  mkt::NamedCsv csv{"", operands[0]};
   const std::string start = StartFolder();
-  if (int code = mkt::ReadNamedFile(args[0], bytes); code != mkt::kFileOk) {
-    return Fail(mkt::FailureText(args[0], code));
+  if (int code = mkt::ReadNamedFile(csv.name, csv.bytes); code != mkt::kFileOk) {
+    return Fail(mkt::FailureText(csv.name, code));
+  }
+  if (mkt::ClassFilePresent(start, choice)) {
+    mkt::RosterMergeResult result;
+    const bool merged = mkt::MergeRosterCsv(start, choice, csv, apply, result);
+    Warn(result.warnings);
+    return ReportImport(result.report, result.problems, result.moreProblems,
+                        {merged, apply, result.changes > 0, result.leftForNextLoad});
   }
   std::vector<std::string> problems;
   std::vector<std::string> warnings;
-  const bool imported =
-      mkt::ImportRosterCsv(start, {args[1], args[2], args[3]}, bytes, args[0], problems, warnings);
+  const bool imported = mkt::ImportRosterCsv(start, choice, csv, problems, warnings);
   Warn(warnings);
   if (imported) return 0;
   for (const std::string& problem : problems)
@@ -266,24 +316,9 @@ int ImportGrades(const std::vector<std::string>& args) {
   const bool imported =
       mkt::ImportGradesCsv(start, {operands[1], operands[2], operands[3]}, request, apply, result);
   Warn(result.warnings);
-  // The report names the file's headings, IDs, addresses and names: their
-  // control bytes are shown, never sent.
-  std::string report;
-  for (const std::string& line : result.report) report += mkt::VisibleText(line) + "\n";
-  if (imported) {
-    report += apply ? (result.grades > 0 ? "written\n" : "nothing to write\n")
-                    : "nothing written: --apply writes it\n";
-  }
-  if (int code = Show(report); code != 0) return code;
-  // Values skipped are grades the class did not get, though the rest went in.
-  if (imported) return result.skipped > 0 ? kFailed : 0;
-  for (const std::string& problem : result.problems) {
-    std::fprintf(stderr, "marktally: %s\n", mkt::VisibleText(problem).c_str());
-  }
-  if (result.moreProblems > 0)
-    std::fprintf(stderr, "marktally: and %zu more\n", result.moreProblems);
-  if (!result.leftForNextLoad) std::fprintf(stderr, "marktally: nothing written\n");
-  return kFailed;
+  return ReportImport(
+      result.report, result.problems, result.moreProblems,
+      {imported, apply, result.grades > 0, result.leftForNextLoad, result.skipped > 0});
 }
 
 int RunGradebook() {

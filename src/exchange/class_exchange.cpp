@@ -188,16 +188,64 @@ bool ImportGradesCsv(const std::string& startFolder, const ClassChoice& choice,
   return true;
 }
 
-bool ImportRosterCsv(const std::string& startFolder, const ClassChoice& choice,
-                     const std::string& csvBytes, const std::string& csvName,
-                     std::vector<std::string>& problems) {
+bool ClassFilePresent(const std::string& startFolder, const ClassChoice& choice) {
+  return ClassChoiceProblem(choice).empty() && StatusOf(ClassPathOf(startFolder, choice)).exists;
+}
+
+bool MergeRosterCsv(const std::string& startFolder, const ClassChoice& choice, const NamedCsv& csv,
+                    bool apply, RosterMergeResult& result) {
+  const std::string path = ClassPathOf(startFolder, choice);
+  FileLock none;
+  ClassLock lock(none, path);
+  auto book = std::make_unique<Gradebook>();
+  std::string device;
+  std::string problem;
+  bool studentIdsWhole = true;
   std::vector<std::string> warnings;
-  return ImportRosterCsv(startFolder, choice, csvBytes, csvName, problems, warnings);
+  if (!ReadExistingClass(startFolder, choice, lock,
+                         {*book, device, problem, warnings, &studentIdsWhole})) {
+    result.problems.push_back(problem);
+    return false;
+  }
+  // Held to the end: no program loads the class while it is written.
+  if (apply && !lock.Allowed()) {
+    result.problems.push_back(ClassNameOf(path) + " in use elsewhere");
+    return false;
+  }
+  RosterMergeResult merged = MergeRoster(*book, csv);
+  merged.warnings.insert(merged.warnings.begin(), warnings.begin(), warnings.end());
+  result = std::move(merged);
+  const std::string idsName = BaseNameOf(StudentIdsFileName(path, path.back()));
+  // The IDs go in the side file, which is never written over when it was
+  // not read whole: they would be lost.
+  if (result.problems.empty() && result.idsChanged && !studentIdsWhole) {
+    result.problems.push_back(idsName +
+                              " not read whole: the file's IDs and e-mail addresses "
+                              "cannot go in it");
+  }
+  if (!result.problems.empty()) return false;
+  if (!apply || result.changes == 0) return true;
+  ClassFilesWrite write;
+  write.keepStudentIds = !studentIdsWhole;
+  if (int code = WriteClassFiles(*book, device, path, path.back(), write); code != kFileOk) {
+    result.problems.push_back(SaveFailureText(path, code, write));
+    result.leftForNextLoad = write.leftForNextLoad;
+    return false;
+  }
+  if (write.keepStudentIds) result.warnings.push_back(idsName + " kept as it was: not read whole");
+  return true;
 }
 
 bool ImportRosterCsv(const std::string& startFolder, const ClassChoice& choice,
                      const std::string& csvBytes, const std::string& csvName,
+                     std::vector<std::string>& problems) {
+  std::vector<std::string> warnings;
+  return ImportRosterCsv(startFolder, choice, {csvBytes, csvName}, problems, warnings);
+}
+
+bool ImportRosterCsv(const std::string& startFolder, const ClassChoice& choice, const NamedCsv& csv,
                      std::vector<std::string>& problems, std::vector<std::string>& warnings) {
+  const std::string& csvName = csv.name;
   if (std::string problem = ClassChoiceProblem(choice); !problem.empty()) {
     problems.push_back(problem);
     return false;
@@ -211,7 +259,7 @@ bool ImportRosterCsv(const std::string& startFolder, const ClassChoice& choice,
   if (StatusOf(path).exists || StatusOf(columnPath).exists) {
     problems.push_back(path + " already exists");
   }
-  RosterRead roster = ReadRosterCsv(csvBytes);
+  RosterRead roster = ReadRosterCsv(csv.bytes);
   for (const std::string& problem : roster.problems) problems.push_back(csvName + ", " + problem);
   if (roster.moreProblems > 0)
     problems.push_back("and " + std::to_string(roster.moreProblems) + " more");

@@ -8,6 +8,7 @@
 
 #include "exchange/grade_import.h"
 #include "exchange/grades_csv.h"
+#include "exchange/roster_merge.h"
 #include "model/class_choice.h"
 #include "storage/class_files.h"
 
@@ -47,9 +48,17 @@ bool ImportRosterCsv(const std::string& startFolder, const ClassChoice& choice,
 // The same, with what was guessed about the file in warnings (its text read
 // as Windows-1252, its first line taken as a student). The students' IDs and
 // e-mail addresses go in the class's side file.
-bool ImportRosterCsv(const std::string& startFolder, const ClassChoice& choice,
-                     const std::string& csvBytes, const std::string& csvName,
+bool ImportRosterCsv(const std::string& startFolder, const ClassChoice& choice, const NamedCsv& csv,
                      std::vector<std::string>& problems, std::vector<std::string>& warnings);
+
+// True when the class's ClassFile is there: a roster then goes into the
+// class (MergeRosterCsv) instead of making it.
+bool ClassFilePresent(const std::string& startFolder, const ClassChoice& choice);
+// A roster from a CSV file into an existing class (exchange/roster_merge.h),
+// read, refused and written as ImportGradesCsv does. False, with the reasons
+// in problems, when the merge is refused.
+bool MergeRosterCsv(const std::string& startFolder, const ClassChoice& choice, const NamedCsv& csv,
+                    bool apply, RosterMergeResult& result);
 
 // Grades from a CSV file into an existing class (exchange/grade_import.h).
 // Without apply nothing is written; with it the class is written as Save

@@ -10,6 +10,7 @@
 #include "exchange/csv.h"
 #include "exchange/grades_csv.h"
 #include "exchange/roster_csv.h"
+#include "exchange/student_match.h"
 #include "model/field_lengths.h"
 #include "model/grade_computation.h"
 #include "model/letter_grades.h"
@@ -113,12 +114,6 @@ std::optional<std::string> CellText(const std::string& value, int scoreType) {
   std::optional<std::string> number = NumberText(text);
   if (!number || number->size() > static_cast<std::size_t>(kGradeLength)) return std::nullopt;
   return number;
-}
-
-std::string RowName(const Gradebook& book, int row) {
-  const std::string last = Cp437ToUtf8(Trimmed(book.LastName(row)));
-  const std::string first = Cp437ToUtf8(Trimmed(book.FirstName(row)));
-  return "row " + std::to_string(row) + " " + (first.empty() ? last : last + ", " + first);
 }
 
 std::string Cp437FromUtf8Lossy(const std::string& utf8) {
@@ -294,29 +289,7 @@ class Importer {
     std::string last = Field(row, students_.last);
     std::string first = Field(row, students_.first);
     if (students_.name && !students_.last) SplitFullName(Field(row, students_.name), last, first);
-    const std::string name = FoldedKey(last) + "," + FoldedKey(first);
-    int student = 0;
-    for (int r = 1; r <= kRows && student == 0; ++r) {
-      if (book_.RowInUse(r) && !id.empty() && book_.StudentId(r) == id) {
-        student = r;
-        how = "ID";
-      }
-    }
-    for (int r = 1; r <= kRows && student == 0; ++r) {
-      if (book_.RowInUse(r) && !email.empty() && UpperAscii(book_.Email(r)) == email) {
-        student = r;
-        how = "e-mail";
-      }
-    }
-    for (int r = 1; r <= kRows && student == 0; ++r) {
-      if (book_.RowInUse(r) && !last.empty() &&
-          FoldedKey(Cp437ToUtf8(book_.LastName(r))) + "," +
-                  FoldedKey(Cp437ToUtf8(book_.FirstName(r))) ==
-              name) {
-        student = r;
-        how = "name";
-      }
-    }
+    const int student = mkt::MatchStudent(book_, {id, email, last, first}, how);
     std::string who = !id.empty() ? id : !email.empty() ? Field(row, students_.email) : "";
     if (!last.empty())
       who = (who.empty() ? "" : who + " ") + last + (first.empty() ? "" : ", " + first);

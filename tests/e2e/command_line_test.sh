@@ -72,8 +72,14 @@ printf '\xEF\xBB\xBFLast name,First name\r\nNúñez,José\r\n"O'"'"'Brien, Jr.",
 run --import-roster names.csv Math 3 Alg1
 [ "$status" = 0 ] || fail "import: exit status $status: $(cat "$err")"
 [ -s "$E2E_WORK/Math/Alg1.GP3" ] && [ -s "$E2E_WORK/Math/Alg1.CF3" ] || fail "import wrote no class"
+# The same list on the class that now exists: every student matched, nothing written.
+before=$(cd "$E2E_WORK" && find . -type f ! -name '.mkt+lock+*' -exec md5sum {} + | sort)
 run --import-roster names.csv MATH 3 ALG1
-[ "$status" = 1 ] && grep -q 'already exists' "$err" || fail "an existing class was not refused"
+[ "$status" = 0 ] || fail "roster on an existing class: status $status: $(cat "$err")"
+grep -qx 'line 2: row 1 Núñez, José (by name)' "$out" &&
+  grep -qx 'nothing written: --apply writes it' "$out" || fail "roster dry run: $(cat "$out")"
+[ "$(cd "$E2E_WORK" && find . -type f ! -name '.mkt+lock+*' -exec md5sum {} + | sort)" = "$before" ] ||
+  fail "the roster dry run wrote"
 # A name too long for the class is cut, and said so in one line.
 run --import-roster long.csv Math 3 Long
 [ "$status" = 0 ] || fail "long.csv: exit status $status: $(cat "$err")"
@@ -82,6 +88,14 @@ run --import-roster long.csv Math 3 Long
   fail "long.csv: $(cat "$err")"
 run --export-csv Math 3 Long
 grep -q '^1,Abcdefghijklmno,Amy,' "$out" || fail "long.csv: the class holds $(cat "$out")"
+# The school's list into that class: an ID filled in, a late student added.
+printf 'Last name,First name,Student ID\nAbcdefghijklmno,Amy,S-1\nBaker,Bob,S-2\n' >"$E2E_WORK/school.csv"
+run --import-roster school.csv Math 3 Long --apply
+[ "$status" = 0 ] && grep -qx 'line 3: row 2 Baker, Bob (new): ID S-2' "$out" &&
+  grep -qx 'written' "$out" || fail "roster --apply: status $status: $(cat "$out" "$err")"
+run --export-csv Math 3 Long --for moodle
+grep -q '^Amy,Abcdefghijklmno,S-1,' "$out" && grep -q '^Bob,Baker,S-2,' "$out" ||
+  fail "roster --apply wrote: $(cat "$out")"
 
 # The imported class in the program: load it, grade, save.
 start_app "$binary"
@@ -94,6 +108,12 @@ wait_for "Enter Class"; type_text "ALG1"; send_keys Enter
 wait_for "Núñez"
 row 5 | grep -qF "José" || fail "the first name was not imported"
 row 6 | grep -qF "O'Brien, Jr.   Ann" || fail "the second student was not imported"
+# While the program holds the class, a roster is shown but not written.
+before=$(cd "$E2E_WORK" && find . -type f ! -name '.mkt+lock+*' -exec md5sum {} + | sort)
+run --import-roster school.csv MATH 3 ALG1 --apply
+[ "$status" = 1 ] && grep -q 'in use elsewhere' "$err" || fail "roster --apply on an open class: $status $(cat "$err")"
+[ "$(cd "$E2E_WORK" && find . -type f ! -name '.mkt+lock+*' -exec md5sum {} + | sort)" = "$before" ] ||
+  fail "roster --apply on an open class wrote"
 send_keys Right Right; type_text "90"; send_keys Enter
 wait_for "Class Ave: 90.0"
 send_keys F1; wait_for "File Menu"
