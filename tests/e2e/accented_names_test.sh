@@ -15,7 +15,7 @@ send_keys Up Enter  # Save As
 wait_for "Enter Subject:"; type_text "SPAN"; send_keys Enter
 wait_for "Enter Grading Period (1-8):"; type_text "1"; send_keys Enter
 wait_for "Enter Class (8 chars max):"; type_text "SPAN1"; send_keys Enter
-wait_for "/SPAN/SPAN1.GP1"
+wait_for "Saved SPAN1.GP1"
 wait_gone "Saving "
 LC_ALL=C grep -q $'"N\xA3\xA4ez"' "$E2E_WORK/SPAN/SPAN1.GP1" ||
   fail "the last name is not saved as N A3 A4 e z: $(od -c "$E2E_WORK/SPAN/SPAN1.GP1" | head -3)"

@@ -18,7 +18,7 @@ send_keys Down Down Enter
 wait_for "Enter Subject:"; type_text "MATH"; send_keys Enter
 wait_for "Enter Grading Period (1-8):"; type_text "3"; send_keys Enter
 wait_for "Enter Class (8 chars max):"; type_text "ALG1"; send_keys Enter
-wait_for "/MATH/ALG1.GP3"
+wait_for "Saved ALG1.GP3"
 wait_gone "Saving "  # the window names the path too, before the files are written
 [ -s "$E2E_WORK/MATH/ALG1.GP3" ] && [ -s "$E2E_WORK/MATH/ALG1.CF3" ] || fail "the class files were not written"
 

@@ -26,7 +26,7 @@ send_keys Down Down Down Enter
 wait_for "Enter Subject:"; type_text "MATH"; send_keys Enter
 wait_for "Enter Grading Period (1-8):"; type_text "3"; send_keys Enter
 wait_for "Enter Class (8 chars max):"; type_text "ALG1"; send_keys Enter
-wait_for "/MATH/ALG1.GP3"
+wait_for "Saved ALG1.GP3"
 wait_gone "Saving "
 # A change, then Save.
 send_keys Up Right Right; type_text "90"; send_keys Enter
