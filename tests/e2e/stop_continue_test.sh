@@ -16,10 +16,17 @@ wait_for "Marktally Version 1.3"
 send_keys x
 wait_for "File Menu-F1"
 type_text "Smith"; send_keys Enter
-# The status line of the field Enter goes to: the screen is the whole
-# answer to the keys.
-wait_for " 1  Smith"; wait_for "Test/Assignmt: <None>"
-before=$(screen)
+wait_for " 1  Smith"
+# The screen kept once it has settled: the same in two looks half a second
+# apart, so a loaded machine's second burst of drawing is in it.
+settled() {
+  local first
+  first=$(screen)
+  sleep 0.5  # the interval between two looks, not a wait for the program
+  before=$(screen)
+  [ "$first" = "$before" ]
+}
+e2e_poll "$E2E_TIMEOUT" settled || fail "the screen does not settle"
 
 kill -TSTP "$(app_pid)"
 wait_for "Stopped"
