@@ -6,25 +6,10 @@
 source "$(dirname "$0")/lib.sh"
 
 binary=$(realpath "$1")
-if [ "$(id -u)" = 0 ]; then
-  command -v setpriv >/dev/null || skip "no setpriv to run the program as another user"
-  chmod 777 "$E2E_TMP"  # nobody's way in, and the sanitizers' logs
-  chown nobody "$E2E_WORK"
-  runner="$E2E_TMP/as-nobody"
-  printf '#!/bin/sh\nexec setpriv --reuid=nobody --regid=nogroup --clear-groups -- %q "$@"\n' \
-    "$binary" >"$runner"
-  chmod 755 "$runner"
-  binary=$runner
-fi
-out="$E2E_TMP/out"
-err="$E2E_TMP/err"
+binary=$(as_teacher "$binary")
 
-run() {
-  set +e
-  (cd "$E2E_WORK" && env -u TERM "$binary" "$@" </dev/null >"$out" 2>"$err")
-  status=$?
-  set -e
-}
+# run ARGS...: the program without a terminal (run_command, lib.sh).
+run() { run_command "$binary" "$@"; }
 
 roster=$'Last name,First name\r\nAdams,Amy\r\n'
 printf '%s' "$roster" >"$E2E_TMP/f.csv"

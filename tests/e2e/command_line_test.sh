@@ -6,16 +6,9 @@ source "$(dirname "$0")/lib.sh"
 
 binary=$(realpath "$1")
 root=$(cd "$(dirname "$0")/../.." && pwd)
-out="$E2E_TMP/out"
-err="$E2E_TMP/err"
 
-# run ARGS...: the program without a terminal, its status in $status.
-run() {
-  set +e
-  (cd "$E2E_WORK" && env -u TERM "$binary" "$@" </dev/null >"$out" 2>"$err")
-  status=$?
-  set -e
-}
+# run ARGS...: the program without a terminal (run_command, lib.sh).
+run() { run_command "$binary" "$@"; }
 
 run --help
 [ "$status" = 0 ] || fail "--help exit status $status"

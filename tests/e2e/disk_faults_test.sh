@@ -8,18 +8,10 @@ command -v strace >/dev/null || skip "no strace"
 
 binary=$(realpath "$1")
 MATH="$E2E_WORK/MATH"
-out="$E2E_TMP/out"
-err="$E2E_TMP/err"
 # Under strace the leak checker cannot trace the program itself.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 
-# run ARGS...: a command in the start folder with no terminal, its status in $status.
-run() {
-  set +e
-  (cd "$E2E_WORK" && env -u TERM "$@" </dev/null >"$out" 2>"$err")
-  status=$?
-  set -e
-}
+run() { run_command "$@"; }
 # faulted SPEC ARGS...: the program with strace's fault SPEC injected.
 faulted() {
   local spec=$1

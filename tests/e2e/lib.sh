@@ -292,3 +292,34 @@ answer_class() {
   wait_for "Enter Class"; send_repeated 8 BSpace
   type_text "$3"; send_keys Enter
 }
+
+# The command line without a terminal, in the start folder.
+# run_command CMD ARGS...: its status in $status, standard output in $out and
+# standard error in $err (the files $E2E_TMP/out and $E2E_TMP/err).
+out="$E2E_TMP/out"
+err="$E2E_TMP/err"
+run_command() {
+  set +e
+  (cd "$E2E_WORK" && env -u TERM "$@" </dev/null >"$out" 2>"$err")
+  status=$?
+  set -e
+}
+
+# as_teacher BINARY: prints the command that runs the program as a teacher
+# would, not as root: under root a small script that runs it as nobody, for
+# whom modes and read-only folders hold (the start folder made nobody's).
+as_teacher() {
+  local binary=$1
+  if [ "$(id -u)" != 0 ]; then
+    echo "$binary"
+    return
+  fi
+  command -v setpriv >/dev/null || skip "no setpriv to run the program as another user"
+  chmod 777 "$E2E_TMP"  # nobody's way in, and the sanitizers' logs
+  chown nobody "$E2E_WORK"
+  local runner="$E2E_TMP/as-nobody"
+  printf '#!/bin/sh\nexec setpriv --reuid=nobody --regid=nogroup --clear-groups -- %q "$@"\n' \
+    "$binary" >"$runner"
+  chmod 755 "$runner"
+  echo "$runner"
+}

@@ -5,16 +5,9 @@ source "$(dirname "$0")/lib.sh"
 
 binary=$(realpath "$1")
 fixtures=$(cd "$(dirname "$0")/../fixtures/exchange" && pwd)
-out="$E2E_TMP/out"
-err="$E2E_TMP/err"
 
-# run ARGS...: the program without a terminal, its status in $status.
-run() {
-  set +e
-  (cd "$E2E_WORK" && env -u TERM "$binary" "$@" </dev/null >"$out" 2>"$err")
-  status=$?
-  set -e
-}
+# run ARGS...: the program without a terminal (run_command, lib.sh).
+run() { run_command "$binary" "$@"; }
 
 run --import-roster "$fixtures/rosters/participants.csv" MATH 3 ALG1
 [ "$status" = 0 ] || fail "import-roster: status $status: $(cat "$err")"

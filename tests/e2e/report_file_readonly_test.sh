@@ -5,16 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 
 binary=$(realpath "$1")
-if [ "$(id -u)" = 0 ]; then
-  command -v setpriv >/dev/null || skip "no setpriv to run the program as another user"
-  chmod 777 "$E2E_TMP"  # nobody's way in, and the sanitizers' logs
-  chown nobody "$E2E_WORK"
-  runner="$E2E_TMP/as-nobody"
-  printf '#!/bin/sh\nexec setpriv --reuid=nobody --regid=nogroup --clear-groups -- %q "$@"\n' \
-    "$binary" >"$runner"
-  chmod 755 "$runner"
-  binary=$runner
-fi
+binary=$(as_teacher "$binary")
 # The settings file first, with the File port, while the folder can be written.
 start_app "$binary"
 wait_for "File Menu-F1"
