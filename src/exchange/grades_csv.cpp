@@ -5,6 +5,7 @@
 #include "codepage/cp437.h"
 #include "exchange/csv.h"
 #include "model/grade_computation.h"
+#include "model/letter_grades.h"
 #include "model/score_types.h"
 #include "storage/student_ids.h"
 
@@ -40,8 +41,6 @@ std::string StudentColumnName(const Gradebook& book, int row) {
   const std::string first = Name(book, row, false);
   return first.empty() ? Name(book, row, true) + "," : FullName(book, row);
 }
-
-constexpr char kExcusedText[] = "EX";
 
 // What a learning platform takes as the most a grade can be: the points
 // possible, 100 for a percentage, nothing for a letter.
@@ -83,7 +82,9 @@ bool GradeColumnInUse(const Gradebook& book, int gradeNumber) {
 }
 
 std::string ExportedGrade(const Gradebook& book, int row, int gradeNumber, bool displayLetters) {
-  if (book.Excused(PageOf(gradeNumber), row, ColumnOf(gradeNumber))) return kExcusedText;
+  if (book.Excused(PageOf(gradeNumber), row, ColumnOf(gradeNumber))) {
+    return std::string(kExcusedText);
+  }
   const GradeColumn& column = book.Column(gradeNumber);
   const std::string& cell = Cell(book, row, gradeNumber);
   const std::string& points = PointsCell(book, row, gradeNumber);
@@ -125,7 +126,7 @@ std::string GradesCsv(const Gradebook& book, CsvLayout layout) {
     if (!book.RowInUse(row) || (!generic && book.Withdrawn(row))) continue;
     if (generic) {
       const std::string average =
-          book.Withdrawn(row) ? "W"
+          book.Withdrawn(row) ? std::string(kWithdrawnText)
                               : Trimmed(AverageText(book.studentAverage[row], book.GradeDisplay()));
       fields = {std::to_string(row), Name(book, row, true), Name(book, row, false), average};
     } else if (layout == CsvLayout::kMoodle) {
