@@ -37,7 +37,7 @@ void ApplyLetterRule(Program& program, std::string& cell, const std::string& old
     return;
   }
   typed = UpperAscii(typed);
-  if (typed.empty() || typed == kIncomplete) {
+  if (typed.empty() || typed == kIncomplete || typed == kExcusedEntry) {
     cell = typed;
     return;
   }
@@ -51,9 +51,12 @@ void ApplyLetterRule(Program& program, std::string& cell, const std::string& old
   ShowProblem(program.screen.console, program.screen.colors, problem::kInvalidGrade);
 }
 
-// A grade or points text as it is stored: a trailing point goes ("5." is 5);
-// a text with no digit but "I" is no grade at all and is refused.
+// A grade or points text as it is stored: a trailing point goes ("5." is 5),
+// a lone X in either case is the excused mark; a text with no digit but "I",
+// or an X with more beside it, is no grade at all and is refused.
 std::optional<std::string> StoredNumberText(std::string text) {
+  if (UpperAscii(text) == kExcusedEntry) return std::string(kExcusedEntry);
+  if (text.find_first_of("Xx") != std::string::npos) return std::nullopt;
   if (!text.empty() && text != "I" &&
       std::none_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return std::nullopt;
@@ -95,16 +98,18 @@ std::string OverFullNote(const Gradebook& book, const GradePlace& place, const s
   return head + name.substr(0, room) + ": " + over;
 }
 
-void EnterGrade(Program& program, Key key) {
-  Gradebook& book = program.openClass.book;
-  GridPosition& grid = program.view.grid;
-  const int s = grid.StudentRow();
-  const int c = grid.gradeColumn;
-  const int p = grid.page;
-  const GradeColumn& column = book.Column(GradeNumber(p, c));
-  std::string cell = book.Grade(p, s, c);
-  std::string points = book.Points(p, s, c);
+// A grade cell's texts as the entry reads and leaves them; an excused cell
+// is the grade kExcusedEntry with no points.
+struct CellTexts {
+  std::string grade;
+  std::string points;
+};
 
+// What the teacher typed into the cell at the cursor, by the column's score
+// type; a refused entry leaves the cell as it was.
+CellTexts TypedCell(Program& program, Key key, const GradeColumn& column, CellTexts held) {
+  std::string& cell = held.grade;
+  std::string& points = held.points;
   if (column.scoreType == kPointsCorrect) {
     // A grade typed before the column took points is no empty field: it is
     // only replaced after the question.
@@ -113,8 +118,9 @@ void EnterGrade(Program& program, Key key) {
     const bool edited = EditAtCursor(program, text, key, GradeField());
     if (edited || !gradeWithoutPoints) {
       if (const auto stored = StoredNumberText(text)) {
-        points = *stored;
-        cell = PercentFromPoints(points, column.pointsPossible);
+        const bool excused = *stored == kExcusedEntry;
+        points = excused ? "" : *stored;
+        cell = excused ? *stored : PercentFromPoints(points, column.pointsPossible);
       } else {
         key::BeepUnused(program.screen.console);  // the cell keeps what it held
       }
@@ -133,11 +139,31 @@ void EnterGrade(Program& program, Key key) {
       key::BeepUnused(program.screen.console);  // the cell keeps what it held
     }
   }
+  return held;
+}
 
-  book.SetGrade(p, s, c, cell);
-  book.SetPoints(p, s, c, points);
+void EnterGrade(Program& program, Key key) {
+  Gradebook& book = program.openClass.book;
+  GridPosition& grid = program.view.grid;
+  const int s = grid.StudentRow();
+  const int c = grid.gradeColumn;
+  const int p = grid.page;
+  const GradeColumn& column = book.Column(GradeNumber(p, c));
+  const CellTexts held = book.Excused(p, s, c)
+                             ? CellTexts{std::string(kExcusedEntry), ""}
+                             : CellTexts{book.Grade(p, s, c), book.Points(p, s, c)};
+  const auto [cell, points] = TypedCell(program, key, column, held);
+
+  const bool excused = cell == kExcusedEntry;
+  if (excused) {
+    book.SetExcused(p, s, c, true);  // which empties the grade and the points
+  } else {
+    book.SetExcused(p, s, c, false);
+    book.SetGrade(p, s, c, cell);
+    book.SetPoints(p, s, c, points);
+  }
   book.SetPageFlag(p, 1);
-  const std::string note = OverFullNote(book, {GradeNumber(p, c), s}, cell, points);
+  const std::string note = excused ? "" : OverFullNote(book, {GradeNumber(p, c), s}, cell, points);
   // The deviation reads the class average, so it comes after it.
   UpdateClassAverage(book, p, c);
   UpdateStudentAverage(book, s);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "model/grade_computation.h"
+#include "model/letter_grades.h"
 #include "model/score_types.h"
 #include "numbers/number_text.h"
 #include "ui/problem_box.h"
@@ -35,8 +36,8 @@ std::string PageNumberText(int page) {
   return " " + std::to_string(page) + " ";
 }
 
-std::string GradeText(const Program& program, const std::string& cell) {
-  return program.openClass.book.GradeDisplay() == kDisplayLetter ? LetterForGrade(cell) : cell;
+std::string GradeText(const Program& program, const std::string& cell, bool excused) {
+  return ShownGrade(cell, excused, program.openClass.book.GradeDisplay());
 }
 
 void PaintCell(Program& program, const ShownCell& cell, ColorPair pair) {
@@ -50,7 +51,7 @@ void PaintCell(Program& program, const ShownCell& cell, ColorPair pair) {
   } else {
     const int column = GradeScreenColumn(cell.gradeColumn);
     Write(program, row, column, std::string(kCellWidth, ' '), pair);
-    Write(program, row, column, GradeText(program, cell.cellText), pair);
+    Write(program, row, column, GradeText(program, cell.cellText, cell.excused), pair);
   }
   program.screen.console.SetColors(pair.foreground, pair.background);
 }
@@ -135,13 +136,14 @@ void DrawNames(Program& program, int topRow) {
 void DrawGrid(Program& program, int page, int topRow) {
   DrawAverageColumn(program, topRow);
   const ColorPair& normal = program.screen.colors.normal;
+  const Gradebook& book = program.openClass.book;
   for (int i = 1; i <= kGridRows; ++i) {
     const int r = ScreenRow(i);
     const int s = topRow + i;
     Write(program, r, kFirstGradeScreenColumn - 1, std::string(40, ' '), normal);
     for (int c = 1; c <= kColumns; ++c) {
       Write(program, r, GradeScreenColumn(c),
-            GradeText(program, program.openClass.book.Grade(page, s, c)), normal);
+            GradeText(program, book.Grade(page, s, c), book.Excused(page, s, c)), normal);
     }
   }
 }
@@ -149,13 +151,17 @@ void DrawGrid(Program& program, int page, int topRow) {
 void DrawAverageColumn(Program& program, int topRow) {
   SelectNormal(program);
   const ColorPair& normal = program.screen.colors.normal;
+  const Gradebook& book = program.openClass.book;
   for (int i = 1; i <= kGridRows; ++i) {
     const int r = ScreenRow(i);
-    const float average = program.openClass.book.studentAverage[topRow + i];
+    const int s = topRow + i;
+    const float average = book.studentAverage[s];
     Write(program, r, kAverageColumn, "    ", normal);
-    if (average != 0)
-      Write(program, r, kAverageColumn, AverageText(average, program.openClass.book.GradeDisplay()),
-            normal);
+    if (book.Withdrawn(s)) {
+      Write(program, r, kAverageColumn, " " + std::string(kWithdrawnText), normal);
+    } else if (average != 0) {
+      Write(program, r, kAverageColumn, AverageText(average, book.GradeDisplay()), normal);
+    }
   }
 }
 
@@ -185,10 +191,11 @@ namespace {
 template <typename Paint>
 void PaintCursorCell(Program& program, Paint paint) {
   const GridPosition& grid = program.view.grid;
+  const Gradebook& book = program.openClass.book;
   const int row = grid.StudentRow();
-  paint(program, {grid.cursorColumn, grid.cursorRow, grid.gradeColumn,
-                  program.openClass.book.LastName(row), program.openClass.book.FirstName(row),
-                  program.openClass.book.Grade(grid.page, row, grid.gradeColumn)});
+  paint(program, {grid.cursorColumn, grid.cursorRow, grid.gradeColumn, book.LastName(row),
+                  book.FirstName(row), book.Grade(grid.page, row, grid.gradeColumn),
+                  grid.gradeColumn > 0 && book.Excused(grid.page, row, grid.gradeColumn)});
 }
 
 }  // namespace

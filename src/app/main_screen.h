@@ -27,7 +27,8 @@ struct ShownCell {
   int gradeColumn = 0;
   std::string lastName;
   std::string firstName;
-  std::string cellText;
+  std::string cellText;  // the grade as its cell holds it
+  bool excused = false;
 };
 void HighlightCell(Program& program, const ShownCell& cell);
 void UnhighlightCell(Program& program, const ShownCell& cell);

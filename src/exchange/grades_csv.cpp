@@ -41,8 +41,6 @@ std::string StudentColumnName(const Gradebook& book, int row) {
   return first.empty() ? Name(book, row, true) + "," : FullName(book, row);
 }
 
-constexpr char kExcusedText[] = "EX";
-
 // What a learning platform takes as the most a grade can be: the points
 // possible, 100 for a percentage (a letter goes out as one).
 std::string MostPoints(const GradeColumn& column) {
@@ -150,7 +148,9 @@ bool GradeColumnInUse(const Gradebook& book, int gradeNumber) {
 }
 
 std::string ExportedGrade(const Gradebook& book, int row, int gradeNumber, bool displayLetters) {
-  if (book.Excused(PageOf(gradeNumber), row, ColumnOf(gradeNumber))) return kExcusedText;
+  if (book.Excused(PageOf(gradeNumber), row, ColumnOf(gradeNumber))) {
+    return std::string(kExcusedText);
+  }
   const GradeColumn& column = book.Column(gradeNumber);
   const std::string& cell = Cell(book, row, gradeNumber);
   const std::string& points = PointsCell(book, row, gradeNumber);
@@ -192,7 +192,7 @@ std::string GradesCsv(const Gradebook& book, CsvLayout layout) {
     if (!Exported(book, row, !generic)) continue;
     if (generic) {
       const std::string average =
-          book.Withdrawn(row) ? "W"
+          book.Withdrawn(row) ? std::string(kWithdrawnText)
                               : Trimmed(AverageText(book.studentAverage[row], book.GradeDisplay()));
       fields = {std::to_string(row), Name(book, row, true), Name(book, row, false), average};
     } else if (layout == CsvLayout::kMoodle) {

@@ -98,10 +98,11 @@ void DrawEmpty(Console& console, const WindowStyle& style, const std::string& ti
   std::string line;
   if (d.averages) {
     line = "No student has a grade yet.";
-  } else if (d.incomplete == 0) {
-    line = "No grades in this column.";
   } else {
-    line = "No grades in this column, " + std::to_string(d.incomplete) + " marked I.";
+    line = "No grades in this column";
+    if (d.incomplete > 0) line += ", " + std::to_string(d.incomplete) + " marked I";
+    if (d.excused > 0) line += ", " + std::to_string(d.excused) + " excused";
+    line += ".";
   }
   const int inner = std::max({static_cast<int>(line.size()), static_cast<int>(kHint.size()),
                               static_cast<int>(title.size()) + 4}) +
@@ -169,13 +170,17 @@ void DrawGradeDistribution(Console& console, const ColorScheme& colors, const Gr
   }
   paint.Put(kLegendRow, kTenLabelColumn, Bar(halves) + " = 1 grade");
 
-  int row = kFirstFigureRow;
+  // Excused cells are counted on a line of their own: the two counts above
+  // it move up a line, the figures below stay where they are.
+  const bool withExcused = d.excused > 0;
+  int row = withExcused ? kFirstFigureRow - 1 : kFirstFigureRow;
   DrawFigure(paint, row++, d.averages ? "Students" : "Grades", std::to_string(d.count), "");
   if (d.averages) {
     ++row;
   } else {
     DrawFigure(paint, row++, "Marked I", std::to_string(d.incomplete), "");
   }
+  if (withExcused) DrawFigure(paint, row++, "Excused", std::to_string(d.excused), "");
   // With "I" in the column, the statistics line's own figures (each "I" a 0)
   // are shown beside, so both can be read here.
   const bool withI = d.incomplete > 0;

@@ -257,6 +257,11 @@ const char* LetterForValue(double value) {
   return LetterBand(n);
 }
 
+std::string ShownGrade(const std::string& cell, bool excused, int gradeDisplay) {
+  if (excused) return std::string(kExcusedText);
+  return gradeDisplay == kDisplayLetter ? LetterForGrade(cell) : cell;
+}
+
 std::string AverageText(float average, int gradeDisplay) {
   if (average == 0) return "";
   const double floored = std::floor(static_cast<double>(average));

@@ -56,6 +56,10 @@ std::string LetterForGrade(const std::string& text);
 // The same for a grade's value: "" below 0, else "F" to "A".
 const char* LetterForValue(double value);
 
+// What a grade cell shows on the grid and prints in the reports: its text,
+// or its letter in letter display; "EX" for an excused cell.
+std::string ShownGrade(const std::string& cell, bool excused, int gradeDisplay);
+
 // What the average column shows: up to 3 characters, empty for exactly 0.
 std::string AverageText(float average, int gradeDisplay);
 

@@ -27,4 +27,11 @@ inline constexpr std::array<LetterGrade, 5> kLetterGrades{{
 // "I" (incomplete) is typed and stored as it is and shown as "I".
 inline constexpr std::string_view kIncomplete = "I";
 
+// An excused cell is typed as "X" (or "x") alone, holds no grade, and shows,
+// prints and exports as "EX".
+inline constexpr std::string_view kExcusedEntry = "X";
+inline constexpr std::string_view kExcusedText = "EX";
+// A withdrawn student's average, on the grid, on paper and in the export.
+inline constexpr std::string_view kWithdrawnText = "W";
+
 }  // namespace mkt

@@ -4,6 +4,7 @@
 #include "fileaccess/files.h"
 #include "model/field_lengths.h"
 #include "model/grade_computation.h"
+#include "model/letter_grades.h"
 #include "numbers/number_text.h"
 
 namespace mkt {
@@ -104,14 +105,15 @@ std::string ReportHead(const OpenClass& openClass, const Settings& settings,
 }
 
 std::string GradesStudentLine(const Gradebook& book, int page, int row) {
-  const bool letters = book.GradeDisplay() == kDisplayLetter;
   std::string average = ReportNumberText(book.studentAverage[row]);
-  if (letters) average = LetterForGrade(average);
+  if (book.GradeDisplay() == kDisplayLetter) average = LetterForGrade(average);
+  if (book.Withdrawn(row)) average = kWithdrawnText;
   std::string line = "| " + RowNumberText(row) + ".  " + NameFields(book, row) + " | " +
                      Field(average, kAverageWidth) + " | ";
   for (int column = 1; column <= kColumns; ++column) {
-    const std::string& cell = book.Grade(page, row, column);
-    line += Field(letters ? LetterForGrade(cell) : cell, kGradeWidth) + " | ";
+    const std::string shown = ShownGrade(book.Grade(page, row, column),
+                                         book.Excused(page, row, column), book.GradeDisplay());
+    line += Field(shown, kGradeWidth) + " | ";
   }
   return line;
 }

@@ -32,6 +32,7 @@ bool InRange(const std::string& key, char lowest, char highest) {
 // A character outside the range that the field's rules still take.
 bool RulesTake(unsigned char code, const FieldRules& rules, const std::string& text) {
   if (rules.letters && IsLetterBeyondAscii(static_cast<char>(code))) return true;
+  if (rules.excusedMark && (code == 'X' || code == 'x')) return true;
   return rules.decimalPoint && code == '.' && text.find('.') == std::string::npos;
 }
 

@@ -15,6 +15,7 @@ struct FieldRules {
   bool decimalPoint = false;  // one "." (a grade with a fraction)
   bool tabEnds = false;       // Tab closes the field as Enter does
   bool wholeNumber = false;   // a "." is refused aloud, and the digits after it with it
+  bool excusedMark = false;   // "X" or "x", the mark of an excused grade
 };
 
 // Names and descriptions: the class files cannot hold a double quote.
@@ -22,7 +23,8 @@ inline const FieldRules kTextRules{.refused = "\"", .letters = true, .decimalPoi
 // The last name closes on Tab too, so Last<Tab>First lines paste row by row.
 inline const FieldRules kLastNameRules{
     .refused = "\"", .letters = true, .decimalPoint = false, .tabEnds = true};
-inline const FieldRules kGradeRules{.refused = {}, .letters = false, .decimalPoint = true};
+inline const FieldRules kGradeRules{
+    .refused = {}, .letters = false, .decimalPoint = true, .excusedMark = true};
 // A count such as the points possible: 12.5 is refused as 12, never read as 125.
 inline const FieldRules kWholeNumberRules{.refused = {}, .letters = false, .wholeNumber = true};
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/main_screen.h"
+#include "model/grade_computation.h"
 #include "support/book_edit.h"
 #include "support/program_fixture.h"
 #include "ui/problem_box.h"
@@ -47,7 +48,7 @@ TEST_F(CellEntryTest, LetterColumn) {
       {"95", "\r", "n\r", "95", false},  // declined: kept, no message
       {"95", "c", "y\r\r", "75", false},
       {"95", "\r", "y\r\x1b", "", false},  // Esc after a confirmed change empties it
-      {"75", "x", "y\r\r", "75", true},
+      {"75", "z", "y\r\r", "75", true},
   };
   for (const Case& c : cases) {
     At(1, 1);
@@ -272,6 +273,71 @@ TEST_F(CellEntryTest, GradeAndPointsTextsAsTypedStoredAndShown) {
     for (const BeepRecord& beep : console.Beeps()) unused += beep.hertz == 800;
     EXPECT_EQ(unused, c.refused ? 1 : 0);
     EXPECT_EQ(program.view.grid.StudentRow(), 2);  // Enter moves on either way
+  }
+}
+
+// X alone excuses a cell of any score type; an X with more beside it is
+// refused as a lone point is; an excused cell is typed over after the
+// question, and Esc in that edit empties it.
+TEST_F(CellEntryTest, XExcusesACellOfAnyScoreType) {
+  struct Case {
+    int column;  // g1 percentages, g2 points of 50, g3 letters
+    std::string oldGrade, oldPoints;
+    bool oldExcused;
+    std::string keys, grade, points;
+    bool excused;
+    int refused;
+  } cases[] = {
+      {1, "", "", false, "X\r", "", "", true, 0},
+      {1, "", "", false, "x\r", "", "", true, 0},
+      {1, "90", "", false, "Xy\r\r", "", "", true, 0},
+      {1, "", "", false, "X5\r", "", "", false, 1},
+      {1, "", "", false, "8x\r", "", "", false, 1},
+      {1, "90", "", false, "Xy\r5\r", "90", "", false, 1},
+      {1, "", "", true, "8y\r5\r", "85", "", false, 0},
+      {1, "", "", true, "8n\r", "", "", true, 0},
+      {1, "", "", true, "\ry\r\x1b", "", "", false, 0},
+      {1, "", "", true, "Xy\r5\r", "", "", true, 1},
+      {2, "", "", false, "x\r", "", "", true, 0},
+      {2, "90", "45", false, "Xy\r\r", "", "", true, 0},
+      {2, "90", "", false, "Xy\r\r", "", "", true, 0},  // a grade typed before the points
+      {2, "", "", true, "4y\r0\r", "80", "40", false, 0},
+      {3, "", "", false, "x\r", "", "", true, 0},
+      {3, "85", "", false, "Xy\r\r", "", "", true, 0},
+      {3, "", "", true, "by\r\r", "85", "", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys + " in g" + std::to_string(c.column));
+    book = Gradebook{};
+    EditColumn(book, 2, [&](GradeColumn& column) {
+      column.scoreType = kPointsCorrect;
+      column.pointsPossible = "50";
+    });
+    EditColumn(book, 3, [&](GradeColumn& column) { column.scoreType = kLetterGrade; });
+    book.SetGrade(1, 1, 4, "70");
+    book.SetGrade(1, 1, c.column, c.oldGrade);
+    book.SetPoints(1, 1, c.column, c.oldPoints);
+    book.SetExcused(1, 1, c.column, c.oldExcused);
+    RecomputeAllFigures(book);
+    program.view.grid = GridPosition();
+    console.ClearBeeps();
+    for (int i = 0; i < c.column + 1; ++i) Press(key::kRight);
+    Type(c.keys);
+    RunMainLoop();
+    EXPECT_EQ(book.Excused(1, 1, c.column), c.excused);
+    EXPECT_EQ(book.Grade(1, 1, c.column), c.grade);
+    EXPECT_EQ(book.Points(1, 1, c.column), c.points);
+    const int at = GradeScreenColumn(c.column);
+    std::string shown = c.excused ? "EX" : c.grade;
+    shown.resize(4, ' ');
+    EXPECT_EQ(Text(5, at, at + 3), shown);
+    // An excused cell is left out of the average: g4's 70 alone, or with the grade.
+    const float average = c.grade.empty() ? 70.0f : (70.0f + std::stof(c.grade)) / 2;
+    EXPECT_FLOAT_EQ(book.studentAverage[1], average);
+    int unused = 0;
+    for (const BeepRecord& beep : console.Beeps()) unused += beep.hertz == 800;
+    EXPECT_EQ(unused, c.refused);
+    EXPECT_EQ(program.view.grid.StudentRow(), 2);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "app/main_screen.h"
 
+#include "model/grade_computation.h"
 #include "support/book_edit.h"
 #include "support/program_fixture.h"
 
@@ -102,6 +103,44 @@ TEST_F(MainScreenTest, HighlightInBothDisplayTypes) {
     HighlightCell(program, {55, 7, 4, "Smith", "", "85"});
     EXPECT_EQ(Text(7, 55, 58), "B   ");
     program.openClass.book.SetGradeDisplay(kDisplayPercentage);
+  }
+}
+
+// An excused cell shows EX and a withdrawn student's average W, in either
+// display, in the normal colours and under the cursor.
+TEST_F(MainScreenTest, ExcusedCellsAndWithdrawnStudents) {
+  Gradebook& book = program.openClass.book;
+  book.SetLastName(1, "Adams");
+  book.SetLastName(2, "Baker");
+  book.SetGrade(1, 1, 1, "85");
+  book.SetExcused(1, 1, 2, true);
+  book.SetGrade(1, 2, 1, "95");
+  book.SetWithdrawn(2, true);
+  RecomputeAllFigures(book);
+  for (bool color : {true, false}) {
+    color ? UseColor() : UseMonochrome();
+    const int normal = color ? 0x17 : 0x07;
+    for (auto display : {kDisplayPercentage, kDisplayLetter}) {
+      SCOPED_TRACE(std::string(color ? "colour" : "monochrome") + " display " +
+                   std::to_string(display));
+      book.SetGradeDisplay(display);
+      DrawMainScreen(program, 1, "", 0);
+      DrawGrid(program, 1, 0);
+      const bool letters = display == kDisplayLetter;
+      EXPECT_EQ(Text(5, 35, 48), letters ? " B   B    EX  " : " 85  85   EX  ");
+      EXPECT_EQ(Text(6, 35, 48), letters ? " W   A        " : " W   95       ");
+      EXPECT_EQ(Attr(5, 45), normal);
+      EXPECT_EQ(Attr(6, 36), normal);
+      program.view.grid = {1, 0, 5, GradeScreenColumn(2), 2};
+      HighlightCursorCell(program);
+      EXPECT_EQ(Text(5, 45, 48), "EX  ");
+      EXPECT_EQ(Attr(5, 45), 0x70);
+      // The page is drawn again from the class as it is.
+      book.SetExcused(1, 1, 2, false);
+      UnhighlightCursorCell(program);
+      EXPECT_EQ(Text(5, 45, 48), "    ");
+      book.SetExcused(1, 1, 2, true);
+    }
   }
 }
 

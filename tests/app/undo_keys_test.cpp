@@ -5,6 +5,7 @@
 
 #include "model/grade_computation.h"
 #include "storage/class_format.h"
+#include "storage/student_ids.h"
 #include "support/book_edit.h"
 #include "support/program_fixture.h"
 
@@ -19,9 +20,9 @@ using key::kRight;
 constexpr Key kUndo = key::kCtrlZ;
 constexpr Key kRedo = key::kCtrlY;
 
-// The class's stored data, as its files would hold it.
+// The class's stored data, as its files and its side file would hold it.
 std::string Stored(const Gradebook& book) {
-  return ClassFileText(book) + ColumnFileText(book, "LPT1:BIN");
+  return ClassFileText(book) + ColumnFileText(book, "LPT1:BIN") + StudentIdsText(book);
 }
 
 // The figures the screen shows equal a fresh reckoning from the stored data.
@@ -96,6 +97,8 @@ TEST_F(UndoKeysTest, EveryKindOfChangeIsUndoneAndRedoneWhole) {
       {"a grade emptied",
        {kRight, kRight, kRight, kDown, "8", "y\r", "\b\r"},
        "Undone: g2 of Adams"},
+      {"a grade excused", {kRight, kRight, kRight, kDown, "X", "y\r", "\r"}, "Undone: g2 of Adams"},
+      {"an empty cell excused", {kRight, kRight, kRight, "x\r"}, "Undone: g2 of Baker"},
       {"a last name", {"C", "y\r", "lark\r"}, "Undone: last name of row 1"},
       {"a first name", {kRight, "B", "y\r", "ea\r"}, "Undone: first name of row 1"},
       {"a grade options editor visit: a weight and the statistics",

@@ -133,6 +133,34 @@ TEST_F(DistributionWindowTest, KeysMoveBetweenColumnsAndEscGivesTheScreenBack) {
   }
 }
 
+// Excused cells are counted on a line of their own, in the window's colours;
+// the figures below the counts stay where a column without them has them.
+TEST_F(DistributionWindowTest, ExcusedCellsAreCountedOnALineOfTheirOwn) {
+  const Gradebook plainBook = program.openClass.book;
+  Gradebook excused = plainBook;
+  for (int row = 1; row <= 2; ++row) excused.SetExcused(1, row, 8, true);
+  for (bool color : {true, false}) {
+    SCOPED_TRACE(color ? "colour" : "monochrome");
+    color ? UseColor() : UseMonochrome();
+    HeadlessConsole plain;
+    DrawGradeDistribution(plain, program.screen.colors, plainBook, 8);
+    DrawGradeDistribution(console, program.screen.colors, excused, 8);
+    auto figure = [](const HeadlessConsole& window, int row) { return window.Text(row, 38, 56); };
+    // g8 holds 63 to 96 in rows 1 to 12, row 3 an I: 11 grades, then 9.
+    EXPECT_EQ(figure(plain, 13), std::string(19, ' '));
+    EXPECT_EQ(figure(plain, 14), "Grades           11");
+    EXPECT_EQ(figure(plain, 15), "Marked I          1");
+    EXPECT_EQ(figure(console, 13), "Grades            9");
+    EXPECT_EQ(figure(console, 14), "Marked I          1");
+    EXPECT_EQ(figure(console, 15), "Excused           2");
+    EXPECT_EQ(figure(console, 19), "Lowest           72");
+    for (int row = 16; row <= 22; ++row) {
+      EXPECT_EQ(console.Text(row, 38, 51), plain.Text(row, 38, 51)) << row;
+    }
+    EXPECT_EQ(Attr(15, 38), color ? 0x30 : 0x70);
+  }
+}
+
 TEST_F(DistributionWindowTest, OnANameItShowsTheAveragesAndRightGoesToG1) {
   UseColor();
   PressAll({kF6});

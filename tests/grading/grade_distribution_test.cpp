@@ -269,11 +269,16 @@ TEST(GradeDistributionTest, AColumnWithoutGradesSaysSoInOneLine) {
   } cases[] = {
       {{}, "No grades in this column."},
       {{"I", "", "I"}, "No grades in this column, 2 marked I."},
+      {{"X", "I", "X"}, "No grades in this column, 1 marked I, 2 excused."},  // X: excused
   };
   for (const Case& c : cases) {
     Gradebook book;
     SetGradeColumnDefaults(book);
-    for (std::size_t i = 0; i < c.cells.size(); ++i) book.SetGrade(1, i + 1, 4, c.cells[i]);
+    for (std::size_t i = 0; i < c.cells.size(); ++i) {
+      const int row = static_cast<int>(i) + 1;
+      book.SetGrade(1, row, 4, c.cells[i] == "X" ? "" : c.cells[i]);
+      book.SetExcused(1, row, 4, c.cells[i] == "X");
+    }
     HeadlessConsole console;
     DrawGradeDistribution(console, ColorSchemeFor(kColor), book, 4);
     std::vector<int> rows;

@@ -127,6 +127,49 @@ TEST_F(ReportTest, GradesReports) {
   }
 }
 
+std::string Replaced(std::string text, const std::string& from, const std::string& to, bool all) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+    text.replace(at, from.size(), to);
+    at += to.size();
+    if (!all) break;
+  }
+  return text;
+}
+
+// An excused cell prints EX in its place and a withdrawn student W as the
+// average, in either display; every other byte is the class's report as it
+// would be without them.
+TEST_F(ReportTest, GradesReportsWithExcusedCellsAndAWithdrawnStudent) {
+  struct Case {
+    const char* fixture;
+    PrinterStrings printer;
+    GradeDisplay display;
+    const char* adamsAverage;
+    const char* bakerPage1;
+  };
+  const Case cases[] = {
+      {"grades_hp_percent.bin", kHp, kDisplayPercentage, " 74.2", "|  0    |      |      |      |"},
+      {"grades_ibm_letter.bin", kIbm, kDisplayLetter, "C    ", "| F     |      |      |      |"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    program.openClass.book = Gradebook();
+    UsePrinter(c.printer);
+    BuildClass();
+    program.openClass.book.SetGradeDisplay(c.display);
+    program.openClass.book.SetExcused(1, 2, 3, true);
+    program.openClass.book.SetWithdrawn(1, true);
+    std::string expected =
+        Replaced(Fixture(c.fixture), std::string("Ann              | ") + c.adamsAverage,
+                 "Ann              | W    ", true);
+    const std::string baker = c.bakerPage1;
+    expected = Replaced(expected, "Bob              " + baker,
+                        "Bob              " + baker.substr(0, 23) + " EX   |", false);
+    EXPECT_EQ(GradesReport(program.openClass, program.settings, program.screen.console.Today()),
+              expected);
+  }
+}
+
 TEST_F(ReportTest, GradesPageFlaggedWithoutStudents) {
   UsePrinter(kIbm);
   program.openClass.book.SetPageFlag(2, 1);
