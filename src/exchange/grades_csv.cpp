@@ -63,7 +63,7 @@ const std::string& TypedCell(const Gradebook& book, int row, int gradeNumber) {
 // to the other.
 std::string PlatformGrade(const Gradebook& book, int row, int gradeNumber, CsvLayout layout) {
   if (book.Excused(PageOf(gradeNumber), row, ColumnOf(gradeNumber))) {
-    return layout == CsvLayout::kCanvas ? kExcusedText : "";
+    return layout == CsvLayout::kCanvas ? std::string(kExcusedText) : std::string();
   }
   const std::string& grade = TypedCell(book, row, gradeNumber);
   return grade == kIncomplete ? "0" : Cp437ToUtf8(grade);
