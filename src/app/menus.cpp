@@ -9,8 +9,10 @@
 #include "calendar/calendar.h"
 #include "config/settings_file.h"
 #include "filing/load_save.h"
+#include "grading/categories_window.h"
 #include "grading/class_maintenance.h"
 #include "grading/grade_options_editor.h"
+#include "grading/student_window.h"
 #include "model/grade_computation.h"
 #include "printing/print_reports.h"
 #include "printing/printer_setup.h"
@@ -117,6 +119,33 @@ void GradeOptionsItem(Program& program) {
   }
 }
 
+// After a window that changes what the averages count: every figure worked
+// out again, the names and grid drawn, and the statistics line of the column
+// under the cursor.
+void ShowFiguresAgain(Program& program) {
+  RecomputeAllFigures(program.openClass.book);
+  program.view.redrawCode = kRedrawGrid;
+  if (program.view.grid.gradeColumn != 0) {
+    Redraw(program);
+    program.view.redrawCode = kRedrawStatistics;
+  }
+}
+
+void StudentItem(Program& program) {
+  SaveScreen(program.screen.console, program.view.mainScreenSave);
+  const bool opened =
+      StudentWindow(program.openClass, program.view.grid.StudentRow(), program.screen);
+  RestoreScreen(program.screen.console, program.view.mainScreenSave);
+  if (opened) ShowFiguresAgain(program);
+}
+
+void CategoriesItem(Program& program) {
+  SaveScreen(program.screen.console, program.view.mainScreenSave);
+  CategoriesWindow(program.openClass, program.screen);
+  RestoreScreen(program.screen.console, program.view.mainScreenSave);
+  ShowFiguresAgain(program);
+}
+
 void GradeDisplayItem(Program& program) {
   const std::string answer =
       Ask(program, "1. Percentage  -or-  2. Letter (1/2)? ", "Select Grade Display");
@@ -146,10 +175,9 @@ constexpr MenuItem kPrintItems[] = {
     {"   Printer Type   ", PrinterTypeItem},
 };
 constexpr MenuItem kOptionsItems[] = {
-    {"   Grade Options  ", GradeOptionsItem},
-    {"   Grade Display  ", GradeDisplayItem},
-    {"   Alphabetize    ", AlphabetizeItem},
-    {"   Display Type   ", ChooseDisplayType},
+    {"   Grade Options  ", GradeOptionsItem}, {"   Grade Display  ", GradeDisplayItem},
+    {"   Alphabetize    ", AlphabetizeItem},  {"   Display Type   ", ChooseDisplayType},
+    {"   Student        ", StudentItem},      {"   Categories     ", CategoriesItem},
 };
 
 // The menu at column 30, row 8; the chosen item's action runs, Esc runs none.

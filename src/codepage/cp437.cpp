@@ -1,6 +1,7 @@
 #include "codepage/cp437.h"
 
 #include <array>
+#include <string_view>
 #include <unordered_map>
 
 #include "codepage/utf8.h"
@@ -69,6 +70,19 @@ std::string Cp437ToUtf8(const std::string& text) {
   std::string out;
   out.reserve(text.size());
   for (char ch : text) AppendUtf8(out, kGlyphs[static_cast<std::uint8_t>(ch)]);
+  return out;
+}
+
+std::string Utf8ToCp437(const std::string& utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const Utf8Character character = DecodeUtf8(std::string_view(utf8).substr(i));
+    i += character.length == 0 ? 1 : character.length;
+    const std::optional<std::uint8_t> byte = character.kind == Utf8Character::kWhole
+                                                 ? UnicodeToCp437(character.codePoint)
+                                                 : std::nullopt;
+    out += byte && *byte >= 0x20 && *byte != 0x7F ? static_cast<char>(*byte) : '?';
+  }
   return out;
 }
 

@@ -14,5 +14,8 @@ char32_t Cp437ToUnicode(std::uint8_t byte);
 std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint);
 // A code page 437 text as UTF-8.
 std::string Cp437ToUtf8(const std::string& text);
+// A UTF-8 text as code page 437 to show and edit: a character the code page
+// lacks, a control character and a broken byte each become "?".
+std::string Utf8ToCp437(const std::string& utf8);
 
 }  // namespace mkt

@@ -17,6 +17,7 @@ using key::kEsc;
 using key::kF1;
 using key::kF3;
 using key::kRight;
+using key::kUp;
 constexpr Key kUndo = key::kCtrlZ;
 constexpr Key kRedo = key::kCtrlY;
 
@@ -106,6 +107,15 @@ TEST_F(UndoKeysTest, EveryKindOfChangeIsUndoneAndRedoneWhole) {
        "Undone: Grade Options"},
       {"Grade Display", {kF3, kDown, "\r", "2\r"}, "Undone: Grade Display"},
       {"Alphabetize", {kF3, kDown, kDown, "\r", "y\r"}, "Undone: Alphabetize"},
+      {"a student window visit: an ID, an e-mail and withdrawn",
+       {kF3, kUp, kUp, "\r", "S1\r", kDown, "ann@school.example\r", kDown, "y", kEsc},
+       "Undone: Student"},
+      {"a student taken out of the class",
+       {kF3, kUp, kUp, "\r", kDown, kDown, kDown, "\r", "y\r"},
+       "Undone: Student"},
+      {"a categories window visit",
+       {kF3, kUp, "\r", "Quizzes\r", kRight, "40\r", kRight, "1\r", kRight, "1-2\r", kEsc},
+       "Undone: Categories"},
       // The class has no file name any more: it stays unsaved.
       {"New File keeping the class list", {kF1, "\r", "y\r"}, "Undone: New File", false},
   };
@@ -119,6 +129,7 @@ TEST_F(UndoKeysTest, EveryKindOfChangeIsUndoneAndRedoneWhole) {
     const std::string after = Stored(program.openClass.book);
     ASSERT_TRUE(after != before);
     EXPECT_TRUE(program.openClass.notSaved);
+    ExpectFreshFigures(program.openClass.book);
 
     Run({kUndo});
     EXPECT_TRUE(Stored(program.openClass.book) == before);

@@ -32,7 +32,7 @@ wait_for "File Menu-F1"
 
 # Options menu, Display Type, Color.
 send_keys F3; wait_for "Options Menu"
-send_keys Up Enter
+send_keys Up Up Up Enter  # Display Type, above Student and Categories
 wait_for "1. Monochrome  -or-  2. Color (1/2)?"
 type_text "2"; send_keys Enter
 wait_gone "Select Display Type"
