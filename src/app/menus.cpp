@@ -68,6 +68,12 @@ void NewFileItem(Program& program) {
   }
 }
 
+void NewPeriodItem(Program& program) {
+  if (SaveChangesFirst(program.openClass, program.screen, program.settings)) {
+    program.view.redrawCode = NewPeriod(program.openClass, program.screen);
+  }
+}
+
 void LoadFileItem(Program& program) {
   LoadFile(program.openClass, program.screen, program.settings);
   // The statistics line must not show a figure of the class before.
@@ -134,10 +140,9 @@ void AlphabetizeItem(Program& program) {
 }
 
 constexpr MenuItem kFileItems[] = {
-    {"    New File      ", NewFileItem},
-    {"    Load File     ", LoadFileItem},
-    {"    Save File     ", SaveFileItem},
-    {"    Save As       ", SaveAsItem},
+    {"    New File      ", NewFileItem},   {"    Load File     ", LoadFileItem},
+    {"    Save File     ", SaveFileItem},  {"    Save As       ", SaveAsItem},
+    {"    New Period    ", NewPeriodItem},
 };
 constexpr MenuItem kPrintItems[] = {
     {"   Class List     ", ClassListItem},

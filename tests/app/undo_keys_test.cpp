@@ -83,7 +83,6 @@ TEST_F(UndoKeysTest, EveryKindOfChangeIsUndoneAndRedoneWhole) {
     const char* name;
     std::vector<Keystrokes> keys;
     const char* undone;
-    bool savedAfterUndo = true;
   };
   const std::vector<Case> cases = {
       {"points in an empty cell", {kRight, kRight, kDown, "9\r"}, "Undone: g1 of Adams"},
@@ -103,8 +102,7 @@ TEST_F(UndoKeysTest, EveryKindOfChangeIsUndoneAndRedoneWhole) {
        "Undone: Grade Options"},
       {"Grade Display", {kF3, kDown, "\r", "2\r"}, "Undone: Grade Display"},
       {"Alphabetize", {kF3, kDown, kDown, "\r", "y\r"}, "Undone: Alphabetize"},
-      // The class has no file name any more: it stays unsaved.
-      {"New File keeping the class list", {kF1, "\r", "y\r"}, "Undone: New File", false},
+      {"New File keeping the class list", {kF1, "\r", "y\r"}, "Undone: New File"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
@@ -119,7 +117,7 @@ TEST_F(UndoKeysTest, EveryKindOfChangeIsUndoneAndRedoneWhole) {
 
     Run({kUndo});
     EXPECT_TRUE(Stored(program.openClass.book) == before);
-    EXPECT_EQ(program.openClass.notSaved, !test.savedAfterUndo);
+    EXPECT_FALSE(program.openClass.notSaved);
     EXPECT_TRUE(StatusSays(test.undone)) << Text(25, 1, 39);
     ExpectFreshFigures(program.openClass.book);
 
