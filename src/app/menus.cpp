@@ -69,8 +69,12 @@ void NewFileItem(Program& program) {
 }
 
 void NewPeriodItem(Program& program) {
-  if (SaveChangesFirst(program.openClass, program.screen, program.settings)) {
-    program.view.redrawCode = NewPeriod(program.openClass, program.screen);
+  if (!SaveChangesFirst(program.openClass, program.screen, program.settings)) return;
+  program.view.redrawCode = NewPeriod(program.openClass, program.screen);
+  // The statistics line must not show a figure of the grades just cleared.
+  if (program.view.redrawCode != kRedrawNothing && program.view.grid.gradeColumn != 0) {
+    Redraw(program);
+    program.view.redrawCode = kRedrawStatistics;
   }
 }
 

@@ -195,7 +195,8 @@ bool MayWriteOver(const OpenClass& openClass, ScreenContext& screen, const std::
 struct ClassFilesLeft final : StepFiles {
   std::string path;  // empty for a class that had none
   std::array<FileStamp, 2> known{};
-  std::string newPath;  // the files it went to, empty for none
+  bool pathGiven = false;  // path was New Period's, not yet written
+  std::string newPath;     // the files it went to, empty for none
 };
 
 bool SaveHolding(OpenClass& openClass, ScreenContext& screen, const Settings& settings,
@@ -208,6 +209,7 @@ bool SaveHolding(OpenClass& openClass, ScreenContext& screen, const Settings& se
       openClass.notSaved = false;
       openClass.rosterChanged = false;
       openClass.currentFileName = path;
+      openClass.fileNameGiven = false;
       lock.Keep();
       ClassMatchesFiles(openClass, settings);
     }
@@ -224,9 +226,7 @@ bool Save(OpenClass& openClass, ScreenContext& screen, const Settings& settings,
   if (!ClassFilesPlain(screen, settings, path)) return false;
   ClassLock lock(openClass.classLock, path);
   if (!Allowed(screen, lock, path)) return false;
-  // Nothing known of the files: this class was never read from or written to
-  // them.
-  const bool newName = !openClass.classFilesKnown[0].exists;
+  const bool newName = openClass.fileNameGiven;
   if (newName && !RunAction(screen, [&] { FinishSaveOrEnd(screen, path, path.back()); })) {
     return false;
   }
@@ -302,6 +302,7 @@ void LoadFile(OpenClass& openClass, ScreenContext& screen, Settings& settings) {
     }
     lock.Keep();
     openClass.currentFileName = path;
+    openClass.fileNameGiven = false;
     ShowFileStatus(screen.console, openClass.currentFileName);
     openClass.notSaved = false;
     ClassMatchesFiles(openClass, settings);
@@ -312,8 +313,10 @@ void LeaveClassFiles(OpenClass& openClass, ScreenContext& screen, const std::str
   auto left = std::make_shared<ClassFilesLeft>();
   left->path = openClass.currentFileName;
   left->known = openClass.classFilesKnown;
+  left->pathGiven = openClass.fileNameGiven;
   left->newPath = newPath;
   openClass.currentFileName = newPath;
+  openClass.fileNameGiven = !newPath.empty();
   openClass.classFilesKnown = {};
   // The class left is free for another program to load.
   openClass.classLock.Release();
@@ -330,10 +333,12 @@ void FollowStepFiles(OpenClass& openClass, ScreenContext& screen, const StepFile
   openClass.classFilesKnown = {};
   openClass.classLock.Release();
   openClass.currentFileName = undone ? left->path : left->newPath;
+  openClass.fileNameGiven = undone ? left->pathGiven : !left->newPath.empty();
   if (!undone || left->path.empty()) return;
   ClassLock lock(openClass.classLock, left->path);
   if (!Allowed(screen, lock, left->path)) {
     openClass.currentFileName.clear();
+    openClass.fileNameGiven = false;
     // The class no longer matches any files this program holds.
     openClass.history.ForgetSaved();
     return;

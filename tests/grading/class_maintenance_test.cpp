@@ -382,7 +382,10 @@ class NewPeriodTest : public testing::ProgramTest {
 TEST_F(NewPeriodTest, MakesTheNextPeriodWhichUndoTakesBack) {
   const std::string first = Path("MATH/ALG1.GP1");
   const std::string firstText = ClassText(program.openClass.book);
+  Press(key::kRight);
+  Press(key::kRight);  // onto g1, whose class average the statistics line shows
   NewPeriodFromMenu("2");
+  EXPECT_NE(Text(3, 1, 80).find("Class Ave:  0.0"), std::string::npos) << Text(3, 1, 80);
   const std::string second = Path("MATH/ALG1.GP2");
   EXPECT_EQ(program.openClass.currentFileName, second);
   EXPECT_TRUE(program.openClass.notSaved);
