@@ -70,6 +70,16 @@ void NewFileItem(Program& program) {
   }
 }
 
+void NewPeriodItem(Program& program) {
+  if (!SaveChangesFirst(program.openClass, program.screen, program.settings)) return;
+  program.view.redrawCode = NewPeriod(program.openClass, program.screen);
+  // The statistics line must not show a figure of the grades just cleared.
+  if (program.view.redrawCode != kRedrawNothing && program.view.grid.gradeColumn != 0) {
+    Redraw(program);
+    program.view.redrawCode = kRedrawStatistics;
+  }
+}
+
 void LoadFileItem(Program& program) {
   LoadFile(program.openClass, program.screen, program.settings);
   // The statistics line must not show a figure of the class before.
@@ -163,10 +173,9 @@ void AlphabetizeItem(Program& program) {
 }
 
 constexpr MenuItem kFileItems[] = {
-    {"    New File      ", NewFileItem},
-    {"    Load File     ", LoadFileItem},
-    {"    Save File     ", SaveFileItem},
-    {"    Save As       ", SaveAsItem},
+    {"    New File      ", NewFileItem},   {"    Load File     ", LoadFileItem},
+    {"    Save File     ", SaveFileItem},  {"    Save As       ", SaveAsItem},
+    {"    New Period    ", NewPeriodItem},
 };
 constexpr MenuItem kPrintItems[] = {
     {"   Class List     ", ClassListItem},

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "app/main_screen.h"
+#include "filing/load_save.h"
 #include "model/grade_computation.h"
 #include "ui/keys.h"
 #include "ui/problem_box.h"
@@ -85,8 +86,12 @@ void GoToCell(Program& program, const Change& change) {
   }
 }
 
-void ShowStep(Program& program, int step, const char* done) {
+void ShowStep(Program& program, int step, bool undone) {
   RecomputeFigures(program.openClass.book, program.openClass.history.StepChanges(step));
+  // New File and New Period take the class's files along.
+  if (const StepFiles* files = program.openClass.history.FilesOf(step)) {
+    FollowStepFiles(program.openClass, program.screen, *files, undone);
+  }
   program.openClass.notSaved = !program.openClass.history.AtSaved();
   UnhighlightCursorCell(program);
   if (const Change* cell = EnteredCell(program, step)) GoToCell(program, *cell);
@@ -98,7 +103,7 @@ void ShowStep(Program& program, int step, const char* done) {
   Redraw(program);
   ShowColumnInfo(program, program.view.grid.page, program.view.grid.gradeColumn);
   program.view.redrawCode = kRedrawStatistics;
-  ShowStatus(program.screen.console, done + StepText(program, step));
+  ShowStatus(program.screen.console, (undone ? "Undone: " : "Redone: ") + StepText(program, step));
   SelectNormal(program);
   program.view.statusNoted = true;
 }
@@ -121,13 +126,13 @@ std::string StepText(const Program& program, int step) {
 void UndoKey(Program& program) {
   const int step = program.openClass.history.Undo(program.openClass.book);
   if (step < 0) return key::BeepUnused(program.screen.console);
-  ShowStep(program, step, "Undone: ");
+  ShowStep(program, step, true);
 }
 
 void RedoKey(Program& program) {
   const int step = program.openClass.history.Redo(program.openClass.book);
   if (step < 0) return key::BeepUnused(program.screen.console);
-  ShowStep(program, step, "Redone: ");
+  ShowStep(program, step, false);
 }
 
 }  // namespace mkt

@@ -1,5 +1,7 @@
 #include "filing/load_save.h"
 
+#include <memory>
+
 #include "fileaccess/files.h"
 #include "fileaccess/plain_path.h"
 #include "filing/class_recovery.h"
@@ -179,6 +181,24 @@ bool KeepStudentIdsFile(const OpenClass& openClass, ScreenContext& screen,
   return AskYesNo(screen, prompt, "Save File") != Answer::kYes;
 }
 
+// Files changed by another program take that question; files that are not
+// the class's own (a new name, or a new period not yet written) the question
+// of a file already there.
+bool MayWriteOver(const OpenClass& openClass, ScreenContext& screen, const std::string& path,
+                  bool newName) {
+  if (ChangedByAnother(openClass, path)) return OverwriteChangedFiles(openClass, screen, path);
+  if (!newName || FileSizeOf(path) == 0) return true;
+  return AskYesNo(screen, "File Exists, Overwrite? (y/n) ", "Save File") == Answer::kYes;
+}
+
+// What a step that took the class out of its files remembers of them.
+struct ClassFilesLeft final : StepFiles {
+  std::string path;  // empty for a class that had none
+  std::array<FileStamp, 2> known{};
+  bool pathGiven = false;  // path was New Period's, not yet written
+  std::string newPath;     // the files it went to, empty for none
+};
+
 bool SaveHolding(OpenClass& openClass, ScreenContext& screen, const Settings& settings,
                  const std::string& path, ClassLock& lock) {
   const bool keepStudentIds = KeepStudentIdsFile(openClass, screen, path);
@@ -189,6 +209,7 @@ bool SaveHolding(OpenClass& openClass, ScreenContext& screen, const Settings& se
       openClass.notSaved = false;
       openClass.rosterChanged = false;
       openClass.currentFileName = path;
+      openClass.fileNameGiven = false;
       lock.Keep();
       ClassMatchesFiles(openClass, settings);
     }
@@ -205,7 +226,11 @@ bool Save(OpenClass& openClass, ScreenContext& screen, const Settings& settings,
   if (!ClassFilesPlain(screen, settings, path)) return false;
   ClassLock lock(openClass.classLock, path);
   if (!Allowed(screen, lock, path)) return false;
-  if (!OverwriteChangedFiles(openClass, screen, path)) return false;
+  const bool newName = openClass.fileNameGiven;
+  if (newName && !RunAction(screen, [&] { FinishSaveOrEnd(screen, path, path.back()); })) {
+    return false;
+  }
+  if (!MayWriteOver(openClass, screen, path, newName)) return false;
   return SaveHolding(openClass, screen, settings, path, lock);
 }
 
@@ -229,14 +254,7 @@ bool SaveAs(OpenClass& openClass, ScreenContext& screen, const Settings& setting
   if (!Allowed(screen, lock, path)) return false;
   // A save of this class that was killed may still have to be finished.
   if (!RunAction(screen, [&] { FinishSaveOrEnd(screen, path, path.back()); })) return false;
-  // Files changed by another program take that question instead of this one.
-  if (ChangedByAnother(openClass, path)) {
-    if (!OverwriteChangedFiles(openClass, screen, path)) return false;
-  } else if (FileSizeOf(path) > 0) {
-    if (AskYesNo(screen, "File Exists, Overwrite? (y/n) ", "Save File") != Answer::kYes) {
-      return false;
-    }
-  }
+  if (!MayWriteOver(openClass, screen, path, true)) return false;
   return SaveHolding(openClass, screen, settings, path, lock);
 }
 
@@ -284,10 +302,49 @@ void LoadFile(OpenClass& openClass, ScreenContext& screen, Settings& settings) {
     }
     lock.Keep();
     openClass.currentFileName = path;
+    openClass.fileNameGiven = false;
     ShowFileStatus(screen.console, openClass.currentFileName);
     openClass.notSaved = false;
     ClassMatchesFiles(openClass, settings);
   });
+}
+
+void LeaveClassFiles(OpenClass& openClass, ScreenContext& screen, const std::string& newPath) {
+  auto left = std::make_shared<ClassFilesLeft>();
+  left->path = openClass.currentFileName;
+  left->known = openClass.classFilesKnown;
+  left->pathGiven = openClass.fileNameGiven;
+  left->newPath = newPath;
+  openClass.currentFileName = newPath;
+  openClass.fileNameGiven = !newPath.empty();
+  openClass.classFilesKnown = {};
+  // The class left is free for another program to load.
+  openClass.classLock.Release();
+  // A step that changed nothing in the class cannot take the files along:
+  // no undo then leads back to the class in its files.
+  if (!openClass.history.AttachFiles(std::move(left))) openClass.history.ForgetSaved();
+  ShowFileStatus(screen.console, openClass.currentFileName);
+}
+
+void FollowStepFiles(OpenClass& openClass, ScreenContext& screen, const StepFiles& files,
+                     bool undone) {
+  const auto* left = dynamic_cast<const ClassFilesLeft*>(&files);
+  if (left == nullptr) return;
+  openClass.classFilesKnown = {};
+  openClass.classLock.Release();
+  openClass.currentFileName = undone ? left->path : left->newPath;
+  openClass.fileNameGiven = undone ? left->pathGiven : !left->newPath.empty();
+  if (!undone || left->path.empty()) return;
+  ClassLock lock(openClass.classLock, left->path);
+  if (!Allowed(screen, lock, left->path)) {
+    openClass.currentFileName.clear();
+    openClass.fileNameGiven = false;
+    // The class no longer matches any files this program holds.
+    openClass.history.ForgetSaved();
+    return;
+  }
+  lock.Keep();
+  openClass.classFilesKnown = left->known;
 }
 
 bool Quit(OpenClass& openClass, ScreenContext& screen, const Settings& settings) {

@@ -25,6 +25,16 @@ bool SaveFile(OpenClass& openClass, ScreenContext& screen, const Settings& setti
 bool SaveAs(OpenClass& openClass, ScreenContext& screen, const Settings& settings);
 bool Save(OpenClass& openClass, ScreenContext& screen, const Settings& settings,
           const std::string& path);
+// The class leaves the files it was loaded from or saved to (New File: for
+// none, newPath empty; New Period: for the files of another period, not yet
+// written). They are let go for other programs; the open step of the history
+// remembers them, so undoing it gives them back.
+void LeaveClassFiles(OpenClass& openClass, ScreenContext& screen, const std::string& newPath);
+// The step was undone (or redone): the class is in the files it left (or
+// leaves them again). The class taken meanwhile by another program is told
+// in its box and stays without a file, unsaved.
+void FollowStepFiles(OpenClass& openClass, ScreenContext& screen, const StepFiles& files,
+                     bool undone);
 // Asks about unsaved changes; true when the program is to end (the screen
 // is then cleared), false when the teacher cancels or the save chosen first
 // does not happen.

@@ -29,6 +29,9 @@ struct OpenClass {
   // Its ClassFile and ColumnFile as this program last read or wrote them,
   // to tell when another program has changed them (storage/class_files.h).
   std::array<FileStamp, 2> classFilesKnown{};
+  // The file name was given to the class (New Period), not read or written:
+  // files already there are written over only after "File Exists".
+  bool fileNameGiven = false;
   // The class whose student ID side file was loaded but not read whole: a
   // save there writes over it only when the teacher says so.
   std::string studentIdsNotWhole;

@@ -5,7 +5,10 @@
 #include <utility>
 
 #include "codepage/letters.h"
+#include "fileaccess/paths.h"
+#include "filing/load_save.h"
 #include "model/grade_computation.h"
+#include "ui/keys.h"
 #include "ui/line_editor.h"
 #include "ui/problem_box.h"
 
@@ -13,10 +16,7 @@ namespace mkt {
 namespace {
 
 RedrawCode ShowAsNewFile(OpenClass& openClass, ScreenContext& screen) {
-  openClass.currentFileName.clear();
-  // The class cleared away is free for another program to load.
-  openClass.classLock.Release();
-  ShowFileStatus(screen.console, openClass.currentFileName);
+  LeaveClassFiles(openClass, screen, std::string());
   return kRedrawGrid;
 }
 
@@ -63,13 +63,30 @@ RedrawCode NewFile(OpenClass& openClass, MainView& view, ScreenContext& screen) 
   if (answer == Answer::kNo) return ClearEntries(openClass, view, screen);
   if (answer == Answer::kYes) {
     openClass.notSaved = true;
-    const RedrawCode redraw = ClearGrades(openClass, screen);
-    // The grades come back with an undo, the file name does not: no undo
-    // leads back to the class in its files.
-    openClass.history.ForgetSaved();
-    return redraw;
+    return ClearGrades(openClass, screen);
   }
   return kRedrawNothing;
+}
+
+RedrawCode NewPeriod(OpenClass& openClass, ScreenContext& screen) {
+  // The period follows the class's file: a class never saved has none.
+  if (openClass.currentFileName.empty()) {
+    key::BeepUnused(screen.console);
+    return kRedrawNothing;
+  }
+  const std::string period = AskQuery(
+      screen.console, screen.colors, {"Enter Grading Period (1-8): ", 1, "12345678", "New Period"});
+  if (period.empty()) return kRedrawNothing;
+  ShowStatus(screen.console, "Clearing Grades...");
+  Gradebook& book = openClass.book;
+  for (int row = 1; row <= kRows; ++row) book.ClearCells(row);
+  RecomputeAllFigures(book);
+  std::string path = openClass.currentFileName;
+  path.back() = period[0];
+  // A file of that period whose name differs only in letter case is the one.
+  LeaveClassFiles(openClass, screen, ResolvePathIgnoringCase(path));
+  openClass.notSaved = true;
+  return kRedrawGrid;
 }
 
 RedrawCode ClearEntries(OpenClass& openClass, MainView& view, ScreenContext& screen) {

@@ -1,6 +1,7 @@
 #pragma once
 // Whole-class operations of the menus: starting a new class (with or without
-// the class list) and sorting the roster by name. All work in memory.
+// the class list), the class of another grading period, and sorting the roster by name. All work in
+// memory.
 
 #include "filing/open_class.h"
 #include "ui/main_view.h"
@@ -11,6 +12,11 @@ namespace mkt {
 // Clears the class; asks whether to keep the class list when the class has a
 // file or typed names. Each returns what the main screen must redraw.
 RedrawCode NewFile(OpenClass& openClass, MainView& view, ScreenContext& screen);
+// Asks for a grading period and makes this class the class of that period:
+// the names, IDs, marks of withdrawn students, column settings, categories and
+// Grade Display stay; the grades, points and excused marks go. Its file is
+// the period's, not yet written. Beeps for a class without a file.
+RedrawCode NewPeriod(OpenClass& openClass, ScreenContext& screen);
 // Empties names, grades, grade-number settings and categories; the points
 // possible stay.
 RedrawCode ClearEntries(OpenClass& openClass, MainView& view, ScreenContext& screen);

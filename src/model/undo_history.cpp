@@ -22,7 +22,7 @@ void UndoHistory::Record(const Change& change) {
     }
     DropOldSteps();
     data_.steps.push_back(
-        {static_cast<std::uint32_t>(data_.changes.size()), data_.nextId++, std::string()});
+        {static_cast<std::uint32_t>(data_.changes.size()), data_.nextId++, std::string(), nullptr});
     data_.done = data_.steps.size();
     open_ = true;
     newStep = true;
@@ -43,6 +43,12 @@ void UndoHistory::NameStep(std::string_view name) {
   if (!open_ || data_.steps.empty()) return;
   data_.steps.back().name = std::string(name);
   Log({HistoryEventKind::kName, false, {}, std::string(name)});
+}
+
+bool UndoHistory::AttachFiles(std::shared_ptr<const StepFiles> files) {
+  if (!open_ || data_.steps.empty()) return false;
+  data_.steps.back().files = std::move(files);
+  return true;
 }
 
 int UndoHistory::Undo(Gradebook& book) {
@@ -81,6 +87,10 @@ std::span<const Change> UndoHistory::StepChanges(int step) const {
 
 const std::string& UndoHistory::StepName(int step) const {
   return data_.steps[static_cast<std::size_t>(step)].name;
+}
+
+const StepFiles* UndoHistory::FilesOf(int step) const {
+  return data_.steps[static_cast<std::size_t>(step)].files.get();
 }
 
 void UndoHistory::Reset() {

@@ -11,6 +11,7 @@
 // log last took it: the changes, the undos and redos, the steps' names.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,10 +27,22 @@ namespace mkt {
 inline constexpr std::size_t kMostKeptSteps = 1200;
 inline constexpr std::size_t kMostKeptChanges = 6000;
 
+// What a step that took the class out of its files (New File, New Period)
+// remembers of them, so undo can give them back and redo take them away: the
+// open class's own record, which the history keeps without looking inside.
+struct StepFiles {
+  StepFiles() = default;
+  StepFiles(const StepFiles&) = delete;
+  StepFiles& operator=(const StepFiles&) = delete;
+  virtual ~StepFiles() = default;
+};
+
 struct HistoryStep {
   std::uint32_t first = 0;  // index of its first change
   std::uint64_t id = 0;     // never used again in this history
   std::string name;         // the action's name, or empty for a cell entry
+  // Kept in memory only: a step brought back from a recovery copy has none.
+  std::shared_ptr<const StepFiles> files;
 
   bool operator==(const HistoryStep&) const = default;
 };
@@ -65,6 +78,9 @@ class UndoHistory final : public ChangeRecorder {
   void EndAction();
   // Names the open step (a menu action's name); nothing without one.
   void NameStep(std::string_view name);
+  // The open step moved the class out of its files; false, keeping nothing,
+  // when no step is open (the action changed nothing in the class).
+  bool AttachFiles(std::shared_ptr<const StepFiles> files);
 
   // Takes back the last step done, or makes the last step undone again, on
   // book; the step's index, or -1 when there is none.
@@ -72,6 +88,8 @@ class UndoHistory final : public ChangeRecorder {
   int Redo(Gradebook& book);
   std::span<const Change> StepChanges(int step) const;
   const std::string& StepName(int step) const;
+  // What the step remembers of the files it left, or nullptr.
+  const StepFiles* FilesOf(int step) const;
 
   // No step; the class as it is now counts as the one in its files.
   void Reset();

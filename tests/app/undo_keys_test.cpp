@@ -85,7 +85,6 @@ TEST_F(UndoKeysTest, EveryKindOfChangeIsUndoneAndRedoneWhole) {
     const char* name;
     std::vector<Keystrokes> keys;
     const char* undone;
-    bool savedAfterUndo = true;
   };
   const std::vector<Case> cases = {
       {"points in an empty cell", {kRight, kRight, kDown, "9\r"}, "Undone: g1 of Adams"},
@@ -116,8 +115,7 @@ TEST_F(UndoKeysTest, EveryKindOfChangeIsUndoneAndRedoneWhole) {
       {"a categories window visit",
        {kF3, kUp, "\r", "Quizzes\r", kRight, "40\r", kRight, "1\r", kRight, "1-2\r", kEsc},
        "Undone: Categories"},
-      // The class has no file name any more: it stays unsaved.
-      {"New File keeping the class list", {kF1, "\r", "y\r"}, "Undone: New File", false},
+      {"New File keeping the class list", {kF1, "\r", "y\r"}, "Undone: New File"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
@@ -133,7 +131,7 @@ TEST_F(UndoKeysTest, EveryKindOfChangeIsUndoneAndRedoneWhole) {
 
     Run({kUndo});
     EXPECT_TRUE(Stored(program.openClass.book) == before);
-    EXPECT_EQ(program.openClass.notSaved, !test.savedAfterUndo);
+    EXPECT_FALSE(program.openClass.notSaved);
     EXPECT_TRUE(StatusSays(test.undone)) << Text(25, 1, 39);
     ExpectFreshFigures(program.openClass.book);
 

@@ -11,7 +11,7 @@ wait_for "José"
 [ "$(row 5 | cut -c5- | tr -s ' ')" = "Núñez José" ] || fail "row 1 is not Núñez José"
 
 send_keys F1; wait_for "File Menu"
-send_keys Up Enter  # Save As
+send_keys Up Up Enter  # Save As
 wait_for "Enter Subject:"; type_text "SPAN"; send_keys Enter
 wait_for "Enter Grading Period (1-8):"; type_text "1"; send_keys Enter
 wait_for "Enter Class (8 chars max):"; type_text "SPAN1"; send_keys Enter

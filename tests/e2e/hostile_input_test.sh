@@ -14,14 +14,14 @@ wait_for "AAAAAAAAAAAAAAAé"  # both names typed in
 
 for subject in "../evil" "/tmp" "a\\b" ".." ".hidden"; do
   send_keys F1; wait_for "File Menu"
-  send_keys Up Enter  # Save As
+  send_keys Up Up Enter  # Save As
   wait_for "Enter Subject:"
   send_keys C-u; type_text "$subject"; send_keys Enter
   wait_for "Invalid name:"
   send_keys Space
   wait_gone "Invalid name:"
   # The prompt starts with the last answer: clear it for the next one.
-  send_keys F1; wait_for "File Menu"; send_keys Up Enter; wait_for "Enter Subject:"
+  send_keys F1; wait_for "File Menu"; send_keys Up Up Enter; wait_for "Enter Subject:"
   send_repeated 8 BSpace
   send_keys Escape; wait_gone "Enter Subject:"
 done

@@ -57,7 +57,7 @@ send_keys F1; wait_for "File Menu"; send_keys Down Enter
 wait_for "Enter Subject:"; for _ in $(seq 8); do send_keys BSpace; done
 type_text "ART"; send_keys Enter
 expect_refused "ART: not a folder"
-send_keys F1; wait_for "File Menu"; send_keys Up Enter
+send_keys F1; wait_for "File Menu"; send_keys Up Up Enter
 wait_for "Enter Subject:"; for _ in $(seq 8); do send_keys BSpace; done
 type_text "ART"; send_keys Enter
 expect_refused "ART: not a folder"

@@ -11,7 +11,7 @@ copies() { ls -A "$E2E_WORK/.marktally/recovery" 2>/dev/null | grep -v '\.prev$'
 start_app "$1"
 wait_for "File Menu-F1"
 type_text "Smith"; send_keys Enter; type_text "Bob"; send_keys Enter
-send_keys F1; wait_for "File Menu"; send_keys Up Enter; wait_for "Enter Subject:"
+send_keys F1; wait_for "File Menu"; send_keys Up Up Enter; wait_for "Enter Subject:"
 type_text "MATH"; send_keys Enter; wait_for "Grading Period"
 type_text "1"; send_keys Enter; wait_for "Enter Class"
 type_text "ALG1"; send_keys Enter; wait_for "ALG1.GP1"

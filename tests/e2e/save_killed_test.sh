@@ -13,7 +13,7 @@ four_files() { cat "$MATH/ALG1.GP1" "$MATH/ALG1.CF1" "$MATH/ALG1.BK1" "$MATH/ALG
 # The class saved twice, so all four files exist: the state before each save.
 start_past_title "$1"
 type_text "Smith"; send_keys Enter
-send_keys F1; wait_for "File Menu"; send_keys Up Enter
+send_keys F1; wait_for "File Menu"; send_keys Up Up Enter
 wait_for "Enter Subject:"; type_text "MATH"; send_keys Enter
 wait_for "Enter Grading Period"; type_text "1"; send_keys Enter
 wait_for "Enter Class"; type_text "ALG1"; send_keys Enter

@@ -6,6 +6,7 @@
 #include "devices/printer_device.h"
 #include "storage/class_files.h"
 #include "storage/class_format.h"
+#include "storage/class_lock.h"
 #include "support/book_edit.h"
 #include "support/file_size_limit.h"
 #include "support/program_fixture.h"
@@ -133,6 +134,54 @@ TEST_F(LoadSaveTest, ATermLoadedAndChangedIsSavedAgainByUndo) {
   program.openClass.history.Undo(program.openClass.book);
   EXPECT_TRUE(program.openClass.history.AtSaved());
   EXPECT_EQ(ClassText(program.openClass.book), saved);
+}
+
+// New File keeping the class list, undone: the class is in its files again
+// (their name, what was known of them, the lock), with nothing to save; redone,
+// it has none again. A class another program took meanwhile stays with it.
+TEST_F(LoadSaveTest, UndoingNewFileGivesBackTheClassFiles) {
+  TypeClass();
+  Type("MATH\r1\rALG1\r");
+  ASSERT_TRUE(SaveAs(program.openClass, program.screen, program.settings));
+  program.openClass.history.EndAction();
+  const std::string path = Path("MATH/ALG1.GP1");
+  const auto known = program.openClass.classFilesKnown;
+  const auto lockedHere = [&] { return FileLockedByOther(ClassLockPath(path)); };
+  const auto newFileThenUndo = [&] {
+    PressAll({key::kF1, "\r", "y\r", key::kCtrlZ});
+    RunMainLoop();
+  };
+
+  newFileThenUndo();
+  EXPECT_EQ(program.openClass.book.Grade(1, 1, 1), "85");
+  EXPECT_EQ(program.openClass.currentFileName, path);
+  EXPECT_EQ(program.openClass.classFilesKnown, known);
+  EXPECT_FALSE(program.openClass.notSaved);
+  EXPECT_TRUE(lockedHere());
+  EXPECT_TRUE(Quit(program.openClass, program.screen, program.settings));  // no question
+
+  PressAll({key::kCtrlY});
+  RunMainLoop();
+  EXPECT_EQ(program.openClass.currentFileName, "");
+  EXPECT_TRUE(program.openClass.notSaved);
+  EXPECT_FALSE(lockedHere());
+
+  PressAll({key::kCtrlZ});
+  RunMainLoop();
+  FileLock other;
+  PressAll({key::kF1, "\r", "y\r"});
+  RunMainLoop();
+  ASSERT_EQ(TryLockFile(ClassLockPath(path), other), kLockTaken);
+  console.ClearBeeps();
+  PressAll({key::kCtrlZ, "\r"});  // the "in use" box, and the key that closes it
+  RunMainLoop();
+  EXPECT_EQ(console.Beeps().size(), 1u);
+  EXPECT_EQ(program.openClass.book.Grade(1, 1, 1), "85");
+  EXPECT_EQ(program.openClass.currentFileName, "");
+  EXPECT_TRUE(program.openClass.notSaved);
+  PressAll({key::kCtrlY, key::kCtrlZ, "\r"});
+  RunMainLoop();
+  EXPECT_TRUE(program.openClass.notSaved);
 }
 
 TEST_F(LoadSaveTest, DiskFullKeepsThePreviousFilesAndTheFlags) {

@@ -3,9 +3,13 @@
 #include <string>
 
 #include "app/main_screen.h"
+#include "filing/load_save.h"
 #include "model/grade_computation.h"
+#include "storage/class_format.h"
+#include "storage/class_lock.h"
 #include "support/book_edit.h"
 #include "support/program_fixture.h"
+#include "support/temp_folder.h"
 
 namespace mkt {
 namespace {
@@ -312,6 +316,136 @@ TEST_F(ClassMaintenanceTest, NewFileFromTheFileMenu) {
   RunMainLoop();
   EXPECT_EQ(program.openClass.book.LastName(1), "");
   EXPECT_EQ(Text(25, 1, 18), " File: <New File> ");
+}
+
+// The next period of a saved class, through the File menu's last line.
+class NewPeriodTest : public testing::ProgramTest {
+ protected:
+  void SetUp() override {
+    UseColor();
+    program.settings.startFolder = folder.Path();
+    program.settings.printerDevice = "LPT1:BIN";
+    // Categories, IDs, an excused cell, a withdrawn student, every kind of
+    // column, points, statistics and the letter display.
+    Gradebook& book = program.openClass.book;
+    book.SetLastName(1, "Baker");
+    book.SetFirstName(1, "Ann");
+    book.SetStudentId(1, "S-1001");
+    book.SetEmail(1, "baker@school.org");
+    book.SetLastName(2, "Davis");
+    book.SetFirstName(2, "Carl");
+    book.SetWithdrawn(2, true);
+    book.SetLastName(3, "Evans");
+    book.SetStudentId(3, "S-1003");
+    book.SetColumn(1, {2, "Quiz 1", kPointsCorrect, 1, "20"});
+    book.SetColumn(2, {1, "Essay", kLetterGrade, 0, ""});
+    book.SetColumn(9, {0.5, "Homework", kPercentageCorrect, 1, ""});
+    book.SetPoints(1, 1, 1, "15");
+    book.SetGrade(1, 1, 1, "75");
+    book.SetGrade(1, 2, 2, "B");
+    book.SetGrade(2, 3, 1, "88");
+    book.SetExcused(1, 3, 1, true);
+    book.SetPageFlag(1, 1);
+    book.SetCategory(1, {"Quizzes", 60, 1, {0b10}});
+    book.SetCategory(2, {"Work", 40, 0, GradeNumberSet().set(2).set(9)});
+    book.SetGradeDisplay(kDisplayLetter);
+    RecomputeAllFigures(book);
+    Type("MATH\r1\rALG1\r");
+    EXPECT_TRUE(SaveAs(program.openClass, program.screen, program.settings));
+    program.openClass.history.EndAction();
+  }
+  void NewPeriodFromMenu(const std::string& period) {
+    Press(key::kF1);
+    Press(key::kUp);  // the last line
+    Type("\r" + period + "\r");
+    RunMainLoop();
+  }
+  void SaveFromMenu(const std::string& answer) {
+    Press(key::kF1);
+    Press(key::kDown);
+    console.Pause();
+    Press(key::kDown);
+    Type("\r" + answer);
+    RunMainLoop();
+  }
+  static std::string Expected(const std::string& name) {
+    return testing::ReadBytes(std::string(MARKTALLY_FIXTURES) + "/new_period/" + name);
+  }
+  std::string Path(const std::string& relative) const { return folder / relative; }
+  bool LockedByThisProgram(const std::string& path) const {
+    return FileLockedByOther(ClassLockPath(path));
+  }
+
+  testing::TempFolder folder;
+};
+
+TEST_F(NewPeriodTest, MakesTheNextPeriodWhichUndoTakesBack) {
+  const std::string first = Path("MATH/ALG1.GP1");
+  const std::string firstText = ClassText(program.openClass.book);
+  Press(key::kRight);
+  Press(key::kRight);  // onto g1, whose class average the statistics line shows
+  NewPeriodFromMenu("2");
+  EXPECT_NE(Text(3, 1, 80).find("Class Ave:  0.0"), std::string::npos) << Text(3, 1, 80);
+  const std::string second = Path("MATH/ALG1.GP2");
+  EXPECT_EQ(program.openClass.currentFileName, second);
+  EXPECT_TRUE(program.openClass.notSaved);
+  EXPECT_NE(Text(25, 1, 39).find("ALG1.GP2"), std::string::npos) << Text(25, 1, 39);
+  EXPECT_EQ(program.openClass.book.GradeDisplay(), kDisplayLetter);
+  EXPECT_FALSE(testing::Exists(second));  // not written until saved
+  EXPECT_FALSE(LockedByThisProgram(first));
+
+  // Undone, the class is the first period's as saved, nothing to save.
+  Press(key::kCtrlZ);
+  RunMainLoop();
+  EXPECT_EQ(ClassText(program.openClass.book), firstText);
+  EXPECT_EQ(program.openClass.currentFileName, first);
+  EXPECT_FALSE(program.openClass.notSaved);
+  EXPECT_TRUE(LockedByThisProgram(first));
+
+  Press(key::kCtrlY);
+  RunMainLoop();
+  EXPECT_EQ(program.openClass.currentFileName, second);
+  EXPECT_TRUE(program.openClass.notSaved);
+  SaveFromMenu("");  // no file of period 2 yet: no question
+  EXPECT_FALSE(program.openClass.notSaved);
+  for (const char* name : {"ALG1.GP2", "ALG1.CF2", "ALG1.ID2"}) {
+    EXPECT_TRUE(testing::ReadBytes(Path(std::string("MATH/") + name)) == Expected(name)) << name;
+  }
+  EXPECT_EQ(console.KeysLeft(), 0u);
+}
+
+TEST_F(NewPeriodTest, SavingOverAPeriodThatHasFilesAsksFirst) {
+  const std::string first = Path("MATH/ALG1.GP1");
+  const std::string saved = testing::ReadBytes(first);
+  NewPeriodFromMenu("1");
+  SaveFromMenu("");
+  bool asked = false;
+  for (int row = 1; row <= 25; ++row) {
+    asked = asked || Text(row, 1, 80).find("File Exists, Overwrite? (y/n) ") != std::string::npos;
+  }
+  EXPECT_TRUE(asked);
+  for (const char* declined : {"n\r", "\x1b"}) {
+    SaveFromMenu(declined);
+    EXPECT_EQ(testing::ReadBytes(first), saved);
+    EXPECT_TRUE(program.openClass.notSaved);
+  }
+  SaveFromMenu("y\r");
+  EXPECT_FALSE(program.openClass.notSaved);
+  EXPECT_TRUE(testing::ReadBytes(first) == Expected("ALG1.GP2"));
+  EXPECT_EQ(console.KeysLeft(), 0u);
+}
+
+// A class never saved has no period to follow.
+TEST_F(NewPeriodTest, AClassWithoutAFileOnlyBeeps) {
+  program.openClass.currentFileName.clear();
+  program.openClass.notSaved = false;
+  console.ClearBeeps();
+  Press(key::kF1);
+  Press(key::kUp);
+  Type("\r");
+  RunMainLoop();
+  EXPECT_EQ(console.Beeps().size(), 1u);
+  EXPECT_EQ(program.openClass.book.Grade(1, 1, 1), "75");
 }
 
 }  // namespace

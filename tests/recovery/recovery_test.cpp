@@ -176,6 +176,7 @@ TEST_F(RecoveryTest, NoCopyAfterSaveAfterDontSaveAtQuitOrWithoutChanges) {
   TypeNamesWithPauses();
   console.Press(key::kF1);
   Press(key::kUp);
+  Press(key::kUp);  // Save As
   Type("\rMATH\r1\rALG1\r");
   console.Pause();
   RunMainLoop();
@@ -293,6 +294,7 @@ class RecoveryStartTest : public RecoveryTest {
       firstConsole.Type("Adams\r");
       firstConsole.Press(key::kF1);
       firstConsole.Press(key::kUp);
+      firstConsole.Press(key::kUp);  // Save As
       firstConsole.Type("\rMATH\r1\rALG1\rBaker\r");
       firstConsole.Pause();
       EXPECT_THROW(MainLoop(first), ScriptExhausted);
