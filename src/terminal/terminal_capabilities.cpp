@@ -4,6 +4,7 @@
 #include <term.h>
 
 #include <cstdlib>
+#include <utility>
 
 namespace mkt {
 namespace {
@@ -19,9 +20,9 @@ int Number(const char* name, int fallback) {
 
 }  // namespace
 
-bool LoadTerminalDescription() {
+bool LoadTerminalDescription(const char* type) {
   int error = 0;
-  return setupterm(nullptr, 1, &error) == OK;
+  return setupterm(type, 1, &error) == OK;
 }
 
 void UnloadTerminalDescription() {
@@ -49,6 +50,25 @@ std::string WithParameters(const std::string& capability, int first, int second)
   return text != nullptr ? text : std::string{};
 }
 
+CapabilityTable::CapabilityTable(std::string capability, int firsts, int seconds)
+    : capability_(std::move(capability)),
+      firsts_(firsts),
+      seconds_(seconds),
+      made_(capability_.empty() ? 0 : static_cast<std::size_t>(firsts * seconds), 0) {}
+
+const std::string& CapabilityTable::operator()(int first, int second) {
+  if (first < 0 || first >= firsts_ || second < 0 || second >= seconds_ || capability_.empty()) {
+    outside_ = WithParameters(capability_, first, second);
+    return outside_;
+  }
+  std::uint16_t& made = made_[static_cast<std::size_t>(first * seconds_ + second)];
+  if (made == 0) {
+    texts_.push_back(WithParameters(capability_, first, second));
+    made = static_cast<std::uint16_t>(texts_.size());
+  }
+  return texts_[made - 1];
+}
+
 TerminalCapabilities ReadTerminalCapabilities() {
   TerminalCapabilities caps;
   caps.cup = TerminalString("cup");
@@ -64,6 +84,11 @@ TerminalCapabilities ReadTerminalCapabilities() {
   caps.acsc = TerminalString("acsc");
   caps.enacs = TerminalString("enacs");
   caps.clear = TerminalString("clear");
+  caps.csr = TerminalString("csr");
+  caps.ind = TerminalString("ind");
+  caps.ri = TerminalString("ri");
+  caps.dl1 = TerminalString("dl1");
+  caps.il1 = TerminalString("il1");
   caps.op = TerminalString("op");
   caps.bel = TerminalString("bel");
   caps.smkx = TerminalString("smkx");
