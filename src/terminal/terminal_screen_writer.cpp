@@ -122,13 +122,13 @@ void Writer::SetRendition(int wanted) {
   bool all = s_.rendition < 0;
   // Bold and reverse can only be turned off by turning everything off.
   if (s_.rendition == kUnknownRendition ||
-      (s_.rendition >= 0 && (s_.rendition & ~wanted & (kBold | kReverse)) != 0)) {
+      (s_.rendition >= 0 && (s_.rendition & ~wanted & (kBoldRendition | kReverseRendition)) != 0)) {
     ResetAttributes();
     all = true;
   }
   const int had = all ? 0 : s_.rendition;
-  if ((wanted & kBold) && !(had & kBold)) out_ += caps_.bold;
-  if ((wanted & kReverse) && !(had & kReverse)) out_ += caps_.rev;
+  if ((wanted & kBoldRendition) && !(had & kBoldRendition)) out_ += caps_.bold;
+  if ((wanted & kReverseRendition) && !(had & kReverseRendition)) out_ += caps_.rev;
   if (caps_.colors) {
     const bool foreground = all || (had & 0xF) != (wanted & 0xF);
     const bool background = all || (had & 0x70) != (wanted & 0x70);

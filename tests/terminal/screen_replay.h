@@ -62,10 +62,10 @@ inline void ExpectShows(const VirtualTerminal& vt, const Profile& p, const Termi
     const std::string& glyph = glyphs.glyph[screen.Char(cell)];
     const int r = glyphs.renditionOf[screen.Attr(cell)];
     bool same = shown.glyph == glyph && shown.acs == glyphs.inAcs[screen.Char(cell)] &&
-                shown.reverse == ((r & kReverse) != 0);
+                shown.reverse == ((r & kReverseRendition) != 0);
     if (p.caps.colors) same = same && shown.bg == ((r >> 4) & 7);
     if (glyph != " ") {
-      same = same && shown.bold == ((r & kBold) != 0);
+      same = same && shown.bold == ((r & kBoldRendition) != 0);
       if (p.caps.colors) same = same && shown.fg == (r & 0xF);
     }
     if (!same) {
