@@ -4,6 +4,7 @@
 #include <term.h>
 
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 namespace mkt {
@@ -44,8 +45,44 @@ std::string TerminalString(const char* name) {
   return text;
 }
 
+namespace {
+
+// The words of the parameter language that addressing strings are made of on
+// nearly every terminal (%i, %p1, %p2, %d, %%), done here: tiparm costs as
+// much as the rest of a key. Nothing for a string that uses any other word.
+std::optional<std::string> FormatPlainly(const std::string& capability, int first, int second) {
+  int parameters[2] = {first, second};
+  int stack[4];
+  int depth = 0;
+  std::string text;
+  for (std::size_t i = 0; i < capability.size(); ++i) {
+    if (capability[i] != '%') {
+      text += capability[i];
+      continue;
+    }
+    const char word = i + 1 < capability.size() ? capability[++i] : '\0';
+    if (word == '%') {
+      text += '%';
+    } else if (word == 'i') {
+      ++parameters[0];
+      ++parameters[1];
+    } else if (word == 'p' && i + 1 < capability.size() &&
+               (capability[i + 1] == '1' || capability[i + 1] == '2') && depth < 4) {
+      stack[depth++] = parameters[capability[++i] - '1'];
+    } else if (word == 'd' && depth > 0) {
+      text += std::to_string(stack[--depth]);
+    } else {
+      return std::nullopt;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string WithParameters(const std::string& capability, int first, int second) {
   if (capability.empty()) return {};
+  if (std::optional<std::string> text = FormatPlainly(capability, first, second)) return *text;
   const char* text = tiparm(capability.c_str(), first, second);
   return text != nullptr ? text : std::string{};
 }

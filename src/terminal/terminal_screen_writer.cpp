@@ -1,6 +1,7 @@
 #include "terminal/terminal_screen_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -17,6 +18,37 @@ constexpr int kShortestScroll = 3;
 
 bool InSet(RowSet rows, int row) {
   return row >= 0 && row < kScreenRows && ((rows >> row) & 1) != 0;
+}
+
+// The first cell of a row that differs between two copies of it, or
+// kScreenColumns; eight bytes at a time, as most of a row is the same.
+int FirstDifferingCell(const std::uint8_t* now, const std::uint8_t* before) {
+  int byte = 0;
+  for (std::uint64_t a = 0, b = 0; byte < kRowBytes; byte += 8) {
+    std::memcpy(&a, now + byte, 8);
+    std::memcpy(&b, before + byte, 8);
+    if (a != b) break;
+  }
+  while (byte < kRowBytes && now[byte] == before[byte]) ++byte;
+  return byte / 2;
+}
+
+// One past the last cell of a row that differs, or 0.
+int EndOfDifferingCells(const std::uint8_t* now, const std::uint8_t* before) {
+  int byte = kRowBytes;
+  for (std::uint64_t a = 0, b = 0; byte > 0; byte -= 8) {
+    std::memcpy(&a, now + byte - 8, 8);
+    std::memcpy(&b, before + byte - 8, 8);
+    if (a != b) break;
+  }
+  while (byte > 0 && now[byte - 1] == before[byte - 1]) --byte;
+  return (byte + 1) / 2;
+}
+
+// A cursor off the screen is not shown.
+bool Shows(ScreenCursor cursor) {
+  return cursor.visible && cursor.row >= 1 && cursor.row <= kScreenRows && cursor.column >= 1 &&
+         cursor.column <= kScreenColumns;
 }
 
 // A sequence "ESC [ parameters m": two of them go out as one.
@@ -248,9 +280,9 @@ int Writer::EraseBlanks(const ScreenBuffer& screen, int cell) {
 // The rows marked as changed that really show something else than the terminal.
 RowSet Writer::DifferingRows(const ScreenBuffer& screen) const {
   RowSet rows = 0;
-  for (int row = 0; row < kScreenRows; ++row) {
-    if (InSet(screen.ChangedRows(), row) &&
-        std::memcmp(screen.RowBytes(row), ShownRow(row), kRowBytes) != 0) {
+  for (RowSet left = screen.ChangedRows(); left != 0; left &= left - 1) {
+    const int row = std::countr_zero(left);
+    if (std::memcmp(screen.RowBytes(row), ShownRow(row), kRowBytes) != 0) {
       rows |= RowSet{1} << row;
     }
   }
@@ -347,10 +379,16 @@ void Writer::Shift(const RowShift& shift) {
 }
 
 void Writer::DrawRow(const ScreenBuffer& screen, int row) {
+  // From the first cell that differs to the last one.
+  int first = row * kScreenColumns;
+  int end = first + kScreenColumns;
+  if (!InSet(repaint_, row)) {
+    end = first + EndOfDifferingCells(screen.RowBytes(row), ShownRow(row));
+    first += FirstDifferingCell(screen.RowBytes(row), ShownRow(row));
+  }
   const bool skipLastCell = caps_.autoMargin && !caps_.newlineGlitch;  // it would scroll
-  const int rowEnd = (row + 1) * kScreenColumns;
-  const int end = skipLastCell && rowEnd == kScreenCells ? kScreenCells - 1 : rowEnd;
-  for (int cell = row * kScreenColumns; cell < end;) {
+  if (skipLastCell && end == kScreenCells) --end;
+  for (int cell = first; cell < end;) {
     const std::uint8_t ch = screen.Char(cell);
     const std::uint8_t attr = screen.Attr(cell);
     if (!NeedsDrawing(screen, cell)) {
@@ -384,16 +422,13 @@ std::string Writer::Update(const ScreenBuffer& screen, ScreenCursor cursor) {
   } else {
     rows = DifferingRows(screen);
   }
-  const bool visible = cursor.visible && cursor.row >= 1 && cursor.row <= kScreenRows &&
-                       cursor.column >= 1 && cursor.column <= kScreenColumns;
+  const bool visible = Shows(cursor);
   if (!visible) SetCursorState(0);  // before drawing, so it does not wander about
 
-  if (repaint_ == 0 && rows != 0) {
+  if (repaint_ == 0 && std::popcount(rows) >= kShortestScroll) {
     if (const std::optional<RowShift> shift = FindShift(screen, rows)) Shift(*shift);
   }
-  for (int row = 0; row < kScreenRows; ++row) {
-    if (InSet(rows, row)) DrawRow(screen, row);
-  }
+  for (RowSet left = rows; left != 0; left &= left - 1) DrawRow(screen, std::countr_zero(left));
 
   if (visible) {
     MoveTo(cursor.row - 1, cursor.column - 1);
@@ -445,6 +480,14 @@ const std::string& TerminalStrings::Colors(int foreground, int background) {
 
 std::string UpdateScreen(const TerminalScreen& terminal, ShownScreen& shown,
                          const ScreenBuffer& screen, ScreenCursor cursor) {
+  // Most waits find nothing to send: no row changed, the cursor as it was.
+  if (shown.valid && screen.ChangedRows() == 0) {
+    if (Shows(cursor) ? shown.cursorState == 1 && shown.cursorRow == cursor.row - 1 &&
+                            shown.cursorColumn == cursor.column - 1
+                      : shown.cursorState == 0) {
+      return {};
+    }
+  }
   return Writer(terminal, shown).Update(screen, cursor);
 }
 
