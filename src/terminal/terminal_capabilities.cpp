@@ -91,14 +91,14 @@ CapabilityTable::CapabilityTable(std::string capability, int firsts, int seconds
     : capability_(std::move(capability)),
       firsts_(firsts),
       seconds_(seconds),
-      made_(capability_.empty() ? 0 : static_cast<std::size_t>(firsts * seconds), 0) {}
+      made_(capability_.empty() ? 0 : static_cast<std::size_t>(firsts) * seconds, 0) {}
 
 const std::string& CapabilityTable::operator()(int first, int second) {
   if (first < 0 || first >= firsts_ || second < 0 || second >= seconds_ || capability_.empty()) {
     outside_ = WithParameters(capability_, first, second);
     return outside_;
   }
-  std::uint16_t& made = made_[static_cast<std::size_t>(first * seconds_ + second)];
+  std::uint16_t& made = made_[static_cast<std::size_t>(first) * seconds_ + second];
   if (made == 0) {
     texts_.push_back(WithParameters(capability_, first, second));
     made = static_cast<std::uint16_t>(texts_.size());

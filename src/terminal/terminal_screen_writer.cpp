@@ -369,7 +369,7 @@ void Writer::Shift(const RowShift& shift) {
   out_ += bytes;
   s_.cursorRow = s_.cursorColumn = -1;
   std::uint8_t* top = &s_.cells[shift.top * kRowBytes];
-  const std::size_t moved = static_cast<std::size_t>((shift.Rows() - 1) * kRowBytes);
+  const std::size_t moved = static_cast<std::size_t>(shift.Rows() - 1) * kRowBytes;
   if (shift.up) {
     std::memmove(top, top + kRowBytes, moved);
   } else {
@@ -467,7 +467,7 @@ TerminalStrings::TerminalStrings(const TerminalCapabilities& caps)
       csr(caps.csr, kScreenRows, kScreenRows) {}
 
 const std::string& TerminalStrings::Colors(int foreground, int background) {
-  std::string& both = colors_[static_cast<std::size_t>(foreground * 8 + background)];
+  std::string& both = colors_[static_cast<std::size_t>(foreground) * 8 + background];
   if (both.empty()) {
     const std::string& first = setaf(foreground);
     const std::string& second = setab(background);
