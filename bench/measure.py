@@ -636,6 +636,16 @@ def report(figures, runs):
     return missed
 
 
+def peer_samples(fig, key):
+    """A figure of the floor's script; for nano and sc, who do not run it,
+    the same figure over their arrow keys."""
+    if fig.get(key) or not key.startswith("script "):
+        return fig.get(key)
+    what = key.split()[1]  # cpu or bytes
+    return (fig.get(f"cursor move (names) {what}") +
+            fig.get(f"cursor move (grades) {what}"))
+
+
 def report_floor(figures):
     """Marktally against the floor and the peers, with the targets."""
     ours, floor, nano, sc = (figures[name] for name in ("marktally", "floor", "nano", "sc"))
@@ -652,7 +662,7 @@ def report_floor(figures):
             ("one-row scroll (bytes)", "one-row scroll bytes", 1, 2.0, "nano")]
     for name, key, scale, target, against in rows:
         mine = stat(ours.get(key), "median")
-        theirs = {n: stat(f.get(key), "median") for n, f in
+        theirs = {n: stat(peer_samples(f, key), "median") for n, f in
                   (("floor", floor), ("nano", nano), ("sc", sc))}
         ratios = {n: (f"{mine / v:.2f}" if mine is not None and v else "-")
                   for n, v in theirs.items()}
@@ -665,7 +675,9 @@ def report_floor(figures):
               f"{fmt(mine, scale):>9} {fmt(theirs['floor'], scale):>8} "
               f"{ratios['floor']:>6} {target:>6}x {verdict:>4} {fmt(theirs['nano'], scale):>8} "
               f"{ratios['nano']:>6} {fmt(theirs['sc'], scale):>8} {ratios['sc']:>6}")
-    print(f"(the scroll's target is against nano; load average at the end: "
+    print("(nano and sc: CPU and bytes a key over their arrow keys; the scroll's target is "
+          "against nano)")
+    print(f"(load average at the end: "
           f"{os.getloadavg()[0]:.1f} on {os.cpu_count()} CPUs)")
     print("missed targets against the floor: " + (", ".join(missed) if missed else "none"))
     return missed
