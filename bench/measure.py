@@ -13,7 +13,14 @@ the first field of /proc/PID/schedstat (nanoseconds run, user and kernel);
 wake-ups are its third field (timeslices run). The whole-run CPU and peak
 memory also come from the child's resource usage (wait4).
 
+Against the floor (bench/floor.c, compiled here with cc): a C program that
+answers each read of keys with one write of just the cells they change (the
+cursor's old and new cell, the digits typed). The same script of keys goes
+to marktally and to the floor in each round, for CPU and bytes per key; the
+one-row scroll of the grid is set beside nano's and sc's scrolled line.
+
 Usage: python3 bench/measure.py [--runs N] [--idle-runs N] [--binary PATH]
+                                [--floor-only] [--before PATH]
 """
 
 import argparse
@@ -24,6 +31,7 @@ import select
 import signal
 import shutil
 import statistics
+import subprocess
 import struct
 import sys
 import tempfile
@@ -364,6 +372,86 @@ def run_paste(binary, fig):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+# Moves over a page and ten grade entries, from the last name of student 1:
+# down and up the names, over to g1, down and up it and across the page and
+# back, then 87 Enter in the empty g3 of students 1 to 10.
+FLOOR_SCRIPT = ([DOWN] * 19 + [UP] * 19 + [RIGHT] * 2 + [DOWN] * 19 + [UP] * 19 + [RIGHT] * 7
+                + [LEFT] * 7 + [RIGHT] * 2 + ["8", "7", ENTER] * 10)
+SCROLLS = 3  # one-row scrolls measured each way
+
+
+def record_script(fig, s):
+    """CPU and bytes per key of the floor's script of keys."""
+    cpu = count = 0
+    for key in FLOOR_SCRIPT:
+        result = s.press(key)
+        count += result[0]
+        cpu += result[2]
+    fig.add("script cpu per key", cpu / len(FLOOR_SCRIPT))
+    fig.add("script bytes per key", count / len(FLOOR_SCRIPT))
+
+
+def run_marktally_script(binary, fig):
+    """The floor's script on a class of 25 students (names, g1 and g2 of the
+    first 20), then the grid scrolled by one row past student 20 and back."""
+    folder = tempfile.mkdtemp(prefix="mkt-floor-")
+    try:
+        s = Session([binary], folder)
+        s.burst(first_byte=5.0)
+        s.press(" ")
+        setup = "".join(f"Last{r}\rFirst{r}\r" for r in range(1, 26))
+        setup += HOME + RIGHT + RIGHT + "".join(f"{60 + r}\r" for r in range(1, 21))
+        setup += HOME + RIGHT + "".join(f"{70 + r}\r" for r in range(1, 21)) + HOME
+        os.write(s.master, setup.encode())
+        s.burst(first_byte=2.0)
+        s.idle(1.0)  # the recovery copy written and flushed
+        for key in (LEFT, LEFT, LEFT):
+            s.press(key)
+        record_script(fig, s)
+        s.press(HOME)
+        for key in [DOWN] * 19:
+            s.press(key)
+        for key in [DOWN] * SCROLLS:
+            fig.add("one-row scroll bytes", s.press(key)[0])
+        for key in [UP] * 19:
+            s.press(key)
+        for key in [UP] * SCROLLS:
+            fig.add("one-row scroll bytes", s.press(key)[0])
+        s.press(F5)
+        s.finish("n\r")
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def run_floor(floor, fig):
+    folder = tempfile.mkdtemp(prefix="floor-")
+    try:
+        s = Session([floor], folder)
+        s.burst(first_byte=5.0)
+        record_script(fig, s)
+        s.finish("q")
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def build_floor(here):
+    """bench/floor.c compiled into a temporary folder; None without a compiler."""
+    compiler = shutil.which("cc") or shutil.which("gcc")
+    if not compiler:
+        return None
+    target = os.path.join(tempfile.mkdtemp(prefix="floor-build-"), "floor")
+    subprocess.run([compiler, "-O2", "-o", target, os.path.join(here, "floor.c")], check=True)
+    return target
+
+
+def record_peer_scrolls(fig, s, presses):
+    """Down from the top of the text: the last presses scroll it by a line."""
+    for i in range(presses):
+        count = s.press(DOWN)[0]
+        if i >= presses - SCROLLS:
+            fig.add("one-row scroll bytes", count)
+
+
 def run_sc(fig, idle):
     folder = tempfile.mkdtemp(prefix="sc-measure-")
     try:
@@ -384,6 +472,8 @@ def run_sc(fig, idle):
         fig.add("grade entry cpu", sum(r[2] for r in entry))
         fig.add("grade entry Enter latency", entry[3][1])
         fig.add("peak memory kB", vm_hwm_kb(s.pid))
+        s.press(HOME)
+        record_peer_scrolls(fig, s, 30)
         s.finish("\x1bq", timeout=1.0)  # ends sc unless it asks about the changes
         if s.rusage:
             fig.add("whole run cpu", s.rusage.ru_utime + s.rusage.ru_stime)
@@ -410,6 +500,7 @@ def run_nano(fig, idle):
             record_key(fig, "Home / End", s.press(END))
             record_key(fig, "Home / End", s.press(HOME))
         fig.add("peak memory kB", vm_hwm_kb(s.pid))
+        record_peer_scrolls(fig, s, 30)
         s.finish("\x18")  # Ctrl-X: the text is unchanged, so nano ends at once
         if s.rusage:
             fig.add("whole run cpu", s.rusage.ru_utime + s.rusage.ru_stime)
@@ -545,6 +636,53 @@ def report(figures, runs):
     return missed
 
 
+def peer_samples(fig, key):
+    """A figure of the floor's script; for nano and sc, who do not run it,
+    the same figure over their arrow keys."""
+    if fig.get(key) or not key.startswith("script "):
+        return fig.get(key)
+    what = key.split()[1]  # cpu or bytes
+    return (fig.get(f"cursor move (names) {what}") +
+            fig.get(f"cursor move (grades) {what}"))
+
+
+def report_floor(figures):
+    """Marktally against the floor and the peers, with the targets."""
+    ours, floor, nano, sc = (figures[name] for name in ("marktally", "floor", "nano", "sc"))
+    print(f"\nAgainst the floor ({len(FLOOR_SCRIPT)} keys: moves over a page, ten grade entries)"
+          " and the peers' scrolled line; medians of the runs.\n")
+    before = figures["before"]
+    header = (f"{'figure':34} {'before':>8} {'marktally':>9} {'floor':>8} {'ratio':>6} "
+              f"{'target':>7} {'ok':>4} {'nano':>8} {'ratio':>6} {'sc':>8} {'ratio':>6}")
+    print(header)
+    print("-" * len(header))
+    missed = []
+    rows = [("CPU per key (us)", "script cpu per key", 1e6, 1.25, "floor"),
+            ("bytes per key", "script bytes per key", 1, 1.3, "floor"),
+            ("one-row scroll (bytes)", "one-row scroll bytes", 1, 2.0, "nano")]
+    for name, key, scale, target, against in rows:
+        mine = stat(ours.get(key), "median")
+        theirs = {n: stat(peer_samples(f, key), "median") for n, f in
+                  (("floor", floor), ("nano", nano), ("sc", sc))}
+        ratios = {n: (f"{mine / v:.2f}" if mine is not None and v else "-")
+                  for n, v in theirs.items()}
+        verdict = "skip"
+        if mine is not None and theirs[against]:
+            verdict = "yes" if mine / theirs[against] <= target + 1e-12 else "NO"
+            if verdict == "NO":
+                missed.append(name)
+        print(f"{name:34} {fmt(stat(before.get(key), 'median'), scale):>8} "
+              f"{fmt(mine, scale):>9} {fmt(theirs['floor'], scale):>8} "
+              f"{ratios['floor']:>6} {target:>6}x {verdict:>4} {fmt(theirs['nano'], scale):>8} "
+              f"{ratios['nano']:>6} {fmt(theirs['sc'], scale):>8} {ratios['sc']:>6}")
+    print("(nano and sc: CPU and bytes a key over their arrow keys; the scroll's target is "
+          "against nano)")
+    print(f"(load average at the end: "
+          f"{os.getloadavg()[0]:.1f} on {os.cpu_count()} CPUs)")
+    print("missed targets against the floor: " + (", ".join(missed) if missed else "none"))
+    return missed
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -552,19 +690,31 @@ def main():
     parser.add_argument("--runs", type=int, default=10)
     parser.add_argument("--idle-runs", type=int, default=1,
                         help="runs that also measure %g s idle windows" % IDLE_SECONDS)
+    parser.add_argument("--floor-only", action="store_true",
+                        help="only the floor's script and the scrolled line, with the peers")
+    parser.add_argument("--before", help="another build of marktally run on the floor's "
+                        "script in the same rounds (its column: before)")
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
     if not os.access(binary, os.X_OK):
         sys.exit(f"no program at {binary}; build it first")
     peers = {name: shutil.which(name) for name in ("sc", "nano")}
-    figures = {"marktally": Figures(), "sc": Figures(), "nano": Figures()}
+    figures = {name: Figures() for name in ("marktally", "sc", "nano", "floor", "before")}
+    floor = build_floor(here)
+    start_load = os.getloadavg()[0]
     for run in range(args.runs):
-        idle = run < args.idle_runs
+        idle = run < args.idle_runs and not args.floor_only
         print(f"run {run + 1}/{args.runs}", file=sys.stderr)
-        run_marktally(binary, figures["marktally"], idle)
-        run_paste(binary, figures["marktally"])
-        run_grade_entries(binary, figures["marktally"], True)
-        run_grade_entries(binary, figures["marktally"], False)
+        if not args.floor_only:
+            run_marktally(binary, figures["marktally"], idle)
+            run_paste(binary, figures["marktally"])
+            run_grade_entries(binary, figures["marktally"], True)
+            run_grade_entries(binary, figures["marktally"], False)
+        run_marktally_script(binary, figures["marktally"])
+        if args.before:
+            run_marktally_script(os.path.abspath(args.before), figures["before"])
+        if floor:
+            run_floor(floor, figures["floor"])
         if peers["sc"]:
             run_sc(figures["sc"], idle)
         if peers["nano"]:
@@ -572,7 +722,10 @@ def main():
     for name, path in peers.items():
         if not path:
             print(f"({name} is not installed: its column stays empty)")
-    report(figures, args.runs)
+    if not args.floor_only:
+        report(figures, args.runs)
+    print(f"\nload average at the start: {start_load:.1f}")
+    report_floor(figures)
 
 
 if __name__ == "__main__":

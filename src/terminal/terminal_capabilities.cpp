@@ -4,6 +4,8 @@
 #include <term.h>
 
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 namespace mkt {
 namespace {
@@ -19,9 +21,9 @@ int Number(const char* name, int fallback) {
 
 }  // namespace
 
-bool LoadTerminalDescription() {
+bool LoadTerminalDescription(const char* type) {
   int error = 0;
-  return setupterm(nullptr, 1, &error) == OK;
+  return setupterm(type, 1, &error) == OK;
 }
 
 void UnloadTerminalDescription() {
@@ -43,10 +45,65 @@ std::string TerminalString(const char* name) {
   return text;
 }
 
+namespace {
+
+// The words of the parameter language that addressing strings are made of on
+// nearly every terminal (%i, %p1, %p2, %d, %%), done here: tiparm costs as
+// much as the rest of a key. Nothing for a string that uses any other word.
+std::optional<std::string> FormatPlainly(const std::string& capability, int first, int second) {
+  int parameters[2] = {first, second};
+  int stack[4];
+  int depth = 0;
+  std::string text;
+  for (std::size_t i = 0; i < capability.size(); ++i) {
+    if (capability[i] != '%') {
+      text += capability[i];
+      continue;
+    }
+    const char word = i + 1 < capability.size() ? capability[++i] : '\0';
+    if (word == '%') {
+      text += '%';
+    } else if (word == 'i') {
+      ++parameters[0];
+      ++parameters[1];
+    } else if (word == 'p' && i + 1 < capability.size() &&
+               (capability[i + 1] == '1' || capability[i + 1] == '2') && depth < 4) {
+      stack[depth++] = parameters[capability[++i] - '1'];
+    } else if (word == 'd' && depth > 0) {
+      text += std::to_string(stack[--depth]);
+    } else {
+      return std::nullopt;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string WithParameters(const std::string& capability, int first, int second) {
   if (capability.empty()) return {};
+  if (std::optional<std::string> text = FormatPlainly(capability, first, second)) return *text;
   const char* text = tiparm(capability.c_str(), first, second);
   return text != nullptr ? text : std::string{};
+}
+
+CapabilityTable::CapabilityTable(std::string capability, int firsts, int seconds)
+    : capability_(std::move(capability)),
+      firsts_(firsts),
+      seconds_(seconds),
+      made_(capability_.empty() ? 0 : static_cast<std::size_t>(firsts) * seconds, 0) {}
+
+const std::string& CapabilityTable::operator()(int first, int second) {
+  if (first < 0 || first >= firsts_ || second < 0 || second >= seconds_ || capability_.empty()) {
+    outside_ = WithParameters(capability_, first, second);
+    return outside_;
+  }
+  std::uint16_t& made = made_[static_cast<std::size_t>(first) * seconds_ + second];
+  if (made == 0) {
+    texts_.push_back(WithParameters(capability_, first, second));
+    made = static_cast<std::uint16_t>(texts_.size());
+  }
+  return texts_[made - 1];
 }
 
 TerminalCapabilities ReadTerminalCapabilities() {
@@ -64,6 +121,11 @@ TerminalCapabilities ReadTerminalCapabilities() {
   caps.acsc = TerminalString("acsc");
   caps.enacs = TerminalString("enacs");
   caps.clear = TerminalString("clear");
+  caps.csr = TerminalString("csr");
+  caps.ind = TerminalString("ind");
+  caps.ri = TerminalString("ri");
+  caps.dl1 = TerminalString("dl1");
+  caps.il1 = TerminalString("il1");
   caps.op = TerminalString("op");
   caps.bel = TerminalString("bel");
   caps.smkx = TerminalString("smkx");

@@ -3,7 +3,10 @@
 // the capability strings the screen is drawn with and the flags that change
 // how. Plain data, so the screen writer can be run on made-up terminals.
 
+#include <cstdint>
+#include <deque>
 #include <string>
+#include <vector>
 
 namespace mkt {
 
@@ -22,6 +25,10 @@ struct TerminalCapabilities {
   // enacs makes the alternate set the line-drawing one, where that needs saying.
   std::string smacs, rmacs, acsc, enacs;
   std::string clear;
+  // Scrolling part of the screen: set the scroll region (csr) and move its
+  // lines up (ind, at its bottom) or down (ri, at its top); or delete and
+  // insert a line (dl1, il1). Empty where the terminal has none.
+  std::string csr, ind, ri, dl1, il1;
   // Erase characters, erase to end of line. Empty where erasing would not
   // keep the background colour (and on the monochrome adapter, where reverse
   // video would not carry over).
@@ -38,9 +45,9 @@ struct TerminalCapabilities {
   int width = 80;
 };
 
-// Loads the description of the terminal on standard output ($TERM); false
-// when there is none. Unload gives its memory back.
-bool LoadTerminalDescription();
+// Loads the description of the terminal on standard output ($TERM, or the
+// type named); false when there is none. Unload gives its memory back.
+bool LoadTerminalDescription(const char* type = nullptr);
 void UnloadTerminalDescription();
 
 // From the loaded description.
@@ -53,5 +60,24 @@ std::string TerminalString(const char* name);
 
 // A parameterized capability with its parameters filled in ("" for "").
 std::string WithParameters(const std::string& capability, int first, int second = 0);
+
+// A parameterized capability formatted once for each value it is used with,
+// the first time: first parameter 0..firsts-1, second 0..seconds-1.
+class CapabilityTable {
+ public:
+  CapabilityTable(std::string capability, int firsts, int seconds = 1);
+  bool Empty() const { return capability_.empty(); }
+  // "" for an empty capability. Values outside the table are formatted at
+  // each call, and the text lasts until the next such call.
+  const std::string& operator()(int first, int second = 0);
+
+ private:
+  std::string capability_;
+  int firsts_;
+  int seconds_;
+  std::vector<std::uint16_t> made_;  // by value: 1 + the index in texts_, 0 not made yet
+  std::deque<std::string> texts_;    // never moved once made
+  std::string outside_;
+};
 
 }  // namespace mkt

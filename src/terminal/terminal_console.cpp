@@ -59,6 +59,7 @@ bool consoleAlive = false;
 struct TerminalConsole::Terminal {
   TerminalCapabilities caps = ReadTerminalCapabilities();
   TerminalGlyphs glyphs = BuildTerminalGlyphs(caps, CodesetIsUtf8());
+  TerminalStrings strings{caps};
   KeyDecoder decoder{TerminalString};
   std::deque<Key> keys;  // decoded, not yet handed out
   std::vector<Key> decoded;
@@ -93,9 +94,9 @@ struct TerminalConsole::Terminal {
   // Full-screen mode, line drawing set up, keypad in application mode.
   std::string TakeOverBytes() const { return caps.enacs + caps.smcup + caps.smkx; }
 
-  TerminalScreen Screen() const { return {caps, glyphs, columns}; }
+  TerminalScreen Screen() { return {caps, glyphs, strings, columns, lines}; }
 
-  void Flush(const Console& console) {
+  void Flush(Console& console) {
     std::string out = std::move(pending);
     pending.clear();
     if (TakeResized()) sizeChanged = true;
@@ -111,6 +112,8 @@ struct TerminalConsole::Terminal {
       out += UpdateScreen(Screen(), shown, console.Screen(),
                           {console.CursorRow(), console.CursorColumn(), console.CursorVisible()});
     }
+    // Sent, or to be painted afresh once the terminal is large enough.
+    console.Screen().TakeChangedRows();
     if (!out.empty()) WriteAll(out);
   }
 

@@ -68,11 +68,11 @@ int AnsiColor(int pc) {
 int RenditionOf(const TerminalCapabilities& caps, int attr) {
   const int fg = attr & 0xF;
   const int bg = (attr >> 4) & 0x7;  // blink ignored
-  if (!caps.colors) return (bg == 7 ? kReverse : 0) | (fg & 8 ? kBold : 0);
+  if (!caps.colors) return (bg == 7 ? kReverseRendition : 0) | (fg & 8 ? kBoldRendition : 0);
   const int base = caps.pcColorOrder ? (fg & 7) : AnsiColor(fg & 7);
   int r = (caps.brightColors && (fg & 8) ? base + 8 : base) |
           ((caps.pcColorOrder ? bg : AnsiColor(bg)) << 4);
-  if (!caps.brightColors && (fg & 8)) r |= kBold;
+  if (!caps.brightColors && (fg & 8)) r |= kBoldRendition;
   return r;
 }
 

@@ -23,8 +23,8 @@ NarrowGlyph NarrowGlyphFor(std::uint8_t byte);
 
 // Video state of the terminal, packed: foreground 0-15 and background 0-7
 // (from bit 4) as the colour capabilities number them, then bold and reverse.
-inline constexpr int kBold = 1 << 8;
-inline constexpr int kReverse = 1 << 9;
+inline constexpr int kBoldRendition = 1 << 8;
+inline constexpr int kReverseRendition = 1 << 9;
 
 struct TerminalGlyphs {
   std::array<std::string, 256> glyph{};  // what is sent for each code page 437 byte

@@ -1,17 +1,82 @@
 #include "terminal/terminal_screen_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 namespace mkt {
 namespace {
+
+// Rows a scroll may move. The last one never does: on a terminal whose
+// lower right cell cannot be written that cell could not be drawn again.
+constexpr int kScrollRows = kScreenRows - 1;
+// Rows that must show what the terminal shows a row higher or lower before
+// a scroll is worth its bytes.
+constexpr int kShortestScroll = 3;
+
+bool InSet(RowSet rows, int row) {
+  return row >= 0 && row < kScreenRows && ((rows >> row) & 1) != 0;
+}
+
+// The first cell of a row that differs between two copies of it, or
+// kScreenColumns; eight bytes at a time, as most of a row is the same.
+int FirstDifferingCell(const std::uint8_t* now, const std::uint8_t* before) {
+  int byte = 0;
+  for (std::uint64_t a = 0, b = 0; byte < kRowBytes; byte += 8) {
+    std::memcpy(&a, now + byte, 8);
+    std::memcpy(&b, before + byte, 8);
+    if (a != b) break;
+  }
+  while (byte < kRowBytes && now[byte] == before[byte]) ++byte;
+  return byte / 2;
+}
+
+// One past the last cell of a row that differs, or 0.
+int EndOfDifferingCells(const std::uint8_t* now, const std::uint8_t* before) {
+  int byte = kRowBytes;
+  for (std::uint64_t a = 0, b = 0; byte > 0; byte -= 8) {
+    std::memcpy(&a, now + byte - 8, 8);
+    std::memcpy(&b, before + byte - 8, 8);
+    if (a != b) break;
+  }
+  while (byte > 0 && now[byte - 1] == before[byte - 1]) --byte;
+  return (byte + 1) / 2;
+}
+
+// A cursor off the screen is not shown.
+bool Shows(ScreenCursor cursor) {
+  return cursor.visible && cursor.row >= 1 && cursor.row <= kScreenRows && cursor.column >= 1 &&
+         cursor.column <= kScreenColumns;
+}
+
+// A sequence "ESC [ parameters m": two of them go out as one.
+bool IsSgr(const std::string& text) {
+  return text.size() > 3 && text.compare(0, 2, "\x1b[") == 0 && text.back() == 'm' &&
+         text.find_first_not_of("0123456789;", 2) == text.size() - 1;
+}
+
+// Rows [top, bottom] move by one: up (row r then shows what row r + 1
+// showed, and the bottom row comes in blank) or down (the top one comes in).
+struct RowShift {
+  int top = 0;
+  int bottom = -1;
+  bool up = true;
+  int Rows() const { return bottom - top + 1; }
+  int Incoming() const { return up ? bottom : top; }
+};
 
 // One update being built: the bytes so far and the state they leave.
 class Writer {
  public:
   Writer(const TerminalScreen& terminal, ShownScreen& shown)
-      : caps_(terminal.caps), glyphs_(terminal.glyphs), columns_(terminal.width), s_(shown) {}
+      : caps_(terminal.caps),
+        glyphs_(terminal.glyphs),
+        strings_(terminal.strings),
+        columns_(terminal.width),
+        lines_(terminal.rows),
+        s_(shown) {}
 
   std::string Update(const ScreenBuffer& screen, ScreenCursor cursor);
   std::string Notice(int rows);
@@ -52,8 +117,10 @@ class Writer {
     s_.cursorRow = s_.cursorColumn = caps_.clear.empty() ? -1 : 0;
   }
 
+  const std::uint8_t* ShownRow(int row) const { return &s_.cells[row * kRowBytes]; }
+
   bool NeedsDrawing(const ScreenBuffer& screen, int cell) const {
-    return repaintAll_ || s_.cells[cell * 2] != screen.Char(cell) ||
+    return InSet(repaint_, cell / kScreenColumns) || s_.cells[cell * 2] != screen.Char(cell) ||
            s_.cells[cell * 2 + 1] != screen.Attr(cell);
   }
 
@@ -64,12 +131,21 @@ class Writer {
   int BlankRun(const ScreenBuffer& screen, int cell) const;
   std::size_t BlanksToRowEnd(const ScreenBuffer& screen, int cell) const;
   int EraseBlanks(const ScreenBuffer& screen, int cell);
+  RowSet DifferingRows(const ScreenBuffer& screen) const;
+  bool RowFollows(const ScreenBuffer& screen, RowSet rows, int row, bool up, bool nearly) const;
+  RowShift LongestShift(const ScreenBuffer& screen, RowSet rows, bool up) const;
+  std::optional<RowShift> FindShift(const ScreenBuffer& screen, RowSet rows) const;
+  std::string ShiftBytes(const RowShift& shift);
+  void Shift(const RowShift& shift);
+  void DrawRow(const ScreenBuffer& screen, int row);
 
   const TerminalCapabilities& caps_;
   const TerminalGlyphs& glyphs_;
+  TerminalStrings& strings_;
   const int columns_;
+  const int lines_;
   ShownScreen& s_;
-  bool repaintAll_ = false;
+  RowSet repaint_ = 0;  // rows whose cells are drawn whatever the terminal shows
   std::string out_;
 };
 
@@ -78,17 +154,22 @@ void Writer::SetRendition(int wanted) {
   bool all = s_.rendition < 0;
   // Bold and reverse can only be turned off by turning everything off.
   if (s_.rendition == kUnknownRendition ||
-      (s_.rendition >= 0 && (s_.rendition & ~wanted & (kBold | kReverse)) != 0)) {
+      (s_.rendition >= 0 && (s_.rendition & ~wanted & (kBoldRendition | kReverseRendition)) != 0)) {
     ResetAttributes();
     all = true;
   }
   const int had = all ? 0 : s_.rendition;
-  if ((wanted & kBold) && !(had & kBold)) out_ += caps_.bold;
-  if ((wanted & kReverse) && !(had & kReverse)) out_ += caps_.rev;
+  if ((wanted & kBoldRendition) && !(had & kBoldRendition)) out_ += caps_.bold;
+  if ((wanted & kReverseRendition) && !(had & kReverseRendition)) out_ += caps_.rev;
   if (caps_.colors) {
-    if (all || (had & 0xF) != (wanted & 0xF)) out_ += WithParameters(caps_.setaf, wanted & 0xF);
-    if (all || (had & 0x70) != (wanted & 0x70)) {
-      out_ += WithParameters(caps_.setab, (wanted >> 4) & 0x7);
+    const bool foreground = all || (had & 0xF) != (wanted & 0xF);
+    const bool background = all || (had & 0x70) != (wanted & 0x70);
+    if (foreground && background) {
+      out_ += strings_.Colors(wanted & 0xF, (wanted >> 4) & 0x7);
+    } else if (foreground) {
+      out_ += strings_.setaf(wanted & 0xF);
+    } else if (background) {
+      out_ += strings_.setab((wanted >> 4) & 0x7);
     }
   }
   s_.rendition = wanted;
@@ -116,19 +197,25 @@ std::optional<std::string> Writer::RewriteText(int row, int from, int to, std::s
 // carriage return and those.
 void Writer::MoveTo(int row, int column) {
   if (row == s_.cursorRow && column == s_.cursorColumn) return;
-  std::string move = WithParameters(caps_.cup, row, column);
-  auto consider = [&move](std::string candidate) {
-    if (candidate.size() < move.size()) move = std::move(candidate);
+  std::string_view move = strings_.cup(row, column);
+  std::string made;  // a candidate built here rather than taken from a table
+  auto consider = [&move](std::string_view candidate) {
+    if (candidate.size() < move.size()) move = candidate;
+  };
+  auto considerMade = [&move, &made](std::string candidate) {
+    if (candidate.size() >= move.size()) return;
+    made = std::move(candidate);
+    move = made;
   };
   if (row == s_.cursorRow && s_.cursorColumn >= 0) {
-    if (!caps_.hpa.empty()) consider(WithParameters(caps_.hpa, column));
+    if (!strings_.hpa.Empty()) consider(strings_.hpa(column));
     if (column > s_.cursorColumn) {
-      if (auto text = RewriteText(row, s_.cursorColumn, column, move.size())) consider(*text);
+      if (auto text = RewriteText(row, s_.cursorColumn, column, move.size())) considerMade(*text);
     }
-    if (auto text = RewriteText(row, 0, column, move.size() - 1)) consider('\r' + *text);
-  } else if (s_.cursorRow >= 0 && !caps_.vpa.empty()) {
-    if (column == s_.cursorColumn) consider(WithParameters(caps_.vpa, row));
-    if (column == 0) consider('\r' + WithParameters(caps_.vpa, row));
+    if (auto text = RewriteText(row, 0, column, move.size() - 1)) considerMade('\r' + *text);
+  } else if (s_.cursorRow >= 0 && !strings_.vpa.Empty()) {
+    if (column == s_.cursorColumn) consider(strings_.vpa(row));
+    if (column == 0) considerMade('\r' + strings_.vpa(row));
   }
   out_ += move;
   s_.cursorRow = row;
@@ -170,16 +257,16 @@ int Writer::EraseBlanks(const ScreenBuffer& screen, int cell) {
     end = rowEnd;
   } else {
     const int run = BlankRun(screen, cell);
-    std::size_t cost = run > 3 ? WithParameters(caps_.ech, run).size() : kScreenColumns;
+    std::size_t cost = run > 3 ? strings_.ech(run).size() : kScreenColumns;
     // What comes right after the blanks needs a move.
     const int next = cell + run;
     if (next < rowEnd && NeedsDrawing(screen, next)) {
-      cost += caps_.hpa.empty()
-                  ? WithParameters(caps_.cup, next / kScreenColumns, next % kScreenColumns).size()
-                  : WithParameters(caps_.hpa, next % kScreenColumns).size();
+      cost += strings_.hpa.Empty()
+                  ? strings_.cup(next / kScreenColumns, next % kScreenColumns).size()
+                  : strings_.hpa(next % kScreenColumns).size();
     }
     if (cost < static_cast<std::size_t>(run)) {
-      out_ += WithParameters(caps_.ech, run);
+      out_ += strings_.ech(run);
       end = next;
     }
   }
@@ -190,30 +277,129 @@ int Writer::EraseBlanks(const ScreenBuffer& screen, int cell) {
   return end;
 }
 
-std::string Writer::Update(const ScreenBuffer& screen, ScreenCursor cursor) {
-  if (!s_.valid) {
-    ClearAll();  // a larger terminal gets blanks beyond column 80 and row 25
-    repaintAll_ = true;
-    s_.valid = true;
+// The rows marked as changed that really show something else than the terminal.
+RowSet Writer::DifferingRows(const ScreenBuffer& screen) const {
+  RowSet rows = 0;
+  for (RowSet left = screen.ChangedRows(); left != 0; left &= left - 1) {
+    const int row = std::countr_zero(left);
+    if (std::memcmp(screen.RowBytes(row), ShownRow(row), kRowBytes) != 0) {
+      rows |= RowSet{1} << row;
+    }
   }
-  const bool visible = cursor.visible && cursor.row >= 1 && cursor.row <= kScreenRows &&
-                       cursor.column >= 1 && cursor.column <= kScreenColumns;
-  if (!visible) SetCursorState(0);  // before drawing, so it does not wander about
+  return rows;
+}
 
+// Whether the changed row `row` shows what the terminal shows one row below
+// (up) or above it: all of it, or (nearly) at least half its cells.
+bool Writer::RowFollows(const ScreenBuffer& screen, RowSet rows, int row, bool up,
+                        bool nearly) const {
+  const int from = up ? row + 1 : row - 1;
+  if (!InSet(rows, row) || row >= kScrollRows || from < 0 || from >= kScrollRows) return false;
+  const std::uint8_t* now = screen.RowBytes(row);
+  const std::uint8_t* before = ShownRow(from);
+  if (!nearly) return std::memcmp(now, before, kRowBytes) == 0;
+  int same = 0;
+  for (int i = 0; i < kRowBytes; i += 2) {
+    same += now[i] == before[i] && now[i + 1] == before[i + 1] ? 1 : 0;
+  }
+  return same * 2 >= kScreenColumns;
+}
+
+// The longest run of changed rows that each show exactly what the terminal
+// shows a row below (up) or above them.
+RowShift Writer::LongestShift(const ScreenBuffer& screen, RowSet rows, bool up) const {
+  RowShift best;
+  best.up = up;
+  int start = -1;
+  for (int row = 0; row <= kScrollRows; ++row) {
+    const bool follows = RowFollows(screen, rows, row, up, false);
+    if (follows && start < 0) start = row;
+    if (!follows && start >= 0) {
+      if (row - start > best.Rows()) best = {start, row - 1, up};
+      start = -1;
+    }
+  }
+  return best;
+}
+
+// The scroll that brings the terminal nearest the new screen, if one is worth
+// it: the longest run of rows that moved, with the rows beside it that nearly
+// did (the cursor's old cell shows in them) and the row that comes in.
+std::optional<RowShift> Writer::FindShift(const ScreenBuffer& screen, RowSet rows) const {
+  if (caps_.csr.empty() && (caps_.dl1.empty() || caps_.il1.empty())) return std::nullopt;
+  const RowShift up = LongestShift(screen, rows, true);
+  const RowShift down = LongestShift(screen, rows, false);
+  RowShift shift = up.Rows() >= down.Rows() ? up : down;
+  if (shift.Rows() < kShortestScroll) return std::nullopt;
+  while (RowFollows(screen, rows, shift.top - 1, shift.up, true)) --shift.top;
+  while (RowFollows(screen, rows, shift.bottom + 1, shift.up, true)) ++shift.bottom;
+  // The row that comes in blank: the changed one beyond the rows that
+  // moved, else the last of them.
+  const int beyond = shift.up ? shift.bottom + 1 : shift.top - 1;
+  if (beyond >= 0 && beyond < kScrollRows && InSet(rows, beyond)) {
+    (shift.up ? shift.bottom : shift.top) = beyond;
+  }
+  return shift;
+}
+
+// The shorter of: the region's scroll (set it, index at its edge, give it
+// back as the whole terminal), or a line deleted and one inserted.
+std::string Writer::ShiftBytes(const RowShift& shift) {
+  std::string region;
+  const std::string& index = shift.up ? caps_.ind : caps_.ri;
+  if (!caps_.csr.empty() && !index.empty()) {
+    region = strings_.csr(shift.top, shift.bottom) + strings_.cup(shift.Incoming(), 0) + index +
+             strings_.csr(0, lines_ - 1);
+  }
+  std::string lines;
+  if (!caps_.dl1.empty() && !caps_.il1.empty()) {
+    const int deleted = shift.up ? shift.top : shift.bottom;
+    lines = strings_.cup(deleted, 0) + caps_.dl1 + strings_.cup(shift.Incoming(), 0) + caps_.il1;
+  }
+  if (region.empty() || (!lines.empty() && lines.size() < region.size())) return lines;
+  return region;
+}
+
+void Writer::Shift(const RowShift& shift) {
+  const std::string bytes = ShiftBytes(shift);
+  if (bytes.empty()) return;
+  // The row that comes in takes the background of the moment on some
+  // terminals: make it the terminal's own, then draw all of it.
+  ResetAttributes();
+  out_ += bytes;
+  s_.cursorRow = s_.cursorColumn = -1;
+  std::uint8_t* top = &s_.cells[shift.top * kRowBytes];
+  const std::size_t moved = static_cast<std::size_t>(shift.Rows() - 1) * kRowBytes;
+  if (shift.up) {
+    std::memmove(top, top + kRowBytes, moved);
+  } else {
+    std::memmove(top + kRowBytes, top, moved);
+  }
+  repaint_ |= RowSet{1} << shift.Incoming();
+}
+
+void Writer::DrawRow(const ScreenBuffer& screen, int row) {
+  // From the first cell that differs to the last one.
+  int first = row * kScreenColumns;
+  int end = first + kScreenColumns;
+  if (!InSet(repaint_, row)) {
+    end = first + EndOfDifferingCells(screen.RowBytes(row), ShownRow(row));
+    first += FirstDifferingCell(screen.RowBytes(row), ShownRow(row));
+  }
   const bool skipLastCell = caps_.autoMargin && !caps_.newlineGlitch;  // it would scroll
-  const int lastCell = skipLastCell ? kScreenCells - 1 : kScreenCells;
-  for (int cell = 0; cell < lastCell;) {
+  if (skipLastCell && end == kScreenCells) --end;
+  for (int cell = first; cell < end;) {
     const std::uint8_t ch = screen.Char(cell);
     const std::uint8_t attr = screen.Attr(cell);
     if (!NeedsDrawing(screen, cell)) {
       ++cell;
       continue;
     }
-    MoveTo(cell / kScreenColumns, cell % kScreenColumns);
+    MoveTo(row, cell % kScreenColumns);
     SetRendition(glyphs_.renditionOf[attr]);
     if (!caps_.ech.empty() && glyphs_.glyph[ch] == " ") {
-      if (const int end = EraseBlanks(screen, cell); end > 0) {
-        cell = end;
+      if (const int erased = EraseBlanks(screen, cell); erased > 0) {
+        cell = erased;
         continue;
       }
     }
@@ -224,7 +410,25 @@ std::string Writer::Update(const ScreenBuffer& screen, ScreenCursor cursor) {
     s_.cells[cell * 2 + 1] = attr;
     ++cell;
   }
-  repaintAll_ = false;
+  repaint_ &= ~(RowSet{1} << row);
+}
+
+std::string Writer::Update(const ScreenBuffer& screen, ScreenCursor cursor) {
+  RowSet rows = 0;
+  if (!s_.valid) {
+    ClearAll();  // a larger terminal gets blanks beyond column 80 and row 25
+    repaint_ = rows = kAllRows;
+    s_.valid = true;
+  } else {
+    rows = DifferingRows(screen);
+  }
+  const bool visible = Shows(cursor);
+  if (!visible) SetCursorState(0);  // before drawing, so it does not wander about
+
+  if (repaint_ == 0 && std::popcount(rows) >= kShortestScroll) {
+    if (const std::optional<RowShift> shift = FindShift(screen, rows)) Shift(*shift);
+  }
+  for (RowSet left = rows; left != 0; left &= left - 1) DrawRow(screen, std::countr_zero(left));
 
   if (visible) {
     MoveTo(cursor.row - 1, cursor.column - 1);
@@ -253,8 +457,37 @@ std::string Writer::Notice(int rows) {
 
 }  // namespace
 
+TerminalStrings::TerminalStrings(const TerminalCapabilities& caps)
+    : cup(caps.cup, kScreenRows, kScreenColumns),
+      hpa(caps.hpa, kScreenColumns),
+      vpa(caps.vpa, kScreenRows),
+      ech(caps.ech, kScreenColumns + 1),
+      setaf(caps.setaf, 16),
+      setab(caps.setab, 8),
+      csr(caps.csr, kScreenRows, kScreenRows) {}
+
+const std::string& TerminalStrings::Colors(int foreground, int background) {
+  std::string& both = colors_[static_cast<std::size_t>(foreground) * 8 + background];
+  if (both.empty()) {
+    const std::string& first = setaf(foreground);
+    const std::string& second = setab(background);
+    both = IsSgr(first) && IsSgr(second)
+               ? first.substr(0, first.size() - 1) + ';' + second.substr(2)
+               : first + second;
+  }
+  return both;
+}
+
 std::string UpdateScreen(const TerminalScreen& terminal, ShownScreen& shown,
                          const ScreenBuffer& screen, ScreenCursor cursor) {
+  // Most waits find nothing to send: no row changed, the cursor as it was.
+  if (shown.valid && screen.ChangedRows() == 0) {
+    if (Shows(cursor) ? shown.cursorState == 1 && shown.cursorRow == cursor.row - 1 &&
+                            shown.cursorColumn == cursor.column - 1
+                      : shown.cursorState == 0) {
+      return {};
+    }
+  }
   return Writer(terminal, shown).Update(screen, cursor);
 }
 

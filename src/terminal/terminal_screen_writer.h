@@ -1,9 +1,13 @@
 #pragma once
 // Turns the screen buffer into the bytes that bring a terminal up to date.
-// A pure function of what the terminal was last sent, the new screen, the
-// cursor and the terminal's capabilities: no I/O, nothing global, so it can
-// be checked by replaying its bytes on a model terminal.
+// A pure function of what the terminal was last sent, the new screen (only
+// the rows it marks as changed are looked at), the cursor and the terminal's
+// capabilities: no I/O, nothing global, so it can be checked by replaying its
+// bytes on a model terminal. Where the new screen shows rows the terminal
+// already shows one row higher or lower (the grid scrolled by a row), the
+// terminal moves them itself and only the row that comes in is drawn.
 
+#include <array>
 #include <string>
 
 #include "platform/screen_buffer.h"
@@ -40,14 +44,31 @@ struct ScreenCursor {
   bool visible;
 };
 
+// The parameterized strings the writer sends, each value formatted once.
+struct TerminalStrings {
+  explicit TerminalStrings(const TerminalCapabilities& caps);
+  // Foreground and background set together, in one sequence where both are
+  // ANSI ones.
+  const std::string& Colors(int foreground, int background);
+
+  CapabilityTable cup, hpa, vpa, ech, setaf, setab, csr;
+
+ private:
+  std::array<std::string, 16 * 8> colors_{};  // empty: not made yet
+};
+
 struct TerminalScreen {
   const TerminalCapabilities& caps;
   const TerminalGlyphs& glyphs;
+  TerminalStrings& strings;  // of caps
   int width;  // in columns: erasing to the end of a wider line would paint beyond the screen
+  int rows;   // the terminal's lines: a scroll region is given back as all of them
 };
 
 // The bytes that show `screen` and the cursor; `shown` becomes what the
-// terminal holds after them.
+// terminal holds after them. Rows `screen` does not count as changed must
+// show what `shown` holds: the caller takes the changed rows once they are
+// sent.
 std::string UpdateScreen(const TerminalScreen& terminal, ShownScreen& shown,
                          const ScreenBuffer& screen, ScreenCursor cursor);
 

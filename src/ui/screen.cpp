@@ -175,11 +175,11 @@ void DrawWindow(Console& console, const Rect& area, const WindowStyle& style,
 }
 
 void SaveScreen(const Console& console, ScreenSave& save) {
-  save = console.Screen().bytes;
+  save = console.Screen().Bytes();
 }
 
 void RestoreScreen(Console& console, const ScreenSave& save) {
-  console.Screen().bytes = save;
+  console.Screen().Load(save);
 }
 
 }  // namespace mkt

@@ -48,7 +48,7 @@ class DistributionWindowTest : public testing::ProgramTest {
     console.OnWait([this](const HeadlessConsole& screen) {
       std::string rows;
       for (int row = 1; row <= kScreenRows; ++row) rows += screen.Row(row) + "\n";
-      shown.push_back({screen.Screen().bytes, rows});
+      shown.push_back({screen.Screen().Bytes(), rows});
     });
   }
 
@@ -176,11 +176,11 @@ TEST_F(DistributionWindowTest, OnANameItShowsTheAveragesAndRightGoesToG1) {
 
 TEST_F(DistributionWindowTest, RightStopsAtTheLastGradeNumber) {
   UseColor();
-  const ScreenSave before = console.Screen().bytes;
+  const ScreenSave before = console.Screen().Bytes();
   PressAll({kRight, kLeft, kRight, kRight, "\x1b"});
   ShowGradeDistribution(console, program.screen.colors, program.openClass.book, kGradeNumbers);
   EXPECT_EQ(console.Beeps().size(), 2u);
-  EXPECT_EQ(console.Screen().bytes, before);
+  EXPECT_EQ(console.Screen().Bytes(), before);
   EXPECT_EQ(console.KeysLeft(), 0u);
 }
 

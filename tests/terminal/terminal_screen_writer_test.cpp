@@ -2,24 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <random>
 #include <string>
 
-#include "terminal/virtual_terminal.h"
+#include "terminal/screen_replay.h"
 
 namespace mkt {
 namespace {
 
+using testing::ExpectShows;
+using testing::GlyphsFor;
+using testing::ModelOf;
+using testing::Profile;
+using testing::RealProfile;
 using testing::VirtualTerminal;
-
-// Terminals the writer must serve, with the strings of their kind.
-struct Profile {
-  const char* name;
-  TerminalCapabilities caps;
-  bool utf8;
-  int width = kScreenColumns;
-};
 
 TerminalCapabilities Ansi() {
   TerminalCapabilities c;
@@ -53,17 +49,32 @@ TerminalCapabilities Colors(TerminalCapabilities c, bool bright, bool bce) {
   return c;
 }
 
+TerminalCapabilities ScrollRegion(TerminalCapabilities c) {
+  c.csr = "\x1b[%i%p1%d;%p2%dr";
+  c.ind = "\n";
+  c.ri = "\x1bM";
+  return c;
+}
+
+TerminalCapabilities InsertDeleteLine(TerminalCapabilities c) {
+  c.il1 = "\x1b[L";
+  c.dl1 = "\x1b[M";
+  return c;
+}
+
 std::vector<Profile> Profiles() {
   std::vector<Profile> profiles;
-  profiles.push_back(
-      {"xterm-like: 256 colours, background colour erase", Colors(Ansi(), true, true), true});
+  profiles.push_back({"xterm-like: 256 colours, background colour erase",
+                      InsertDeleteLine(ScrollRegion(Colors(Ansi(), true, true))), true});
   profiles.back().caps.smacs = "\x1b(0";
   profiles.back().caps.rmacs = "\x1b(B";
   profiles.back().caps.sgr0 = "\x1b(B\x1b[m";
   profiles.push_back(
       {"screen-like: no background colour erase", Colors(Ansi(), true, false), true});
-  profiles.push_back({"linux-like: 8 colours, bold for bright", Colors(Ansi(), false, true), true});
-  profiles.push_back({"monochrome with the line-drawing set", Ansi(), false});
+  profiles.push_back({"linux-like: 8 colours, bold for bright, insert and delete line",
+                      InsertDeleteLine(Colors(Ansi(), false, true)), true});
+  profiles.push_back(
+      {"monochrome with the line-drawing set and a scroll region", ScrollRegion(Ansi()), false});
   TerminalCapabilities bare = Colors(Ansi(), true, true);
   bare.hpa.clear();
   bare.vpa.clear();
@@ -75,60 +86,12 @@ std::vector<Profile> Profiles() {
   pcOrder.pcColorOrder = true;
   profiles.push_back({"colours in PC order (setf/setb)", pcOrder, true});
   profiles.push_back({"wider than the screen", Colors(Ansi(), true, true), true, 100});
+  profiles.push_back({"wider and taller, with a scroll region",
+                      ScrollRegion(Colors(Ansi(), true, true)), true, 100, 30});
+  for (const char* type : {"xterm-256color", "screen-256color", "linux", "vt100"}) {
+    profiles.push_back(RealProfile(type, std::string(type) != "vt100"));
+  }
   return profiles;
-}
-
-TerminalGlyphs GlyphsFor(const Profile& profile) {
-  // Unicode glyphs only where the locale knows their width, as on a real terminal.
-  const std::string old = std::setlocale(LC_CTYPE, nullptr);
-  std::setlocale(LC_CTYPE, "C.UTF-8");
-  TerminalGlyphs glyphs = BuildTerminalGlyphs(profile.caps, profile.utf8);
-  std::setlocale(LC_CTYPE, old.c_str());
-  return glyphs;
-}
-
-// Every cell the writer draws shows on the model as the glyph and colours of
-// the screen buffer's cell; blanks only need the right background.
-void ExpectShows(const VirtualTerminal& vt, const Profile& p, const TerminalGlyphs& glyphs,
-                 const ScreenBuffer& screen, ScreenCursor cursor, const std::string& step) {
-  ASSERT_TRUE(vt.Errors().empty()) << step << ": " << vt.Errors().front();
-  const bool skipLast = p.caps.autoMargin && !p.caps.newlineGlitch;
-  int wrong = 0;
-  for (int cell = 0; cell < kScreenCells && wrong < 3; ++cell) {
-    if (skipLast && cell == kScreenCells - 1) continue;
-    const auto& shown = vt.At(cell / kScreenColumns, cell % kScreenColumns);
-    const std::string& glyph = glyphs.glyph[screen.Char(cell)];
-    const int r = glyphs.renditionOf[screen.Attr(cell)];
-    bool same = shown.glyph == glyph && shown.acs == glyphs.inAcs[screen.Char(cell)] &&
-                shown.reverse == ((r & kReverse) != 0);
-    if (p.caps.colors) same = same && shown.bg == ((r >> 4) & 7);
-    if (glyph != " ") {
-      same = same && shown.bold == ((r & kBold) != 0);
-      if (p.caps.colors) same = same && shown.fg == (r & 0xF);
-    }
-    if (!same) {
-      ++wrong;
-      ADD_FAILURE() << step << ": cell row " << cell / kScreenColumns + 1 << " column "
-                    << cell % kScreenColumns + 1 << " shows '" << shown.glyph << "' fg " << shown.fg
-                    << " bg " << shown.bg << ", wanted '" << glyph << "' rendition " << r;
-    }
-  }
-  for (int row = 0; row < kScreenRows; ++row) {
-    for (int column = kScreenColumns; column < p.width; ++column) {
-      // Blank in the terminal's own colours: erasing to the end of the line
-      // would paint it.
-      EXPECT_EQ(vt.At(row, column).glyph, " ") << step << ": beyond the screen";
-      EXPECT_EQ(vt.At(row, column).bg, -1) << step << ": beyond the screen";
-    }
-  }
-  const bool visible = cursor.visible && cursor.row >= 1 && cursor.row <= kScreenRows &&
-                       cursor.column >= 1 && cursor.column <= kScreenColumns;
-  EXPECT_EQ(vt.CursorVisible(), visible) << step;
-  if (visible) {
-    EXPECT_EQ(vt.Row(), cursor.row - 1) << step;
-    EXPECT_EQ(vt.Column(), cursor.column - 1) << step;
-    EXPECT_FALSE(vt.WrapPending()) << step;
-  }
 }
 
 // Random changes of the kinds the program makes: text, runs of blanks in
@@ -138,6 +101,23 @@ void Change(ScreenBuffer& screen, std::mt19937& random) {
                                         0xC9, 0xDB, 0xB0, 0x82, 0x00, 0xFF, 0x18, 0xE3};
   static const std::uint8_t kAttrs[] = {0x07, 0x17, 0x70, 0x1F, 0x4E, 0x0F, 0x87, 0x71, 0x00};
   auto pick = [&random](auto& from) { return from[random() % std::size(from)]; };
+  if (random() % 4 == 0) {
+    // A band of rows moved by one, with a new row coming in, as the grid scrolls.
+    const int top = static_cast<int>(random() % 20);
+    const int bottom = top + 3 + static_cast<int>(random() % (kScreenRows - top - 3));
+    const bool up = random() % 2 == 0;
+    ScreenBuffer before = screen;
+    for (int row = top; row <= bottom; ++row) {
+      const int from = up ? row + 1 : row - 1;
+      for (int column = 0; column < kScreenColumns; ++column) {
+        const int cell = row * kScreenColumns + column;
+        const bool incoming = from < top || from > bottom;
+        const int source = from * kScreenColumns + column;
+        screen.Set(cell, incoming ? pick(kChars) : before.Char(source),
+                   incoming ? pick(kAttrs) : before.Attr(source));
+      }
+    }
+  }
   const int changes = static_cast<int>(random() % 6);
   for (int i = 0; i < changes; ++i) {
     const int start = static_cast<int>(random() % kScreenCells);
@@ -167,10 +147,11 @@ void Change(ScreenBuffer& screen, std::mt19937& random) {
 TEST(TerminalScreenWriterTest, ReplayedUpdatesShowTheNewScreen) {
   for (const Profile& p : Profiles()) {
     const TerminalGlyphs glyphs = GlyphsFor(p);
-    const TerminalScreen terminal{p.caps, glyphs, p.width};
+    TerminalStrings strings(p.caps);
+    const TerminalScreen terminal{p.caps, glyphs, strings, p.width, p.lines};
     std::mt19937 random(20240611);
     for (int run = 0; run < 3; ++run) {
-      VirtualTerminal vt(kScreenRows, p.width, p.caps.autoMargin, p.caps.newlineGlitch);
+      VirtualTerminal vt = ModelOf(p);
       ShownScreen shown;
       ScreenBuffer screen;
       for (int step = 0; step < 150; ++step) {
@@ -183,6 +164,7 @@ TEST(TerminalScreenWriterTest, ReplayedUpdatesShowTheNewScreen) {
           shown.Forget();
         }
         vt.Feed(UpdateScreen(terminal, shown, screen, cursor));
+        screen.TakeChangedRows();  // as the console does once they are sent
         ExpectShows(vt, p, glyphs, screen, cursor,
                     std::string(p.name) + ", run " + std::to_string(run) + ", step " +
                         std::to_string(step));
@@ -195,7 +177,8 @@ TEST(TerminalScreenWriterTest, ReplayedUpdatesShowTheNewScreen) {
 TEST(TerminalScreenWriterTest, SendsNothingWhenNothingChanged) {
   for (const Profile& p : Profiles()) {
     const TerminalGlyphs glyphs = GlyphsFor(p);
-    const TerminalScreen terminal{p.caps, glyphs, p.width};
+    TerminalStrings strings(p.caps);
+    const TerminalScreen terminal{p.caps, glyphs, strings, p.width, p.lines};
     ShownScreen shown;
     ScreenBuffer screen;
     for (int cell = 0; cell < kScreenCells; ++cell) screen.Set(cell, 'x', 0x1E);
@@ -211,6 +194,65 @@ TEST(TerminalScreenWriterTest, SendsNothingWhenNothingChanged) {
   }
 }
 
+// Screen rows 5 to 24 as a grid of students from `first` on, the one at
+// `highlighted` (a screen row) in reverse; a bar above, a status line below.
+void DrawGridRows(ScreenBuffer& screen, int first, int highlighted) {
+  auto write = [&screen](int row, int column, const std::string& text, std::uint8_t attr) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      screen.Set(ScreenBuffer::Index(row, column + static_cast<int>(i)),
+                 static_cast<std::uint8_t>(text[i]), attr);
+    }
+  };
+  write(1, 1, std::string(80, ' '), 0x70);
+  write(25, 1, "File: MATH/ALG1.GP1" + std::string(61, ' '), 0x70);
+  for (int row = 5; row <= 24; ++row) {
+    const int student = first + row - 5;
+    write(row, 1, (student < 10 ? " " : "") + std::to_string(student) + " ", 0x70);
+    write(row, 4, " Last" + std::to_string(student) + std::string(20, ' '), 0x17);
+    write(row, 30, std::string(50, ' '), 0x17);
+    write(row, 40, std::to_string(60 + student) + "   " + std::to_string(90 - student), 0x17);
+    if (row == highlighted) write(row, 40, std::to_string(60 + student) + "  ", 0x71);
+  }
+}
+
+TEST(TerminalScreenWriterTest, OneRowScrollSendsOneRow) {
+  for (const Profile& p : Profiles()) {
+    const TerminalGlyphs glyphs = GlyphsFor(p);
+    TerminalStrings strings(p.caps);
+    const TerminalScreen terminal{p.caps, glyphs, strings, p.width, p.lines};
+    const bool scrolls = !p.caps.csr.empty() || (!p.caps.il1.empty() && !p.caps.dl1.empty());
+    VirtualTerminal vt = ModelOf(p);
+    ShownScreen shown;
+    ScreenBuffer screen;
+    DrawGridRows(screen, 1, 24);
+    vt.Feed(UpdateScreen(terminal, shown, screen, {24, 40, false}));
+    screen.TakeChangedRows();
+    struct Step {
+      const char* name;
+      int first, highlighted;
+    } steps[] = {{"Down past the last row", 2, 24},
+                 {"again", 3, 24},
+                 {"Up to the top row", 3, 5},
+                 {"Up above the top row", 2, 5}};
+    for (const Step& step : steps) {
+      DrawGridRows(screen, step.first, step.highlighted);
+      const std::string bytes =
+          UpdateScreen(terminal, shown, screen, {step.highlighted, 40, false});
+      screen.TakeChangedRows();
+      vt.Feed(bytes);
+      ExpectShows(vt, p, glyphs, screen, {step.highlighted, 40, false}, p.name + ", " + step.name);
+      if (std::string(step.name) == "Up to the top row") continue;
+      // The row that comes in and the cursor's two cells, or the whole grid.
+      if (scrolls) {
+        EXPECT_LT(bytes.size(), 200u) << p.name << ", " << step.name;
+      } else {
+        EXPECT_GT(bytes.size(), 400u) << p.name << ", " << step.name;
+      }
+    }
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
 TEST(TerminalScreenWriterTest, TooSmallTerminalGetsANoticeThenAFullPaint) {
   const Profile p = Profiles().front();
   const TerminalGlyphs glyphs = GlyphsFor(p);
@@ -219,10 +261,12 @@ TEST(TerminalScreenWriterTest, TooSmallTerminalGetsANoticeThenAFullPaint) {
   screen.Set(0, 'Q', 0x07);
   // The notice for 60 x 20, then the terminal grows to 80 x 25.
   VirtualTerminal vt(kScreenRows, kScreenColumns, true, true);
-  vt.Feed(TooSmallNotice({p.caps, glyphs, 60}, 20, shown));
+  TerminalStrings strings(p.caps);
+  vt.Feed(TooSmallNotice({p.caps, glyphs, strings, 60, 20}, 20, shown));
   EXPECT_TRUE(vt.Errors().empty());
   EXPECT_EQ(vt.At(9, 11).glyph, "M");  // "Marktally needs ..." centred
-  vt.Feed(UpdateScreen({p.caps, glyphs, kScreenColumns}, shown, screen, {1, 1, false}));
+  vt.Feed(UpdateScreen({p.caps, glyphs, strings, kScreenColumns, kScreenRows}, shown, screen,
+                       {1, 1, false}));
   ExpectShows(vt, p, glyphs, screen, {1, 1, false}, "after the notice");
 }
 

@@ -2,9 +2,14 @@
 // A small model of an ANSI terminal for replaying what the screen writer
 // sends: cursor addressing (CUP, HPA, VPA), SGR colours and attributes,
 // erasing (ED, EL, ECH), the line-drawing set (ESC ( 0 or SO/SI), cursor
-// visibility, and the right margin with or without its newline glitch.
-// Anything it does not understand is noted in `errors`.
+// visibility, the right margin with or without its newline glitch, and
+// scrolling: the scroll region (DECSTBM) with line feed and reverse index at
+// its edges, inserting and deleting lines (IL, DL). Lines scrolled in take
+// the colours of the moment, as on a terminal with background colour erase.
+// Anything it does not understand is noted in `errors`, and so is a line
+// feed that scrolls the whole screen, which the writer never means to send.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,6 +31,7 @@ class VirtualTerminal {
         columns_(columns),
         am_(autoMargin),
         xenl_(newlineGlitch),
+        bottom_(rows - 1),
         cells_(static_cast<std::size_t>(rows * columns)) {}
 
   void Feed(const std::string& bytes) {
@@ -49,6 +55,43 @@ class VirtualTerminal {
     blank.bold = pen_.bold;
     blank.reverse = pen_.reverse;
     return blank;
+  }
+
+  // Rows [top, bottom] move up by one (or down), and a blank row comes in.
+  void ScrollLines(int top, int bottom, bool up) {
+    for (int i = 0; i < bottom - top; ++i) {
+      const int to = up ? top + i : bottom - i;
+      const int from = up ? to + 1 : to - 1;
+      for (int c = 0; c < columns_; ++c) Cell(to, c) = Cell(from, c);
+    }
+    for (int c = 0; c < columns_; ++c) Cell(up ? bottom : top, c) = Blank();
+  }
+
+  void LineFeed() {
+    wrapPending_ = false;
+    if (row_ == bottom_) {
+      if (top_ == 0 && bottom_ == rows_ - 1) errors_.push_back("scrolled");
+      ScrollLines(top_, bottom_, true);
+    } else if (row_ + 1 < rows_) {
+      ++row_;
+    }
+  }
+
+  void ReverseIndex() {
+    wrapPending_ = false;
+    if (row_ == top_) {
+      ScrollLines(top_, bottom_, false);
+    } else if (row_ > 0) {
+      --row_;
+    }
+  }
+
+  // IL and DL act between the cursor's row and the bottom of the region.
+  void InsertOrDeleteLines(int count, bool insert) {
+    if (row_ < top_ || row_ > bottom_) return;
+    for (int i = 0; i < std::max(count, 1); ++i) ScrollLines(row_, bottom_, !insert);
+    column_ = 0;
+    wrapPending_ = false;
   }
 
   void MoveTo(int row, int column) {
@@ -108,6 +151,9 @@ class VirtualTerminal {
       if (p[0] == 25) cursorVisible_ = final == 'h';
       return;  // 12 (blinking) and others change nothing shown
     }
+    // The cursor's shape (CSI ? n c), and modes such as 34 (a very visible
+    // cursor): nothing shown changes.
+    if ((privateMode && final == 'c') || final == 'h' || final == 'l') return;
     switch (final) {
       case 'H':
         MoveTo(std::max(p[0], 1) - 1, (p.size() > 1 ? std::max(p[1], 1) : 1) - 1);
@@ -127,6 +173,16 @@ class VirtualTerminal {
         break;
       case 'K':
         for (int c = column_; c < columns_; ++c) Cell(row_, c) = Blank();
+        break;
+      case 'r':
+        top_ = std::max(p[0], 1) - 1;
+        bottom_ = (p.size() > 1 && p[1] > 0 ? p[1] : rows_) - 1;
+        if (top_ >= bottom_ || bottom_ >= rows_) errors_.push_back("bad scroll region");
+        MoveTo(0, 0);
+        break;
+      case 'L':
+      case 'M':
+        InsertOrDeleteLines(p[0], final == 'L');
         break;
       case 'X':
         for (int c = column_; c < std::min(columns_, column_ + std::max(p[0], 1)); ++c) {
@@ -158,10 +214,7 @@ class VirtualTerminal {
 
   void NextLine() {
     column_ = 0;
-    if (++row_ == rows_) {
-      errors_.push_back("scrolled");
-      row_ = rows_ - 1;
-    }
+    LineFeed();
   }
 
   std::size_t Step(const std::string& b, std::size_t i) {
@@ -181,6 +234,10 @@ class VirtualTerminal {
         (b[i + 1] == '(' ? g0LineDrawing_ : g1LineDrawing_) = b[i + 2] == '0';
         return i + 3;
       }
+      if (i + 1 < b.size() && b[i + 1] == 'M') {
+        ReverseIndex();
+        return i + 2;
+      }
       errors_.push_back("ESC " + b.substr(i + 1, 1));
       return i + 2;
     }
@@ -194,6 +251,10 @@ class VirtualTerminal {
       return i + 1;
     }
     if (ch == 0x07) return i + 1;
+    if (ch == '\n') {
+      LineFeed();
+      return i + 1;
+    }
     if (ch < 0x20 || ch == 0x7f) {
       errors_.push_back("control " + std::to_string(ch));
       return i + 1;
@@ -205,6 +266,7 @@ class VirtualTerminal {
 
   int rows_, columns_;
   bool am_, xenl_;
+  int top_ = 0, bottom_;  // the scroll region
   std::vector<VtCell> cells_;
   VtCell pen_;
   int row_ = 0, column_ = 0;
