@@ -28,8 +28,8 @@ struct Shot {
 class MainScreenTerminalsTest : public testing::ProgramTest {
  protected:
   // Each key after a pause, so the program waits (and is seen) after each.
-  void Keys(const std::vector<std::string>& keys) {
-    for (const std::string& key : keys) {
+  void Keys(const std::vector<Key>& keys) {
+    for (const Key& key : keys) {
       console.Pause();
       console.Press(key);
     }
@@ -47,27 +47,27 @@ class MainScreenTerminalsTest : public testing::ProgramTest {
 TEST_F(MainScreenTerminalsTest, EveryScreenShowsAndAScrollSendsOneRow) {
   UseColor();
   for (int row = 1; row <= 30; ++row) {
-    program.book.SetLastName(row, "Last" + std::to_string(row));
-    program.book.SetFirstName(row, "First" + std::to_string(row));
-    program.book.SetGrade(1, row, 1, std::to_string(50 + row));
-    program.book.SetGrade(1, row, 3, std::to_string(90 - row));
+    program.openClass.book.SetLastName(row, "Last" + std::to_string(row));
+    program.openClass.book.SetFirstName(row, "First" + std::to_string(row));
+    program.openClass.book.SetGrade(1, row, 1, std::to_string(50 + row));
+    program.openClass.book.SetGrade(1, row, 3, std::to_string(90 - row));
   }
-  RecomputeAllFigures(program.book);
-  program.redrawCode = kRedrawGrid;  // as after a class is loaded
-  const std::string down = ExtendedKey(scan::kDown), up = ExtendedKey(scan::kUp);
-  std::vector<std::string> keys(19, down);  // to student 20
+  RecomputeAllFigures(program.openClass.book);
+  program.view.redrawCode = kRedrawGrid;  // as after a class is loaded
+  const Key down = key::kDown, up = key::kUp;
+  std::vector<Key> keys(19, down);  // to student 20
   const std::size_t firstScroll = keys.size() + 1;
   keys.insert(keys.end(), 3, down);  // the grid scrolls three times
   keys.insert(keys.end(), 19, up);
   const std::size_t upScroll = keys.size() + 1;
   keys.insert(keys.end(), 3, up);  // and back
-  for (char scan : {scan::kRight, scan::kRight, scan::kDown, scan::kEnd, scan::kHome, scan::kF1}) {
-    keys.push_back(ExtendedKey(scan));
+  for (const Key& key : {key::kRight, key::kRight, key::kDown, key::kEnd, key::kHome, key::kF1}) {
+    keys.push_back(key);
   }
-  keys.push_back("\x1b");
-  keys.push_back(ExtendedKey(scan::kF6));
-  keys.push_back(ExtendedKey(scan::kRight));
-  keys.push_back("\x1b");
+  keys.push_back(key::kEsc);
+  keys.push_back(key::kF6);
+  keys.push_back(key::kRight);
+  keys.push_back(key::kEsc);
   Keys(keys);
   const std::vector<Shot> shots = Run();
   ASSERT_GT(shots.size(), keys.size());
