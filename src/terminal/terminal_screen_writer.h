@@ -13,6 +13,7 @@
 #include "platform/screen_buffer.h"
 #include "terminal/terminal_capabilities.h"
 #include "terminal/terminal_glyphs.h"
+#include "terminal/terminal_strings.h"
 
 namespace mkt {
 
@@ -42,19 +43,6 @@ struct ScreenCursor {
   int row;
   int column;
   bool visible;
-};
-
-// The parameterized strings the writer sends, each value formatted once.
-struct TerminalStrings {
-  explicit TerminalStrings(const TerminalCapabilities& caps);
-  // Foreground and background set together, in one sequence where both are
-  // ANSI ones.
-  const std::string& Colors(int foreground, int background);
-
-  CapabilityTable cup, hpa, vpa, ech, setaf, setab, csr;
-
- private:
-  std::array<std::string, 16 * 8> colors_{};  // empty: not made yet
 };
 
 struct TerminalScreen {
