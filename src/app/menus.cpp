@@ -94,6 +94,18 @@ void PrintGradesItem(Program& program) {
   Print(program, PrintGrades);
 }
 
+// For the student under the cursor, or every student.
+void StudentReportItem(Program& program) {
+  ScreenContext& screen = program.screen;
+  RunAction(screen, [&] {
+    if (PrintStudentReport(program.openClass, screen, program.settings,
+                           program.view.grid.StudentRow(),
+                           [&](int code) { RaiseError(screen, code); })) {
+      program.view.statusNoted = true;
+    }
+  });
+}
+
 void PrinterPortItem(Program& program) {
   ChoosePrinterPort(program.screen, program.settings);
 }
@@ -140,10 +152,9 @@ constexpr MenuItem kFileItems[] = {
     {"    Save As       ", SaveAsItem},
 };
 constexpr MenuItem kPrintItems[] = {
-    {"   Class List     ", ClassListItem},
-    {"   Print Grades   ", PrintGradesItem},
-    {"   Printer Port   ", PrinterPortItem},
-    {"   Printer Type   ", PrinterTypeItem},
+    {"   Class List     ", ClassListItem},     {"   Print Grades   ", PrintGradesItem},
+    {"   Printer Port   ", PrinterPortItem},   {"   Printer Type   ", PrinterTypeItem},
+    {"   Student Report ", StudentReportItem},
 };
 constexpr MenuItem kOptionsItems[] = {
     {"   Grade Options  ", GradeOptionsItem},
