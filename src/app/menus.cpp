@@ -151,11 +151,16 @@ constexpr MenuItem kFileItems[] = {
     {"    Save File     ", SaveFileItem},
     {"    Save As       ", SaveAsItem},
 };
+// One item a line, as the menu shows them.
+// clang-format off
 constexpr MenuItem kPrintItems[] = {
-    {"   Class List     ", ClassListItem},     {"   Print Grades   ", PrintGradesItem},
-    {"   Printer Port   ", PrinterPortItem},   {"   Printer Type   ", PrinterTypeItem},
+    {"   Class List     ", ClassListItem},
+    {"   Print Grades   ", PrintGradesItem},
+    {"   Printer Port   ", PrinterPortItem},
+    {"   Printer Type   ", PrinterTypeItem},
     {"   Student Report ", StudentReportItem},
 };
+// clang-format on
 constexpr MenuItem kOptionsItems[] = {
     {"   Grade Options  ", GradeOptionsItem},
     {"   Grade Display  ", GradeDisplayItem},

@@ -173,6 +173,8 @@ std::vector<std::string> PlainTextQueueOptions(const std::string& report) {
   // 88 lines make a full class's first page; at 10 lines an inch they fit a
   // Letter or A4 sheet within any printer's margins.
   if (report == "grades") return {"cpi=17", "lpi=10"};
+  // A student's sheet of 60 lines in type a parent reads easily: 7.5 inches.
+  if (report == "student-report") return {"lpi=8"};
   return {"lpi=10"};
 }
 

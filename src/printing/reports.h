@@ -45,7 +45,8 @@ std::string SentStatusText(PortKind port, const std::string& destination,
 
 // The print queue's options for a plain-text report: the grades report's
 // 116 characters on one line (condensed, as the printers print it) and a full
-// class's page of either report on one sheet.
+// class's page of either report on one sheet, and a student report's sheet on
+// one sheet.
 std::vector<std::string> PlainTextQueueOptions(const std::string& report);
 
 // The class list: one underlined line per named row, dated with today's date
