@@ -178,7 +178,7 @@ bool PrintStudentReport(const OpenClass& openClass, ScreenContext& screen, Setti
   const std::string today = screen.console.Today();
   return SendWholeReport(
       openClass, screen, settings,
-      {StudentReportStatusText(settings), "student-report",
+      {StudentReportStatusText(settings), "students",
        [&](const Settings& sent) { return StudentReport(openClass, sent, today, rows); }},
       onDeviceError);
 }

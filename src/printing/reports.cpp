@@ -174,7 +174,7 @@ std::vector<std::string> PlainTextQueueOptions(const std::string& report) {
   // Letter or A4 sheet within any printer's margins.
   if (report == "grades") return {"cpi=17", "lpi=10"};
   // A student's sheet of 60 lines in type a parent reads easily: 7.5 inches.
-  if (report == "student-report") return {"lpi=8"};
+  if (report == "students") return {"lpi=8"};
   return {"lpi=10"};
 }
 
