@@ -127,10 +127,6 @@ bool Finish(const OpenClass& openClass, ScreenContext& screen, const Settings& s
   return false;
 }
 
-}  // namespace
-
-namespace {
-
 // A report sent whole, as the class list is: made once the printer type to
 // send it in is known, so a queue with a driver gets it as plain text.
 bool SendWholeReport(const OpenClass& openClass, ScreenContext& screen, Settings& settings,
