@@ -77,6 +77,8 @@ constexpr char kHelp[] =
     "name: the students' averages), Ctrl-Z undo the last change to the class,\n"
     "Ctrl-Y redo it. A grade over 100% (or over the points possible) is kept\n"
     "and named on the status line; so is each save (\"Saved ALG1.GP1\").\n"
+    "F2 Student Report prints a page for each student, or the one under the\n"
+    "cursor: every grade as typed, the categories and the average.\n"
     "\n"
     "PERIOD is the grading period, 1 to 8. A FILE is taken as the shell takes\n"
     "it (from the current folder, \"..\" and links followed); -o never writes over\n"

@@ -106,6 +106,18 @@ void PrintGradesItem(Program& program) {
   Print(program, PrintGrades);
 }
 
+// For the student under the cursor, or every student.
+void StudentReportItem(Program& program) {
+  ScreenContext& screen = program.screen;
+  RunAction(screen, [&] {
+    if (PrintStudentReport(program.openClass, screen, program.settings,
+                           program.view.grid.StudentRow(),
+                           [&](int code) { RaiseError(screen, code); })) {
+      program.view.statusNoted = true;
+    }
+  });
+}
+
 void PrinterPortItem(Program& program) {
   ChoosePrinterPort(program.screen, program.settings);
 }
@@ -177,12 +189,16 @@ constexpr MenuItem kFileItems[] = {
     {"    Save File     ", SaveFileItem},  {"    Save As       ", SaveAsItem},
     {"    New Period    ", NewPeriodItem},
 };
+// One item a line, as the menu shows them.
+// clang-format off
 constexpr MenuItem kPrintItems[] = {
     {"   Class List     ", ClassListItem},
     {"   Print Grades   ", PrintGradesItem},
     {"   Printer Port   ", PrinterPortItem},
     {"   Printer Type   ", PrinterTypeItem},
+    {"   Student Report ", StudentReportItem},
 };
+// clang-format on
 constexpr MenuItem kOptionsItems[] = {
     {"   Grade Options  ", GradeOptionsItem}, {"   Grade Display  ", GradeDisplayItem},
     {"   Alphabetize    ", AlphabetizeItem},  {"   Display Type   ", ChooseDisplayType},

@@ -98,27 +98,36 @@ int CellsOfCategory(const Gradebook& book, int row, int index, CategoryCells& ce
   return count;
 }
 
+}  // namespace
+
+std::optional<double> StudentCategoryAverage(const Gradebook& book, int row, int index) {
+  CategoryCells cells;
+  const int count = CellsOfCategory(book, row, index, cells);
+  if (count == 0) return std::nullopt;
+  double cellWeights = 0;
+  double cellSum = 0;
+  for (int i = 0; i < count; ++i) {
+    if (cells[i].dropped) continue;
+    cellWeights += cells[i].weight;
+    cellSum += cells[i].weight * cells[i].value;
+  }
+  if (cellWeights == 0) cellWeights = 1;
+  return cellSum / cellWeights;
+}
+
+namespace {
+
 // Σ(weight × category average) / Σ(weight) over the categories in which the
-// student has a counted cell; each category's average is weighted by the
-// column weights over the cells Drop lowest kept.
+// student has a counted cell.
 double CategoryAverage(const Gradebook& book, int row) {
   double weightTotal = 0;
   double weightedSum = 0;
   for (int index = 1; index <= kMostCategories; ++index) {
-    CategoryCells cells;
-    const int count = CellsOfCategory(book, row, index, cells);
-    if (count == 0) continue;
-    double cellWeights = 0;
-    double cellSum = 0;
-    for (int i = 0; i < count; ++i) {
-      if (cells[i].dropped) continue;
-      cellWeights += cells[i].weight;
-      cellSum += cells[i].weight * cells[i].value;
-    }
-    if (cellWeights == 0) cellWeights = 1;
+    const std::optional<double> average = StudentCategoryAverage(book, row, index);
+    if (!average) continue;
     const double weight = book.Category(index).weight;
     weightTotal += weight;
-    weightedSum += weight * (cellSum / cellWeights);
+    weightedSum += weight * *average;
   }
   if (weightTotal == 0) weightTotal = 1;
   return weightedSum / weightTotal;

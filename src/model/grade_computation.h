@@ -3,6 +3,7 @@
 // deviation, percentages from points and the two letter scales. Pure
 // computations on the Gradebook; nothing here draws or asks.
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -28,6 +29,10 @@ void UpdateStdDeviation(Gradebook& book, int page, int column);
 // The row's cells that Drop lowest leaves out of its average (none without
 // categories); of equal percentages the higher grade number is left out.
 GradeNumberSet DroppedGrades(const Gradebook& book, int row);
+// The student's average in category index (1..8): the column weights over
+// its counted cells less those Drop lowest leaves out; none when the student
+// has no counted cell in it.
+std::optional<double> StudentCategoryAverage(const Gradebook& book, int row, int index);
 // True when a cell of the row counts in its average: any non-empty one, or,
 // with categories, one in a category.
 bool HasAverage(const Gradebook& book, int row);

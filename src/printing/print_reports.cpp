@@ -6,6 +6,8 @@
 #include "devices/printer_device.h"
 #include "printing/printer_setup.h"
 #include "printing/reports.h"
+#include "printing/student_report.h"
+#include "ui/line_editor.h"
 #include "ui/problem_box.h"
 
 namespace mkt {
@@ -98,6 +100,14 @@ void Fail(const OpenClass& openClass, Console& console, PrinterDevice& device, i
   if (onDeviceError) onDeviceError(code);
 }
 
+// A report made whole before it is sent: the status line while it prints,
+// its name in a report file's name, and the bytes for the printer type.
+struct WholeReport {
+  std::string statusText;
+  const char* name;
+  std::function<std::string(const Settings&)> make;
+};
+
 // The last step of a report: the device has taken everything. The print
 // queue and a report file say where the report went.
 bool Finish(const OpenClass& openClass, ScreenContext& screen, PrinterDevice& device,
@@ -118,25 +128,56 @@ bool Finish(const OpenClass& openClass, ScreenContext& screen, PrinterDevice& de
   return false;
 }
 
-}  // namespace
-
-bool PrintClassList(const OpenClass& openClass, ScreenContext& screen, Settings& settings,
-                    const DeviceErrorHandler& onDeviceError) {
-  if (!ReadyToPrint(openClass, screen, settings)) return false;
+// A report sent whole, as the class list is: made once the printer type to
+// send it in is known, so a queue with a driver gets it as plain text.
+bool SendWholeReport(const OpenClass& openClass, ScreenContext& screen, Settings& settings,
+                     const WholeReport& report, const DeviceErrorHandler& onDeviceError) {
   Console& console = screen.console;
-  ShowStatus(console, ClassListStatusText(settings));
+  ShowStatus(console, report.statusText);
   console.Flush();  // a slow printer must not hide what is going on
   const PlainTextForDriver plain(settings);
   PrinterDevice device;
   int code = device.Open(settings.printerDevices, settings.printerDevice,
-                         JobFor(openClass, settings, console.Today(), "classlist"));
-  if (code == 0) code = device.Write(ClassListReport(openClass, settings, console.Today()));
+                         JobFor(openClass, settings, console.Today(), report.name));
+  if (code == 0) code = device.Write(report.make(settings));
   if (code != 0) {
     Fail(openClass, console, device, code, onDeviceError);
     return false;
   }
   ShowFileStatus(console, openClass.currentFileName);
   return Finish(openClass, screen, device, onDeviceError, plain);
+}
+
+}  // namespace
+
+bool PrintClassList(const OpenClass& openClass, ScreenContext& screen, Settings& settings,
+                    const DeviceErrorHandler& onDeviceError) {
+  if (!ReadyToPrint(openClass, screen, settings)) return false;
+  const std::string today = screen.console.Today();
+  return SendWholeReport(
+      openClass, screen, settings,
+      {ClassListStatusText(settings), "classlist",
+       [&](const Settings& sent) { return ClassListReport(openClass, sent, today); }},
+      onDeviceError);
+}
+
+bool PrintStudentReport(const OpenClass& openClass, ScreenContext& screen, Settings& settings,
+                        int cursorRow, const DeviceErrorHandler& onDeviceError) {
+  if (!ReadyToPrint(openClass, screen, settings)) return false;
+  const Answer all =
+      AskYesNo(screen.console, screen.colors, "All students (y/n)? ", "Student Report");
+  if (all == Answer::kCancelled) return false;
+  const std::vector<int> rows = StudentReportRows(openClass, all == Answer::kYes, cursorRow);
+  if (rows.empty()) {
+    ShowProblem(screen.console, screen.colors, problem::kNothingToPrint);
+    return false;
+  }
+  const std::string today = screen.console.Today();
+  return SendWholeReport(
+      openClass, screen, settings,
+      {StudentReportStatusText(settings), "students",
+       [&](const Settings& sent) { return StudentReport(openClass, sent, today, rows); }},
+      onDeviceError);
 }
 
 bool PrintGrades(const OpenClass& openClass, ScreenContext& screen, Settings& settings,

@@ -1,5 +1,5 @@
 #pragma once
-// Print menu items 1 and 2: check there is something to print and a port to
+// The Print menu's reports: check there is something to print and a port to
 // print on, then send the report to the printer device.
 
 #include <functional>
@@ -22,5 +22,9 @@ bool PrintClassList(const OpenClass& openClass, ScreenContext& screen, Settings&
                     const DeviceErrorHandler& onDeviceError);
 bool PrintGrades(const OpenClass& openClass, ScreenContext& screen, Settings& settings,
                  const DeviceErrorHandler& onDeviceError);
+// Asks "All students (y/n)? ": Yes prints every student with a name, No the
+// student of cursorRow (nothing to print when that row has no name).
+bool PrintStudentReport(const OpenClass& openClass, ScreenContext& screen, Settings& settings,
+                        int cursorRow, const DeviceErrorHandler& onDeviceError);
 
 }  // namespace mkt

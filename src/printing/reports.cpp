@@ -31,20 +31,16 @@ std::string RowNumberText(int row) {
   return text.size() < 2 ? " " + text : text;
 }
 
-// A printer moves down a line on LF alone; a text file wants CR LF.
-std::string LineEnd(const Settings& settings) {
-  return settings.plainText ? settings.cr + settings.lf : settings.lf;
-}
-
 std::string Rule(const Settings& settings, int width) {
   return settings.reportMargin + std::string(static_cast<std::size_t>(width), '_') +
-         LineEnd(settings);
+         ReportLineEnd(settings);
 }
 
 // The text, a carriage return only, then underscores printed over it. Where
 // nothing prints over, the underscores go on a line of their own.
 std::string UnderlinedLine(const Settings& settings, const std::string& text, int underlineWidth) {
-  return settings.reportMargin + text + (settings.plainText ? LineEnd(settings) : settings.cr) +
+  return settings.reportMargin + text +
+         (settings.plainText ? ReportLineEnd(settings) : settings.cr) +
          Rule(settings, underlineWidth);
 }
 
@@ -84,10 +80,6 @@ std::string FromTheRight(const std::string& name, std::size_t width) {
   return name.substr(0, width - 3) + "...";
 }
 
-std::string Finished(const Settings& settings, const std::string& report) {
-  return settings.plainText ? PlainTextForm(report) : report;
-}
-
 std::string EmptyLine(const Settings& settings) {
   return settings.cr + settings.lf;
 }
@@ -99,8 +91,8 @@ std::string NameFields(const Gradebook& book, int row) {
 
 std::string ReportHead(const OpenClass& openClass, const Settings& settings,
                        const std::string& today, const std::string& title) {
-  return settings.reportMargin + title + today + LineEnd(settings) + settings.reportMargin +
-         "Filename: " + openClass.currentFileName + LineEnd(settings) + EmptyLine(settings) +
+  return settings.reportMargin + title + today + ReportLineEnd(settings) + settings.reportMargin +
+         "Filename: " + openClass.currentFileName + ReportLineEnd(settings) + EmptyLine(settings) +
          EmptyLine(settings);
 }
 
@@ -119,6 +111,15 @@ std::string GradesStudentLine(const Gradebook& book, int page, int row) {
 }
 
 }  // namespace
+
+// A printer moves down a line on LF alone; a text file wants CR LF.
+std::string ReportLineEnd(const Settings& settings) {
+  return settings.plainText ? settings.cr + settings.lf : settings.lf;
+}
+
+std::string FinishedReport(const Settings& settings, const std::string& report) {
+  return settings.plainText ? PlainTextForm(report) : report;
+}
 
 bool NothingToPrint(const OpenClass& openClass) {
   return openClass.currentFileName.empty() && !openClass.rosterChanged;
@@ -174,12 +175,14 @@ std::vector<std::string> PlainTextQueueOptions(const std::string& report) {
   // 88 lines make a full class's first page; at 10 lines an inch they fit a
   // Letter or A4 sheet within any printer's margins.
   if (report == "grades") return {"cpi=17", "lpi=10"};
+  // A student's sheet of 60 lines in type a parent reads easily: 7.5 inches.
+  if (report == "students") return {"lpi=8"};
   return {"lpi=10"};
 }
 
 std::string ClassListReport(const OpenClass& openClass, const Settings& settings,
                             const std::string& today) {
-  std::string report = settings.printerInit + LineEnd(settings);
+  std::string report = settings.printerInit + ReportLineEnd(settings);
   report += ReportHead(openClass, settings, today, "Class List        ");
   report += Rule(settings, kClassListWidth);
   for (int row = 1; row <= kRows; ++row) {
@@ -188,7 +191,7 @@ std::string ClassListReport(const OpenClass& openClass, const Settings& settings
         settings, "| " + RowNumberText(row) + " | " + NameFields(openClass.book, row) + " |",
         kClassListWidth);
   }
-  return Finished(settings, report + settings.ff);
+  return FinishedReport(settings, report + settings.ff);
 }
 
 std::string GradesReport(const OpenClass& openClass, const Settings& settings,
@@ -201,7 +204,7 @@ std::string GradesReport(const OpenClass& openClass, const Settings& settings,
   for (int page = 1; page <= kPages; ++page) {
     if (book.PageFlag(page) != 1) continue;
     report += settings.reportMargin + "Page: " + ReportNumberText(static_cast<float>(page)) +
-              LineEnd(settings);
+              ReportLineEnd(settings);
     report += Rule(settings, kGradesWidth);
     // The heading is a character short of the student lines; its underline is not.
     report += UnderlinedLine(settings, heading, kGradesWidth);
@@ -212,7 +215,7 @@ std::string GradesReport(const OpenClass& openClass, const Settings& settings,
     }
     report += settings.ff;
   }
-  return Finished(settings, report + GradesReportEnd(openClass, settings));
+  return FinishedReport(settings, report + GradesReportEnd(openClass, settings));
 }
 
 std::string GradesReportEnd(const OpenClass& openClass, const Settings& settings) {

@@ -16,6 +16,13 @@ namespace mkt {
 // name typed since start-up or New File.
 bool NothingToPrint(const OpenClass& openClass);
 
+// The end of a report line: LF for a printer, which moves down a line on it;
+// CR LF for the plain-text type.
+std::string ReportLineEnd(const Settings& settings);
+// A report as it goes out: code page 437 for a printer, UTF-8 for the
+// plain-text type (line ends and form feeds as they are).
+std::string FinishedReport(const Settings& settings, const std::string& report);
+
 // "Printing Class List to " / "Printing Grades to " + the first 5 characters
 // of the printer device name.
 std::string ClassListStatusText(const Settings& settings);
@@ -38,7 +45,8 @@ std::string SentStatusText(PortKind port, const std::string& destination,
 
 // The print queue's options for a plain-text report: the grades report's
 // 116 characters on one line (condensed, as the printers print it) and a full
-// class's page of either report on one sheet.
+// class's page of either report on one sheet, and a student report's sheet on
+// one sheet.
 std::vector<std::string> PlainTextQueueOptions(const std::string& report);
 
 // The class list: one underlined line per named row, dated with today's date

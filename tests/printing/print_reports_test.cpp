@@ -13,6 +13,7 @@
 #include "app/program.h"
 #include "platform/headless_console.h"
 #include "printing/reports.h"
+#include "printing/student_report.h"
 
 namespace mkt {
 namespace {
@@ -141,6 +142,41 @@ TEST_F(PrintActionTest, DeviceFailuresGoToTheHandlerOnce) {
                            [](int) { throw std::runtime_error("ended"); }),
                std::runtime_error);
   EXPECT_EQ(Status(), StatusOf("File: /home/teacher/MATH/ALGEBRA.GP1"));
+}
+
+// The question decides whose pages print: No the student under the cursor
+// (nothing to print on a row without a name), Yes every named student, Esc
+// nothing; a printer that takes nothing ends the report through the handler.
+TEST_F(PrintActionTest, StudentReportAsksWhoseAndReachesThePrinter) {
+  SavedClass();
+  program.openClass.book.SetLastName(2, "Baker");
+  PrinterReady();
+  const auto print = [&](const std::string& answer, int row) {
+    std::ofstream(printer, std::ios::trunc).close();
+    console.ClearBeeps();
+    console.Type(answer);
+    PrintStudentReport(program.openClass, program.screen, program.settings, row, Record());
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    return Printed();
+  };
+  const std::string today = console.Today();
+  EXPECT_EQ(print("n\r", 2),
+            StudentReport(program.openClass, program.settings, today, std::vector<int>{2}));
+  EXPECT_EQ(Status(), StatusOf("File: /home/teacher/MATH/ALGEBRA.GP1"));
+  EXPECT_EQ(print("y\r", 2),
+            StudentReport(program.openClass, program.settings, today, std::vector<int>{1, 2}));
+  EXPECT_EQ(print("\x1b", 1), "");
+  EXPECT_EQ(print("n\rx", 7), "");  // the problem box takes the x
+  // The question's beep, then the problem box's.
+  ASSERT_EQ(console.Beeps().size(), 2u);
+  EXPECT_EQ(console.Beeps()[1].hertz, 1800);
+  EXPECT_TRUE(codes.empty());
+
+  fs::remove(printer);
+  ASSERT_EQ(::mkfifo(printer.c_str(), 0600), 0);
+  console.Type("y\r");
+  PrintStudentReport(program.openClass, program.screen, program.settings, 1, Record());
+  EXPECT_EQ(codes, std::vector<int>{24});
 }
 
 }  // namespace
