@@ -1,5 +1,6 @@
 #include "exchange/grade_import.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -116,24 +117,12 @@ std::optional<std::string> CellText(const std::string& value, int scoreType) {
   return number;
 }
 
-std::string Cp437FromUtf8Lossy(const std::string& utf8) {
-  std::string bytes;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const Utf8Character character = DecodeUtf8(std::string_view(utf8).substr(i));
-    i += character.length == 0 ? 1 : character.length;
-    const std::optional<std::uint8_t> byte = character.kind == Utf8Character::kWhole
-                                                 ? UnicodeToCp437(character.codePoint)
-                                                 : std::nullopt;
-    bytes +=
-        byte && *byte >= 0x20 && *byte != 0x7F && *byte != '"' ? static_cast<char>(*byte) : '?';
-  }
-  return bytes;
-}
-
 // A heading in code page 437 for a description: what the code page cannot
 // hold becomes "?", at most 20 characters.
 std::string DescriptionFrom(const std::string& heading) {
-  std::string text = Cp437FromUtf8Lossy(ItemName(heading));
+  std::string text = Utf8ToCp437(ItemName(heading));
+  // A description holds no '"' (the column file quotes its texts).
+  std::replace(text.begin(), text.end(), '"', '?');
   if (text.size() > static_cast<std::size_t>(kDescriptionLength)) text.resize(kDescriptionLength);
   return Trimmed(text);
 }
