@@ -147,45 +147,79 @@ bool ExportClassCsv(const std::string& startFolder, const ClassChoice& choice, C
   return true;
 }
 
+namespace {
+
+// An existing class read to be changed from the command line and, when the
+// change is applied, written back as Save writes it.
+class ClassToChange {
+ public:
+  ClassToChange(const std::string& startFolder, const ClassChoice& choice)
+      : startFolder_(startFolder),
+        choice_(choice),
+        path_(ClassPathOf(startFolder, choice)),
+        lock_(none_, path_),
+        book_(std::make_unique<Gradebook>()) {}
+
+  // Reads the class; false, with why in problems, when it cannot be read or
+  // (to apply a change) a running program holds it. The lock is then held to
+  // the end: no program loads the class while it is written.
+  bool Read(bool apply, std::vector<std::string>& problems, std::vector<std::string>& warnings) {
+    std::string problem;
+    if (!ReadExistingClass(startFolder_, choice_, lock_,
+                           {*book_, device_, problem, warnings, &studentIdsWhole_})) {
+      problems.push_back(problem);
+      return false;
+    }
+    if (apply && !lock_.Allowed()) {
+      problems.push_back(ClassNameOf(path_) + " in use elsewhere");
+      return false;
+    }
+    return true;
+  }
+  Gradebook& Book() { return *book_; }
+  bool StudentIdsWhole() const { return studentIdsWhole_; }
+  std::string StudentIdsName() const { return BaseNameOf(StudentIdsFileName(path_, path_.back())); }
+
+  // Writes the class back. A side file that was not read whole is the
+  // teacher's to mend, never written over from here.
+  bool Write(std::vector<std::string>& problems, std::vector<std::string>& warnings,
+             bool& leftForNextLoad) {
+    ClassFilesWrite write;
+    write.keepStudentIds = !studentIdsWhole_;
+    if (int code = WriteClassFiles(*book_, device_, path_, path_.back(), write); code != kFileOk) {
+      problems.push_back(SaveFailureText(path_, code, write));
+      leftForNextLoad = write.leftForNextLoad;
+      return false;
+    }
+    if (write.keepStudentIds)
+      warnings.push_back(StudentIdsName() + " kept as it was: not read whole");
+    return true;
+  }
+
+ private:
+  const std::string& startFolder_;
+  const ClassChoice& choice_;
+  const std::string path_;
+  FileLock none_;
+  ClassLock lock_;
+  std::unique_ptr<Gradebook> book_;
+  std::string device_;
+  bool studentIdsWhole_ = true;
+};
+
+}  // namespace
+
 bool ImportGradesCsv(const std::string& startFolder, const ClassChoice& choice,
                      const GradeImportRequest& request, bool apply, GradeImportResult& result) {
-  const std::string path = ClassPathOf(startFolder, choice);
-  FileLock none;
-  ClassLock lock(none, path);
-  auto book = std::make_unique<Gradebook>();
-  std::string device;
-  std::string problem;
-  bool studentIdsWhole = true;
-  if (!ReadExistingClass(startFolder, choice, lock,
-                         {*book, device, problem, result.warnings, &studentIdsWhole})) {
-    result.problems.push_back(problem);
-    return false;
-  }
-  // Held to the end: no program loads the class while it is written.
-  if (apply && !lock.Allowed()) {
-    result.problems.push_back(ClassNameOf(path) + " in use elsewhere");
-    return false;
-  }
-  GradeImportResult imported = ImportGrades(*book, request);
+  ClassToChange target(startFolder, choice);
+  if (!target.Read(apply, result.problems, result.warnings)) return false;
+  GradeImportResult imported = ImportGrades(target.Book(), request);
   imported.warnings.insert(imported.warnings.begin(), result.warnings.begin(),
                            result.warnings.end());
   result = std::move(imported);
   if (!result.problems.empty()) return false;
   if (!apply || result.grades == 0) return true;
-  // A side file that was not read whole is the teacher's to mend, never
-  // written over from here.
-  ClassFilesWrite write;
-  write.keepStudentIds = !studentIdsWhole;
-  if (int code = WriteClassFiles(*book, device, path, path.back(), write); code != kFileOk) {
-    result.problems.push_back(SaveFailureText(path, code, write));
-    result.leftForNextLoad = write.leftForNextLoad;
-    return false;
-  }
-  if (write.keepStudentIds) {
-    result.warnings.push_back(BaseNameOf(StudentIdsFileName(path, path.back())) +
-                              " kept as it was: not read whole");
-  }
-  return true;
+  return target.Write(result.problems, result.warnings, result.leftForNextLoad);
 }
 
 bool ClassFilePresent(const std::string& startFolder, const ClassChoice& choice) {
@@ -194,46 +228,22 @@ bool ClassFilePresent(const std::string& startFolder, const ClassChoice& choice)
 
 bool MergeRosterCsv(const std::string& startFolder, const ClassChoice& choice, const NamedCsv& csv,
                     bool apply, RosterMergeResult& result) {
-  const std::string path = ClassPathOf(startFolder, choice);
-  FileLock none;
-  ClassLock lock(none, path);
-  auto book = std::make_unique<Gradebook>();
-  std::string device;
-  std::string problem;
-  bool studentIdsWhole = true;
+  ClassToChange target(startFolder, choice);
   std::vector<std::string> warnings;
-  if (!ReadExistingClass(startFolder, choice, lock,
-                         {*book, device, problem, warnings, &studentIdsWhole})) {
-    result.problems.push_back(problem);
-    return false;
-  }
-  // Held to the end: no program loads the class while it is written.
-  if (apply && !lock.Allowed()) {
-    result.problems.push_back(ClassNameOf(path) + " in use elsewhere");
-    return false;
-  }
-  RosterMergeResult merged = MergeRoster(*book, csv);
+  if (!target.Read(apply, result.problems, warnings)) return false;
+  RosterMergeResult merged = MergeRoster(target.Book(), csv);
   merged.warnings.insert(merged.warnings.begin(), warnings.begin(), warnings.end());
   result = std::move(merged);
-  const std::string idsName = BaseNameOf(StudentIdsFileName(path, path.back()));
   // The IDs go in the side file, which is never written over when it was
   // not read whole: they would be lost.
-  if (result.problems.empty() && result.idsChanged && !studentIdsWhole) {
-    result.problems.push_back(idsName +
+  if (result.problems.empty() && result.idsChanged && !target.StudentIdsWhole()) {
+    result.problems.push_back(target.StudentIdsName() +
                               " not read whole: the file's IDs and e-mail addresses "
                               "cannot go in it");
   }
   if (!result.problems.empty()) return false;
   if (!apply || result.changes == 0) return true;
-  ClassFilesWrite write;
-  write.keepStudentIds = !studentIdsWhole;
-  if (int code = WriteClassFiles(*book, device, path, path.back(), write); code != kFileOk) {
-    result.problems.push_back(SaveFailureText(path, code, write));
-    result.leftForNextLoad = write.leftForNextLoad;
-    return false;
-  }
-  if (write.keepStudentIds) result.warnings.push_back(idsName + " kept as it was: not read whole");
-  return true;
+  return target.Write(result.problems, result.warnings, result.leftForNextLoad);
 }
 
 bool ImportRosterCsv(const std::string& startFolder, const ClassChoice& choice,

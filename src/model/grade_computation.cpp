@@ -73,7 +73,7 @@ struct CategoryCell {
 using CategoryCells = std::array<CategoryCell, kGradeNumbers>;
 
 // The row's counted cells in the category, column by column and within a
-// column page by page (the order the spec's average adds them in), with the
+// column page by page (the order the student's average adds them in), with the
 // lowest dropLowest of them marked dropped: of equal percentages the higher
 // grade number goes first, and one cell always stays.
 int CellsOfCategory(const Gradebook& book, int row, int index, CategoryCells& cells) {

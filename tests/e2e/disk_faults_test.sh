@@ -12,11 +12,11 @@ MATH="$E2E_WORK/MATH"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 
 run() { run_command "$@"; }
-# faulted SPEC ARGS...: the program with strace's fault SPEC injected.
+# faulted FAULT ARGS...: the program with strace's FAULT injected.
 faulted() {
-  local spec=$1
+  local fault=$1
   shift
-  run strace -f -qq -o /dev/null -e inject="$spec" "$binary" "$@"
+  run strace -f -qq -o /dev/null -e inject="$fault" "$binary" "$@"
 }
 apply() { run "$binary" --import-grades "$1" MATH 1 ALG1 --column g1=Quiz --apply; }
 export_class() { run "$binary" --export-csv MATH 1 ALG1; }
