@@ -16,6 +16,7 @@
 #include "fileaccess/files.h"
 #include "fileaccess/folder.h"
 #include "fileaccess/named_file.h"
+#include "recovery/copy_files.h"
 #include "storage/class_format.h"
 #include "terminal/terminal_console.h"
 
@@ -123,19 +124,28 @@ std::string StartFolder() {
 // stands below the start folder ("MATH/ALG1.GP1", "@XMKT.CFG"): a file a
 // class keeps in a subject folder, or the settings file, whatever the letter
 // case and whatever path leads there. Empty for any other file.
-std::string KeptFileAt(const std::string& start, const std::string& output) {
+// Why -o may not write where it points: a file the program keeps (a class's
+// files, the settings file) or anything in its own folder (the recovery
+// copies). Empty when it may.
+std::string RefusedOutput(const std::string& start, const std::string& output) {
   std::string folder;
   std::string name;
   std::string realStart;
   if (mkt::PlaceOfNamedFile(output, folder, name) != 0 || !mkt::RealFolderPath(start, realStart)) {
     return "";
   }
+  const std::string own = mkt::FolderOf(mkt::RecoveryFolder(realStart));
+  if (folder == own || folder.rfind(own + "/", 0) == 0) {
+    return "refusing to write in " + mkt::BaseNameOf(own) + ": " +
+           mkt::JoinPath(folder.substr(realStart.size() + 1), name);
+  }
+  const std::string kept = "refusing to write over a class file: ";
   if (folder == realStart &&
       (mkt::SameIgnoringCase(name, mkt::kConfigFileName) || mkt::IsKeptFileName(name))) {
-    return name;
+    return kept + name;
   }
   if (folder != realStart && mkt::FolderOf(folder) == realStart && mkt::IsKeptFileName(name)) {
-    return mkt::BaseNameOf(folder) + "/" + name;
+    return kept + mkt::BaseNameOf(folder) + "/" + name;
   }
   return "";
 }
@@ -199,8 +209,8 @@ int ExportCsv(const std::vector<std::string>& args) {
   std::string problem;
   std::vector<std::string> warnings;
   const std::string start = StartFolder();
-  if (const std::string kept = KeptFileAt(start, output); !kept.empty()) {
-    return Fail("refusing to write over a class file: " + kept);
+  if (const std::string refused = RefusedOutput(start, output); !refused.empty()) {
+    return Fail(refused);
   }
   if (!mkt::ExportClassCsv(start, {operands[0], operands[1], operands[2]}, layout, csv, problem,
                            warnings)) {

@@ -142,6 +142,16 @@ for target in Math/Alg1.GP3:Math/Alg1.GP3 Math/alg1.gp3:Math/alg1.gp3 Math/Alg1.
     fail "-o ${target%:*}: $(cat "$err")"
   [ "$(kept)" = "$before" ] || fail "-o ${target%:*} changed the start folder"
 done
+# Nor anything in the program's own folder, where the recovery copies are.
+mkdir -p "$E2E_WORK/.marktally/recovery"
+before=$(kept)
+for target in .marktally/recovery/new-1-2.0 .marktally/x.csv "$E2E_WORK/.marktally/recovery/a"; do
+  run --export-csv math 3 alg1 -o "$target"
+  [ "$status" = 1 ] || fail "-o $target: exit status $status"
+  [ "$(cat "$err")" = "marktally: refusing to write in .marktally: ${target#"$E2E_WORK/"}" ] ||
+    fail "-o $target: $(cat "$err")"
+  [ "$(kept)" = "$before" ] || fail "-o $target changed the start folder"
+done
 run --export-csv math 3 alg1 -o Math/alg1.csv
 [ "$status" = 0 ] && [ -s "$E2E_WORK/Math/alg1.csv" ] || fail "-o Math/alg1.csv: status $status"
 
