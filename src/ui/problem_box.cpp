@@ -14,7 +14,21 @@ void ShowProblem(Console& console, const ColorScheme& colors, const std::string&
              "PROBLEM " + number);
   console.Beep(1800, 1);
   console.SetColors(colors.message.foreground, colors.message.background);
-  WriteAt(console, 12, 28, message, colors.message);
+  // The box holds 26 characters a line: a longer message goes on at the
+  // next line from its last blank that fits.
+  constexpr std::size_t kLine = 26;
+  std::size_t cut = message.size();
+  if (cut > kLine) {
+    cut = message.rfind(' ', kLine);
+    if (cut == std::string::npos) cut = kLine;
+  }
+  WriteAt(console, 12, 28, message.substr(0, cut), colors.message);
+  if (cut < message.size()) {
+    const std::size_t rest = message.find_first_not_of(' ', cut);
+    if (rest != std::string::npos) {
+      WriteAt(console, 13, 28, message.substr(rest, kLine), colors.message);
+    }
+  }
   WriteAt(console, 14, 28, "Press any key to continue", colors.message);
   console.WaitKey();
   console.SetColors(colors.normal.foreground, colors.normal.background);

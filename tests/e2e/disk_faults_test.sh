@@ -135,8 +135,8 @@ question="ALG1.ID1 not read whole, write it anew (y/n)? "
 restore
 printf '%s' "$damaged" >"$MATH/ALG1.ID1"
 before=$(side_files)
-start_past_title "$binary"; load_class "student IDs not read"
-send_keys Space; wait_gone "student IDs not read"; to_first_grade
+start_past_title "$binary"; load_class "ALG1.ID1: student IDs not"
+send_keys Space; wait_gone "ALG1.ID1: student IDs not"; to_first_grade
 for answer in "n Enter" Escape; do
   change_grade 4$((RANDOM % 10))
   save_file; wait_for "$question"

@@ -289,6 +289,18 @@ TEST(ShowProblemTest, BoxTitleAndRestore) {
   }
 }
 
+// A message longer than the box's line goes on at the next line, inside the frame.
+TEST(ShowProblemTest, LongMessageWraps) {
+  HeadlessConsole console;
+  Program program(console);
+  EXPECT_THROW(ShowProblem(program.screen.console, program.screen.colors,
+                           "ABCDEFGH.ID1: student IDs not read", 99),
+               ScriptExhausted);
+  EXPECT_EQ(console.Text(12, 28, 53), "ABCDEFGH.ID1: student IDs ");
+  EXPECT_EQ(console.Text(13, 28, 53), "not read                  ");
+  EXPECT_EQ(console.Text(12, 54, 54), console.Text(11, 54, 54));  // the frame stays
+}
+
 TEST(ShowStatusTest, LongPathKeepsItsEnd) {
   EXPECT_EQ(FileStatusText("/home/t/grades/MATH/ALG1.GP3", "x"),
             "File: /home/t/grades/MATH/ALG1.GP3");
