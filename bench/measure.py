@@ -19,8 +19,13 @@ cursor's old and new cell, the digits typed). The same script of keys goes
 to marktally and to the floor in each round, for CPU and bytes per key; the
 one-row scroll of the grid is set beside nano's and sc's scrolled line.
 
+A full class (bench/full_class.h, written by marktally_full_class beside the
+program) is loaded through the File menu for the peak memory with it on the
+screen, set beside sc's, and loaded and saved in a subject folder of 1,200
+files and in one with only the class, in alternate order each round.
+
 Usage: python3 bench/measure.py [--runs N] [--idle-runs N] [--binary PATH]
-                                [--floor-only] [--before PATH]
+                                [--floor-only] [--memory-only] [--before PATH]
 """
 
 import argparse
@@ -509,6 +514,169 @@ def run_nano(fig, idle):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def write_full_class(writer, folder, subject="MATH", name="ALG1"):
+    """The benchmarks' full class (40 students, 48 columns filled, every score
+    type), written by the program's own save into folder/subject."""
+    os.makedirs(os.path.join(folder, subject), exist_ok=True)
+    subprocess.run([writer, os.path.join(folder, subject, f"{name}.GP1")], check=True)
+
+
+def fill_subject_folder(folder, subject="MATH", name="ALG1", files=1200):
+    """The subject folder a teacher has after some years: the class's files and
+    backups, then other classes' files and backups (the same bytes under their
+    names), up to the given number of files."""
+    at = os.path.join(folder, subject)
+    with open(os.path.join(at, f"{name}.GP1"), "rb") as f:
+        class_bytes = f.read()
+    with open(os.path.join(at, f"{name}.CF1"), "rb") as f:
+        column_bytes = f.read()
+    made = [f"{name}.GP1", f"{name}.CF1"]
+    for extension, data in ((".BK1", class_bytes), (".CB1", column_bytes)):
+        with open(os.path.join(at, name + extension), "wb") as f:
+            f.write(data)
+        made.append(name + extension)
+    number = 0
+    while len(made) < files:
+        number += 1
+        other = f"C{number:03}"
+        for period in "12345678":
+            for extension, data in ((".GP", class_bytes), (".CF", column_bytes),
+                                    (".BK", class_bytes), (".CB", column_bytes)):
+                if len(made) < files:
+                    with open(os.path.join(at, f"{other}{extension}{period}"), "wb") as f:
+                        f.write(data)
+                    made.append(other + extension + period)
+    return len(made)
+
+
+def press_settled(s, keys, shown, settle=0.3):
+    """A key whose screen may come in more than one burst (a window shown while
+    files are read or written, then the screen under it): (latency s, cpu s)
+    to the end of the last burst before the program has been quiet for settle
+    seconds, or None when the text never came."""
+    cpu0, _ = schedstat(s.pid)
+    sent = time.perf_counter()
+    os.write(s.master, keys.encode("latin-1"))
+    data = b""
+    end = cpu = None
+    while True:
+        count, last, chunk = s.burst(first_byte=settle if end else 5.0)
+        if not count:
+            break
+        data += chunk
+        end, cpu = last, schedstat(s.pid)[0]
+    if shown.encode() not in data:
+        return None
+    return end - sent, (cpu - cpu0) / 1e9
+
+
+def load_class(s, subject="MATH", period="1", name="ALG1"):
+    """File menu, Load File, the three prompts cleared and answered; the
+    last Enter timed as press_settled does."""
+    s.press(F1)
+    s.press(DOWN)
+    s.press(ENTER)
+    s.press("\b" * 8 + subject + ENTER)
+    s.press("\b" + period + ENTER)
+    s.press("\b" * 8 + name)
+    return press_settled(s, ENTER, "Loading ")
+
+
+def save_class(s):
+    """File menu, Save File of the class loaded, timed as press_settled does."""
+    s.press(F1)
+    s.press(DOWN)
+    s.press(DOWN)
+    return press_settled(s, ENTER, "Saving ")
+
+
+def run_peak_memory(binary, writer, fig):
+    """Peak memory with a full class on the screen: the class loaded through
+    F1 Load File, each of its six pages shown, the F6 window opened once."""
+    folder = tempfile.mkdtemp(prefix="mkt-memory-")
+    try:
+        write_full_class(writer, folder)
+        s = Session([binary], folder)
+        s.burst(first_byte=5.0)
+        s.press(" ")
+        if not load_class(s):
+            sys.exit("the full class did not load")
+        s.press(RIGHT)
+        s.press(RIGHT)
+        for _ in range(6):  # pages
+            for key in [RIGHT] * 8:
+                s.press(key)
+        s.press(HOME)
+        s.press("\x1b[17~")  # F6, the window of how a column went
+        s.press(ESC)
+        s.drain()
+        fig.add("peak memory full class kB", vm_hwm_kb(s.pid))
+        s.press(F5)
+        s.finish("n\r")
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def run_load_save(binary, writer, fig, files, rounds=3):
+    """Load File and Save File of the full class in a subject folder of the
+    given number of files, each timed from its last key to the end of the
+    screen's burst."""
+    folder = tempfile.mkdtemp(prefix="mkt-folder-")
+    try:
+        write_full_class(writer, folder)
+        fill_subject_folder(folder, files=files)
+        s = Session([binary], folder)
+        s.burst(first_byte=5.0)
+        s.press(" ")
+        load_class(s)
+        for _ in range(rounds):
+            for action, timed in (("load", load_class), ("save", save_class)):
+                result = timed(s)
+                if not result:
+                    sys.exit(f"the full class: no {action} in a folder of {files} files")
+                fig.add(f"{action} {files} files wall", result[0])
+                fig.add(f"{action} {files} files cpu", result[1])
+        s.press(F5)
+        s.finish("n\r")
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def report_memory_and_folders(figures):
+    """Peak memory with a full class beside sc's, and Load and Save in a
+    folder of 1,200 files against a folder with one class."""
+    ours, sc = figures["marktally"], figures["sc"]
+    print("\nPeak memory with a full class on the screen; Load File and Save File of it in a "
+          "subject folder of 1,200 files and of one class (medians).\n")
+    header = f"{'figure':44} {'marktally':>10} {'against':>10} {'ratio':>6} {'target':>7} {'ok':>4}"
+    print(header)
+    print("-" * len(header))
+    mine = stat(ours.get("peak memory full class kB"), "median")
+    theirs = stat(sc.get("peak memory kB"), "median")
+    rows = [("peak memory (VmHWM), full class / sc", mine, theirs, 1, "KiB", 1.0)]
+    for action in ("load", "save"):
+        for what, scale, unit in (("wall", 1e3, "ms"), ("cpu", 1e3, "ms")):
+            rows.append((f"{action}, 1,200 files / one class: {what}",
+                         stat(ours.get(f"{action} {MANY_FILES} files {what}"), "median"),
+                         stat(ours.get(f"{action} {ONE_CLASS_FILES} files {what}"), "median"),
+                         scale, unit, 1.15))
+    missed = []
+    for name, a, b, scale, unit, target in rows:
+        ratio = a / b if a is not None and b else None
+        verdict = "skip" if ratio is None else ("yes" if ratio <= target + 1e-12 else "NO")
+        if verdict == "NO":
+            missed.append(name)
+        print(f"{name:44} {fmt(a, scale) + ' ' + unit:>10} {fmt(b, scale) + ' ' + unit:>10} "
+              f"{'-' if ratio is None else f'{ratio:.2f}':>6} {target:>6}x {verdict:>4}")
+    print(f"(load average at the end: {os.getloadavg()[0]:.1f} on {os.cpu_count()} CPUs)")
+    print("missed targets: " + (", ".join(missed) if missed else "none"))
+    return missed
+
+
+MANY_FILES = 1200
+ONE_CLASS_FILES = 4  # the class's two files and their backups
+
+
 # name, sample key, statistic, unit scale, unit, target (None for none), format
 ROWS = [
     ("start-up: spawn to title box, wall", "start-up to title wall", "median", 1e3, "ms", 3.0),
@@ -692,6 +860,9 @@ def main():
                         help="runs that also measure %g s idle windows" % IDLE_SECONDS)
     parser.add_argument("--floor-only", action="store_true",
                         help="only the floor's script and the scrolled line, with the peers")
+    parser.add_argument("--memory-only", action="store_true",
+                        help="only peak memory with a full class (beside sc) and Load and "
+                        "Save in a folder of 1,200 files")
     parser.add_argument("--before", help="another build of marktally run on the floor's "
                         "script in the same rounds (its column: before)")
     args = parser.parse_args()
@@ -700,11 +871,23 @@ def main():
         sys.exit(f"no program at {binary}; build it first")
     peers = {name: shutil.which(name) for name in ("sc", "nano")}
     figures = {name: Figures() for name in ("marktally", "sc", "nano", "floor", "before")}
-    floor = build_floor(here)
+    floor = None if args.memory_only else build_floor(here)
+    writer = os.path.join(os.path.dirname(binary), "marktally_full_class")
+    if not os.access(writer, os.X_OK):
+        writer = None
+        print("(no marktally_full_class beside the program: no full-class rows)")
     start_load = os.getloadavg()[0]
     for run in range(args.runs):
         idle = run < args.idle_runs and not args.floor_only
         print(f"run {run + 1}/{args.runs}", file=sys.stderr)
+        if writer and not args.floor_only:
+            run_peak_memory(binary, writer, figures["marktally"])
+            for files in (ONE_CLASS_FILES, MANY_FILES)[::1 if run % 2 == 0 else -1]:
+                run_load_save(binary, writer, figures["marktally"], files)
+        if args.memory_only:
+            if peers["sc"]:
+                run_sc(figures["sc"], False)
+            continue
         if not args.floor_only:
             run_marktally(binary, figures["marktally"], idle)
             run_paste(binary, figures["marktally"])
@@ -722,10 +905,13 @@ def main():
     for name, path in peers.items():
         if not path:
             print(f"({name} is not installed: its column stays empty)")
-    if not args.floor_only:
+    if not args.floor_only and not args.memory_only:
         report(figures, args.runs)
     print(f"\nload average at the start: {start_load:.1f}")
-    report_floor(figures)
+    if writer and not args.floor_only:
+        report_memory_and_folders(figures)
+    if not args.memory_only:
+        report_floor(figures)
 
 
 if __name__ == "__main__":
