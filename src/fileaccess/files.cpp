@@ -233,19 +233,24 @@ int ReadWholeFile(const Folder& folder, const std::string& name, std::string& by
   struct stat info {};
   if (::fstat(file.Get(), &info) != 0) return CodeForErrno(errno, FileOperation::kRead);
   stamp = StampFrom(info);
-  std::string content;
-  char buffer[65536];
+  // Read straight into the text, sized for the file as it is now and a byte
+  // more to meet its end; one that grows meanwhile is read on.
+  std::string content(
+      static_cast<std::size_t>(std::clamp<std::int64_t>(info.st_size, 0, kReadBound)) + 1, '\0');
+  std::size_t filled = 0;
   for (;;) {
-    ssize_t n = ::read(file.Get(), buffer, sizeof buffer);
+    if (filled == content.size()) content.resize(content.size() * 2);
+    ssize_t n = ::read(file.Get(), content.data() + filled, content.size() - filled);
     if (n < 0) {
       if (errno == EINTR) continue;
       return CodeForErrno(errno, FileOperation::kRead);
     }
     if (n == 0) break;
-    content.append(buffer, static_cast<std::size_t>(n));
+    filled += static_cast<std::size_t>(n);
     // A file that keeps growing is not read to its end.
-    if (static_cast<std::int64_t>(content.size()) > kReadBound) return failure::kReadPastEnd;
+    if (static_cast<std::int64_t>(filled) > kReadBound) return failure::kReadPastEnd;
   }
+  content.resize(filled);
   bytes = std::move(content);
   return kFileOk;
 }
