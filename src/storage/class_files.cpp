@@ -98,7 +98,7 @@ int StageStudentIds(StagedFiles& staged, const Gradebook& book, const ClassFolde
   const std::string idsBackup = at.Existing(BaseNameOf(StudentIdsBackupName(at.classFile, period)));
   const bool hadFile = StatusOf(at.folder, idsFile).exists;
   if (backedUp && (hadFile || StatusOf(at.folder, idsBackup).exists)) {
-    std::string bytes = StudentIdsText(Gradebook());
+    std::string bytes = EmptyStudentIdsText();
     // A side file that cannot be read keeps the older backup.
     if (!hadFile || ReadWholeFile(at.folder, idsFile, bytes) == kFileOk) {
       (void)staged.Stage(idsBackup, bytes);

@@ -136,6 +136,10 @@ std::string StudentIdsText(const Gradebook& book) {
   return text;
 }
 
+std::string EmptyStudentIdsText() {
+  return std::string(kFirstLine) + "\n";
+}
+
 std::string StudentIdProblem(const std::string& text, std::size_t maxLength) {
   if (text.size() > maxLength) return "longer than " + std::to_string(maxLength) + " bytes";
   if (!WellFormedUtf8(text)) return "not UTF-8 text";

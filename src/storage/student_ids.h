@@ -36,6 +36,8 @@ bool AnyTermData(const Gradebook& book);
 
 // The side file's bytes.
 std::string StudentIdsText(const Gradebook& book);
+// Those of a class with no IDs and no term data (a new class's).
+std::string EmptyStudentIdsText();
 
 // Empty when the text can be an ID or e-mail address of the side file (at most
 // the length, no control character); otherwise why not.

@@ -109,6 +109,8 @@ TEST_F(StudentIdsTest, TheBackupsKeepTheIdsOfTheSaveBefore) {
   // All IDs taken away: the side file says so, the backup keeps the ones before.
   ASSERT_EQ(WriteClassFiles(WithoutIds(book), "LPT1", Path("ALG1.GP1"), '1'), 0);
   EXPECT_EQ(ReadBytes(Path("ALG1.ID1")), "marktally student ids 1\n");
+  // What a save backs up for a class that had no side file.
+  EXPECT_EQ(EmptyStudentIdsText(), StudentIdsText(Gradebook()));
   EXPECT_NE(ReadBytes(Path("ALG1.IB1")).find("S-2002"), std::string::npos);
   // Nothing staged or journalled is left.
   for (const auto& entry : std::filesystem::directory_iterator(folder / "MATH")) {
