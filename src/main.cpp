@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -345,6 +347,10 @@ int ImportGrades(const std::vector<std::string>& args) {
 }
 
 int RunGradebook() {
+  // A copy of the class (a load's staging, the new class at start) takes
+  // 170 kB: with the threshold fixed each goes back to the system when done,
+  // where glibc's sliding threshold would keep every later one in the heap.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   try {
     mkt::TerminalConsole console;
     mkt::Program program(console);

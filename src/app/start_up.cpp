@@ -1,5 +1,6 @@
 #include "app/start_up.h"
 
+#include <memory>
 #include <utility>
 
 #include "calendar/calendar.h"
@@ -64,7 +65,9 @@ void TellClassLockLost(Program& program) {
 
 // Every table from scratch.
 void ResetProgram(Program& program, const std::string& startFolder) {
-  program.openClass.book = Gradebook();
+  // The new class is made on the heap, which takes its pages back: on the
+  // stack they would stay in the program's memory until it ends.
+  program.openClass.book = *std::make_unique<const Gradebook>();
   // The device table stays: it is where the ports lead, not a setting read here.
   PrinterDeviceTable devices = std::move(program.settings.printerDevices);
   program.settings = Settings();
