@@ -1,6 +1,7 @@
 #include "terminal/terminal_console.h"
 
 #include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -8,7 +9,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -31,6 +31,28 @@ using Clock = KeyDecoder::Clock;
 bool CodesetIsUtf8() {
   return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
+
+// The user's character type (C.UTF-8 where that is not UTF-8) in force while
+// the terminal is taken over and its glyphs chosen, and let go after: its
+// tables (a file of 350 kB) are not kept in memory for the whole run.
+class UserCharacterType {
+ public:
+  UserCharacterType() {
+    Use(newlocale(LC_CTYPE_MASK, "", nullptr));
+    if (!CodesetIsUtf8()) Use(newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr));
+  }
+  ~UserCharacterType() { Use(nullptr); }
+  UserCharacterType(const UserCharacterType&) = delete;
+  UserCharacterType& operator=(const UserCharacterType&) = delete;
+
+ private:
+  void Use(locale_t locale) {
+    uselocale(locale != nullptr ? locale : LC_GLOBAL_LOCALE);
+    if (used_ != nullptr) freelocale(used_);
+    used_ = locale;
+  }
+  locale_t used_ = nullptr;
+};
 
 // Raw input: every byte as it comes, no signals from keys (Ctrl-C is a
 // character), no echo, CR kept as CR; no newline translation on output.
@@ -150,8 +172,7 @@ TerminalConsole::TerminalConsole() {
   }
   // Only the character type: numbers and dates are read and written in the
   // program's own fixed format, never in the user's.
-  std::setlocale(LC_CTYPE, "");
-  if (!CodesetIsUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
+  const UserCharacterType characterType;
 
   const char* type = std::getenv("TERM");
   const std::string typeShown = "terminal type \"" + VisibleText(type ? type : "") + "\"";
