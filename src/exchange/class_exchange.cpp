@@ -99,8 +99,9 @@ bool ReadExistingClass(const std::string& startFolder, const ClassChoice& choice
   // As Load File reads a class: a save another run of the program was
   // making when it was killed is finished first. A class a running program
   // holds is that program's to finish; it is read as its files stand.
+  FolderNames listed;  // for the names the read looks for
   if (lock.Allowed()) {
-    if (int code = FinishSave(path, path.back()); code != kFileOk) {
+    if (int code = FinishSave(path, path.back(), &listed); code != kFileOk) {
       problem = FailureText(path, code);
       return false;
     }
@@ -109,7 +110,7 @@ bool ReadExistingClass(const std::string& startFolder, const ClassChoice& choice
     problem = choice.className + " does not exist";
     return false;
   }
-  const ClassFilesRead read = ReadClassFilesFrom(book, device, path, path.back());
+  const ClassFilesRead read = ReadClassFilesFrom(book, device, path, path.back(), &listed);
   if (read.code != kFileOk || read.readPastEnd) {
     problem = FailureText(path, read.code != kFileOk ? read.code : failure::kReadPastEnd);
     return false;

@@ -116,8 +116,11 @@ bool AskPeriodAndClass(OpenClass& openClass, ScreenContext& screen, const std::s
 // The ClassFile and ColumnFile of storage/class_files.h for the open class,
 // each failure shown in its box and ending the action (ActionEnded); a file
 // that ends early is reported once and the load goes on.
-void FinishSaveOrEnd(ScreenContext& screen, const std::string& classFilePath, char period) {
-  if (int code = FinishSave(classFilePath, period); code != kFileOk) EndWithFailure(screen, code);
+void FinishSaveOrEnd(ScreenContext& screen, const std::string& classFilePath, char period,
+                     FolderNames* listing = nullptr) {
+  if (int code = FinishSave(classFilePath, period, listing); code != kFileOk) {
+    EndWithFailure(screen, code);
+  }
 }
 
 void WriteClassFilesOrEnd(OpenClass& openClass, ScreenContext& screen, const Settings& settings,
@@ -135,9 +138,10 @@ void WriteClassFilesOrEnd(OpenClass& openClass, ScreenContext& screen, const Set
 }
 
 void ReadClassFilesOrEnd(OpenClass& openClass, ScreenContext& screen, Settings& settings,
-                         const std::string& classFilePath, char period) {
+                         const std::string& classFilePath, const FolderNames& listed) {
+  const char period = classFilePath.back();
   const ClassFilesRead read =
-      ReadClassFilesFrom(openClass.book, settings.printerDevice, classFilePath, period);
+      ReadClassFilesFrom(openClass.book, settings.printerDevice, classFilePath, period, &listed);
   if (read.code != kFileOk) EndWithFailure(screen, read.code);
   openClass.classFilesKnown = read.stamps;
   openClass.studentIdsNotWhole = read.studentIdsWhole ? std::string() : classFilePath;
@@ -290,7 +294,9 @@ void LoadFile(OpenClass& openClass, ScreenContext& screen, Settings& settings) {
   if (!ClassFilesPlain(screen, settings, path)) return;
   ClassLock lock(openClass.classLock, path);
   if (!Allowed(screen, lock, path)) return;
-  if (!RunAction(screen, [&] { FinishSaveOrEnd(screen, path, path.back()); })) return;
+  // The folder is listed once, for the finish and the names the read looks for.
+  FolderNames listed;
+  if (!RunAction(screen, [&] { FinishSaveOrEnd(screen, path, path.back(), &listed); })) return;
   if (FileSizeOf(path) == 0) {
     ShowProblem(screen.console, screen.colors, problem::kClassMissing, choice.className);
     return;
@@ -298,7 +304,7 @@ void LoadFile(OpenClass& openClass, ScreenContext& screen, Settings& settings) {
   RunAction(screen, [&] {
     {
       MessageWindow window(screen, "Loading ", path);
-      ReadClassFilesOrEnd(openClass, screen, settings, path, path.back());
+      ReadClassFilesOrEnd(openClass, screen, settings, path, listed);
     }
     lock.Keep();
     openClass.currentFileName = path;

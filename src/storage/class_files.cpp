@@ -59,23 +59,34 @@ struct ClassFolder {
   std::string classFile;
   int error = 0;  // an errno when the folder could not be reached
 
-  explicit ClassFolder(const std::string& classFilePath) {
+  // listed: the folder's names as the finish of a killed save just listed
+  // them, when it did.
+  explicit ClassFolder(const std::string& classFilePath, const FolderNames* listed = nullptr)
+      : names_(listed != nullptr && listed->listed ? listed : &own_) {
     std::string name;
     error = LocateFile(ResolvePathIgnoringCase(classFilePath), folder, name);
     if (error == 0) classFile = Existing(name);
   }
+  ClassFolder(const ClassFolder&) = delete;
+  ClassFolder& operator=(const ClassFolder&) = delete;
   // A name not there as written is looked for in one listing of the folder,
   // made at most once however many names are missing.
   std::string Existing(const std::string& name) const {
     if (folder.Status(name).exists) return name;
-    if (!listed_) {
-      listed_ = true;
-      if (folder.List(listing_) != 0) listing_.clear();
+    if (!names_->listed) {
+      own_.listed = true;
+      if (folder.List(own_.names) != 0) own_.names.clear();
     }
-    for (const std::string& candidate : listing_) {
+    for (const std::string& candidate : names_->names) {
       if (SameIgnoringCase(candidate, name)) return candidate;
     }
     return name;
+  }
+  // The names the finish of a killed save listed, for the names looked for after it.
+  void Take(FolderNames&& listed) {
+    if (!listed.listed) return;
+    own_ = std::move(listed);
+    names_ = &own_;
   }
   // The code for a folder that could not be reached.
   int Code() const {
@@ -84,8 +95,8 @@ struct ClassFolder {
   }
 
  private:
-  mutable bool listed_ = false;
-  mutable std::vector<std::string> listing_;  // sorted, as the folder lists it
+  mutable FolderNames own_;  // sorted, as the folder lists them
+  const FolderNames* names_;
 };
 
 // The student ID side file joins the save beside the class files: its backup
@@ -150,8 +161,8 @@ bool SubjectPresent(const std::string& startFolder, const std::string& subject) 
   return !found.empty() && StatusOf(JoinPath(startFolder, found)).isFolder;
 }
 
-int FinishSave(const std::string& classFilePath, char period) {
-  return FinishInterruptedSave(ResolvePathIgnoringCase(classFilePath), period);
+int FinishSave(const std::string& classFilePath, char period, FolderNames* listing) {
+  return FinishInterruptedSave(ResolvePathIgnoringCase(classFilePath), period, listing);
 }
 
 int WriteClassFiles(const Gradebook& book, const std::string& printerDevice,
@@ -162,7 +173,7 @@ int WriteClassFiles(const Gradebook& book, const std::string& printerDevice,
 
 int WriteClassFiles(const Gradebook& book, const std::string& printerDevice,
                     const std::string& classFilePath, char period, ClassFilesWrite& write) {
-  const ClassFolder at(classFilePath);
+  ClassFolder at(classFilePath);
   if (at.error != 0) return at.Code();
   const Folder& folder = at.folder;
   const std::string& classFile = at.classFile;
@@ -170,9 +181,12 @@ int WriteClassFiles(const Gradebook& book, const std::string& printerDevice,
   const std::string classBackup = at.Existing(BaseNameOf(ClassBackupName(classFile, period)));
   const std::string columnBackup = at.Existing(BaseNameOf(ColumnBackupName(classFile, period)));
   const std::string folderPath = FolderOf(ResolvePathIgnoringCase(classFilePath));
-  if (int code = FinishInterruptedSave(folder, folderPath, classFile, period); code != kFileOk) {
+  FolderNames listed;
+  if (int code = FinishInterruptedSave(folder, folderPath, classFile, period, &listed);
+      code != kFileOk) {
     return code;
   }
+  at.Take(std::move(listed));
 
   StagedFiles staged(folder);
   bool backedUp = false;
@@ -210,9 +224,10 @@ int WriteClassFiles(const Gradebook& book, const std::string& printerDevice,
 }
 
 ClassFilesRead ReadClassFilesFrom(Gradebook& book, std::string& printerDevice,
-                                  const std::string& classFilePath, char period) {
+                                  const std::string& classFilePath, char period,
+                                  const FolderNames* listed) {
   ClassFilesRead read;
-  const ClassFolder at(classFilePath);
+  const ClassFolder at(classFilePath, listed);
   if (at.error != 0) {
     read.code = at.Code();
     return read;

@@ -10,6 +10,7 @@
 
 #include "fileaccess/files.h"
 #include "model/gradebook.h"
+#include "storage/save_journal.h"
 
 namespace mkt {
 
@@ -28,8 +29,11 @@ std::string ClassPath(const std::string& startFolder, const std::string& subject
 
 // Finishes or undoes what a killed save of the class left
 // (storage/save_journal.h). 0, or the code of the failure: a half-made save
-// must then not be read. Load and save run it before they look at the class.
-[[nodiscard]] int FinishSave(const std::string& classFilePath, char period);
+// must then not be read. Load and save run it before they look at the class;
+// listing, when given, gets the folder's names it listed, for the read after
+// it (ReadClassFilesFrom).
+[[nodiscard]] int FinishSave(const std::string& classFilePath, char period,
+                             FolderNames* listing = nullptr);
 
 // Backs up the existing files, then writes the ClassFile and the ColumnFile
 // (and the student ID side file, when the class has IDs or had the file),
@@ -76,8 +80,10 @@ bool ChangedOnDisk(const ClassFileStamps& known, const std::string& classFilePat
 
 // Reads the class at the path into book (and, for the older layout, the
 // printer device), with the students' IDs from the side file when there is
-// one.
+// one. listed: the folder's names as FinishSave just listed them, where a
+// name not there as written is looked for instead of in a listing of its own.
 ClassFilesRead ReadClassFilesFrom(Gradebook& book, std::string& printerDevice,
-                                  const std::string& classFilePath, char period);
+                                  const std::string& classFilePath, char period,
+                                  const FolderNames* listed = nullptr);
 
 }  // namespace mkt

@@ -18,6 +18,8 @@ namespace mkt {
 namespace {
 
 constexpr char kFirstLine[] = "marktally save 1\n";
+// How every staged name, and the journal's, begins.
+constexpr std::string_view kStagedPrefix = ".mkt+";
 
 // The checksum tells a whole journal from a torn or altered one.
 std::string LastLine(const std::string& body, std::size_t count) {
@@ -61,6 +63,8 @@ void RemoveStaleFiles(const Folder& folder, std::vector<std::string>& listing,
   std::vector<std::string> names = ClassFileNames(classFilePath, period);
   names.push_back(BaseNameOf(JournalPath(classFilePath)));
   std::erase_if(listing, [&](const std::string& entry) {
+    // Most of a teacher's folder is other files: only staged names are compared.
+    if (entry.compare(0, kStagedPrefix.size(), kStagedPrefix) != 0) return false;
     const bool stale = std::any_of(names.begin(), names.end(), [&](const std::string& name) {
       return IsStagedFileFor(entry, name);
     });
@@ -74,15 +78,15 @@ void RemoveStaleFiles(const Folder& folder, std::vector<std::string>& listing,
 // backup) or its journal + "+" + six characters.
 // Empty for any other name.
 std::string ClassOfStagedName(const std::string& name) {
-  constexpr std::string_view kStaged = ".mkt+";
   constexpr std::string_view kJournal = ".mkt+save+";
   constexpr std::size_t kTail = 7;  // "+" and mkstemp's six characters
-  if (name.size() <= kStaged.size() + kTail || name.compare(0, kStaged.size(), kStaged) != 0 ||
+  if (name.size() <= kStagedPrefix.size() + kTail ||
+      name.compare(0, kStagedPrefix.size(), kStagedPrefix) != 0 ||
       name[name.size() - kTail] != '+') {
     return {};
   }
   const std::string target =
-      UpperAscii(name.substr(kStaged.size(), name.size() - kStaged.size() - kTail));
+      UpperAscii(name.substr(kStagedPrefix.size(), name.size() - kStagedPrefix.size() - kTail));
   if (target.compare(0, kJournal.size(), UpperAscii(std::string(kJournal))) == 0) {
     return target.substr(kJournal.size());
   }
@@ -208,7 +212,7 @@ int CommitSave(const std::string& classFilePath, const std::vector<JournalEntry>
 }
 
 int FinishInterruptedSave(const Folder& folder, const std::string& folderPath,
-                          const std::string& classFileName, char period) {
+                          const std::string& classFileName, char period, FolderNames* listing) {
   const std::string journal = BaseNameOf(JournalPath(classFileName));
   if (folder.Status(journal).exists) {
     std::string text;
@@ -225,22 +229,25 @@ int FinishInterruptedSave(const Folder& folder, const std::string& folderPath,
     }
     if (folder.Status(journal).isFile) (void)RemoveFile(folder, journal);  // done or foreign
   }
-  // One listing for both sweeps: the folder's size costs a load or save once.
-  std::vector<std::string> listing;
-  if (folder.List(listing) != 0) return kFileOk;
-  RemoveStaleFiles(folder, listing, classFileName, period);
-  RemoveStrayStagedFiles(folderPath, listing);
+  // One listing for both sweeps and the names looked for after them: the
+  // folder's size costs a load or save once.
+  FolderNames found;
+  if (folder.List(found.names) != 0) return kFileOk;
+  found.listed = true;
+  RemoveStaleFiles(folder, found.names, classFileName, period);
+  RemoveStrayStagedFiles(folderPath, found.names);
+  if (listing != nullptr) *listing = std::move(found);
   return kFileOk;
 }
 
-int FinishInterruptedSave(const std::string& classFilePath, char period) {
+int FinishInterruptedSave(const std::string& classFilePath, char period, FolderNames* listing) {
   Folder folder;
   std::string name;
   if (int error = LocateFile(classFilePath, folder, name); error != 0) {
     // No folder: no save was made in it.
     return error == ENOENT ? kFileOk : failure::kPathFileAccess;
   }
-  return FinishInterruptedSave(folder, FolderOf(classFilePath), name, period);
+  return FinishInterruptedSave(folder, FolderOf(classFilePath), name, period, listing);
 }
 
 }  // namespace mkt
