@@ -177,16 +177,18 @@ int WriteClassFiles(const Gradebook& book, const std::string& printerDevice,
   if (at.error != 0) return at.Code();
   const Folder& folder = at.folder;
   const std::string& classFile = at.classFile;
-  const std::string columnFile = at.Existing(BaseNameOf(ColumnFileName(classFile, period)));
-  const std::string classBackup = at.Existing(BaseNameOf(ClassBackupName(classFile, period)));
-  const std::string columnBackup = at.Existing(BaseNameOf(ColumnBackupName(classFile, period)));
   const std::string folderPath = FolderOf(ResolvePathIgnoringCase(classFilePath));
+  // The finish's listing, made after its renames, is where the class's other
+  // files are looked for when they are not there as written.
   FolderNames listed;
   if (int code = FinishInterruptedSave(folder, folderPath, classFile, period, &listed);
       code != kFileOk) {
     return code;
   }
   at.Take(std::move(listed));
+  const std::string columnFile = at.Existing(BaseNameOf(ColumnFileName(classFile, period)));
+  const std::string classBackup = at.Existing(BaseNameOf(ClassBackupName(classFile, period)));
+  const std::string columnBackup = at.Existing(BaseNameOf(ColumnBackupName(classFile, period)));
 
   StagedFiles staged(folder);
   bool backedUp = false;
