@@ -644,29 +644,43 @@ def run_load_save(binary, writer, fig, files, rounds=3):
 
 def report_memory_and_folders(figures):
     """Peak memory with a full class beside sc's, and Load and Save in a
-    folder of 1,200 files against a folder with one class."""
-    ours, sc = figures["marktally"], figures["sc"]
+    folder of 1,200 files against a folder with one class; with --before,
+    the same ratios of the other build, measured in the same rounds."""
+    sc, before = figures["sc"], figures["before"]
     print("\nPeak memory with a full class on the screen; Load File and Save File of it in a "
           "subject folder of 1,200 files and of one class (medians).\n")
-    header = f"{'figure':44} {'marktally':>10} {'against':>10} {'ratio':>6} {'target':>7} {'ok':>4}"
+    header = (f"{'figure':44} {'before':>10} {'ratio':>6} {'marktally':>10} {'against':>10} "
+              f"{'ratio':>6} {'target':>7} {'ok':>4}")
     print(header)
     print("-" * len(header))
-    mine = stat(ours.get("peak memory full class kB"), "median")
-    theirs = stat(sc.get("peak memory kB"), "median")
-    rows = [("peak memory (VmHWM), full class / sc", mine, theirs, 1, "KiB", 1.0)]
+
+    def figure(fig, key, against_key=None, against=None):
+        """The figure and the one it is set against."""
+        return (stat(fig.get(key), "median"),
+                stat((against or fig).get(against_key or key), "median"))
+
+    rows = [("peak memory (VmHWM), full class / sc",
+             lambda fig: figure(fig, "peak memory full class kB", "peak memory kB", sc),
+             1, "KiB", 1.0)]
     for action in ("load", "save"):
-        for what, scale, unit in (("wall", 1e3, "ms"), ("cpu", 1e3, "ms")):
+        for what in ("wall", "cpu"):
+            many = f"{action} {MANY_FILES} files {what}"
+            one = f"{action} {ONE_CLASS_FILES} files {what}"
             rows.append((f"{action}, 1,200 files / one class: {what}",
-                         stat(ours.get(f"{action} {MANY_FILES} files {what}"), "median"),
-                         stat(ours.get(f"{action} {ONE_CLASS_FILES} files {what}"), "median"),
-                         scale, unit, 1.15))
+                         lambda fig, many=many, one=one: (stat(fig.get(many), "median"),
+                                                          stat(fig.get(one), "median")),
+                         1e3, "ms", 1.15))
     missed = []
-    for name, a, b, scale, unit, target in rows:
+    for name, pair, scale, unit, target in rows:
+        a, b = pair(figures["marktally"])
         ratio = a / b if a is not None and b else None
+        old, old_against = pair(before)
+        old_ratio = f"{old / old_against:.2f}" if old is not None and old_against else "-"
         verdict = "skip" if ratio is None else ("yes" if ratio <= target + 1e-12 else "NO")
         if verdict == "NO":
             missed.append(name)
-        print(f"{name:44} {fmt(a, scale) + ' ' + unit:>10} {fmt(b, scale) + ' ' + unit:>10} "
+        print(f"{name:44} {fmt(old, scale) + ' ' + unit:>10} {old_ratio:>6} "
+              f"{fmt(a, scale) + ' ' + unit:>10} {fmt(b, scale) + ' ' + unit:>10} "
               f"{'-' if ratio is None else f'{ratio:.2f}':>6} {target:>6}x {verdict:>4}")
     print(f"(load average at the end: {os.getloadavg()[0]:.1f} on {os.cpu_count()} CPUs)")
     print("missed targets: " + (", ".join(missed) if missed else "none"))
@@ -864,7 +878,7 @@ def main():
                         help="only peak memory with a full class (beside sc) and Load and "
                         "Save in a folder of 1,200 files")
     parser.add_argument("--before", help="another build of marktally run on the floor's "
-                        "script in the same rounds (its column: before)")
+                        "script and on the full class in the same rounds (its column: before)")
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
     if not os.access(binary, os.X_OK):
@@ -881,9 +895,13 @@ def main():
         idle = run < args.idle_runs and not args.floor_only
         print(f"run {run + 1}/{args.runs}", file=sys.stderr)
         if writer and not args.floor_only:
-            run_peak_memory(binary, writer, figures["marktally"])
-            for files in (ONE_CLASS_FILES, MANY_FILES)[::1 if run % 2 == 0 else -1]:
-                run_load_save(binary, writer, figures["marktally"], files)
+            builds = [(binary, figures["marktally"])]
+            if args.before:
+                builds.append((os.path.abspath(args.before), figures["before"]))
+            for build, fig in builds[::1 if run % 2 == 0 else -1]:
+                run_peak_memory(build, writer, fig)
+                for files in (ONE_CLASS_FILES, MANY_FILES)[::1 if run % 2 == 0 else -1]:
+                    run_load_save(build, writer, fig, files)
         if args.memory_only:
             if peers["sc"]:
                 run_sc(figures["sc"], False)
