@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "model/grade_computation.h"
 #include "model/letter_grades.h"
@@ -17,7 +18,7 @@ namespace {
 constexpr char kFunctionBar[] =
     "File Menu-F1    Print Menu-F2    Options Menu-F3    Calender-F4    Quit-F5";
 
-void Write(Program& program, int row, int column, const std::string& text, ColorPair pair) {
+void Write(Program& program, int row, int column, std::string_view text, ColorPair pair) {
   WriteAt(program.screen.console, row, column, text, pair);
 }
 
@@ -140,7 +141,7 @@ void DrawGrid(Program& program, int page, int topRow) {
   for (int i = 1; i <= kGridRows; ++i) {
     const int r = ScreenRow(i);
     const int s = topRow + i;
-    Write(program, r, kFirstGradeScreenColumn - 1, std::string(40, ' '), normal);
+    Write(program, r, kFirstGradeScreenColumn - 1, Blanks(40), normal);
     for (int c = 1; c <= kColumns; ++c) {
       Write(program, r, GradeScreenColumn(c),
             GradeText(program, book.Grade(page, s, c), book.Excused(page, s, c)), normal);
@@ -153,26 +154,27 @@ void DrawAverageColumn(Program& program, int topRow) {
   const ColorPair& normal = program.screen.colors.normal;
   const Gradebook& book = program.openClass.book;
   for (int i = 1; i <= kGridRows; ++i) {
-    const int r = ScreenRow(i);
     const int s = topRow + i;
-    const float average = book.studentAverage[s];
-    Write(program, r, kAverageColumn, "    ", normal);
-    if (book.Withdrawn(s)) {
-      Write(program, r, kAverageColumn, " " + std::string(kWithdrawnText), normal);
-    } else if (average != 0) {
-      Write(program, r, kAverageColumn, AverageText(average, book.GradeDisplay()), normal);
-    }
+    const std::string text = book.Withdrawn(s)
+                                 ? " " + std::string(kWithdrawnText)
+                                 : AverageText(book.studentAverage[s], book.GradeDisplay());
+    // The field's four cells in one write: every move across the grid draws
+    // the column, and the cells that already show it are left alone.
+    char field[] = {' ', ' ', ' ', ' '};
+    text.copy(field, sizeof field);
+    Write(program, ScreenRow(i), kAverageColumn, std::string_view(field, sizeof field), normal);
   }
 }
 
 void ShowColumnInfo(Program& program, int page, int gradeColumn) {
   const int n = gradeColumn == 0 ? 0 : GradeNumber(page, gradeColumn);
   const GradeColumn& column = program.openClass.book.Column(n);
-  Write(program, 25, 40, std::string(40, ' '), kReverse);
-  std::string text = std::string(1, kBoxVertical) + " Test/Assignmt: " +
-                     (column.description.empty() ? "<None>" : column.description);
-  Write(program, 25, 40, text, kReverse);
-  Write(program, 25, 77, std::string(1, kBoxVertical), kReverse);
+  Write(program, 25, 40, Blanks(40), kReverse);
+  constexpr std::string_view kLabel = "\xB3 Test/Assignmt: ";
+  Write(program, 25, 40, kLabel, kReverse);
+  Write(program, 25, 40 + static_cast<int>(kLabel.size()),
+        column.description.empty() ? std::string_view("<None>") : column.description, kReverse);
+  Write(program, 25, 77, std::string_view(&kBoxVertical, 1), kReverse);
   Write(program, 25, 78, "  ", kReverse);
   Write(program, 25, 78, std::string(ScoreTypeOf(column.scoreType).screenTag), kReverse);
   SelectNormal(program);
@@ -220,9 +222,9 @@ void Redraw(Program& program) {
     case kRedrawStatistics: {
       const ColorPair& normal = program.screen.colors.normal;
       const int n = grid.gradeColumn == 0 ? 0 : GradeNumber(grid.page, grid.gradeColumn);
-      Write(program, 3, 50, std::string(7, ' '), normal);
+      Write(program, 3, 50, Blanks(7), normal);
       Write(program, 3, 50, StatisticsText(program.openClass.book.classAverage[n]), normal);
-      Write(program, 3, 73, std::string(6, ' '), normal);
+      Write(program, 3, 73, Blanks(6), normal);
       Write(program, 3, 73, StatisticsText(program.openClass.book.stdDeviation[n]), normal);
       DrawAverageColumn(program, grid.topRow);
       break;

@@ -1,5 +1,6 @@
 #include "ui/screen.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "numbers/number_text.h"
@@ -144,7 +145,7 @@ void DrawTitle(Console& console, const Rect& area, const WindowStyle& style,
 
 }  // namespace
 
-void PutText(Console& console, int row, int column, const std::string& text, int attribute) {
+void PutText(Console& console, int row, int column, std::string_view text, int attribute) {
   int cell = ScreenBuffer::Index(row, column);
   auto attr = static_cast<std::uint8_t>(attribute & 0xFF);
   for (char ch : text) {
@@ -154,8 +155,15 @@ void PutText(Console& console, int row, int column, const std::string& text, int
   }
 }
 
-void WriteAt(Console& console, int row, int column, const std::string& text, ColorPair colors) {
+void WriteAt(Console& console, int row, int column, std::string_view text, ColorPair colors) {
   PutText(console, row, column, text, colors.background * 16 + colors.foreground);
+}
+
+std::string_view Blanks(int count) {
+  static constexpr std::string_view kRow =
+      "                                                                                ";
+  static_assert(kRow.size() == kScreenColumns);
+  return kRow.substr(0, static_cast<std::size_t>(std::clamp(count, 0, kScreenColumns)));
 }
 
 void DrawWindow(Console& console, const Rect& area, const WindowStyle& style,
