@@ -158,19 +158,22 @@ void MainLoop(Program& program) {
                 {kLastNameColumn, kFirstGridRow, grid.gradeColumn, std::string(kNameWidth, ' '),
                  std::string(kNameWidth, ' '), std::string(kCellWidth, ' ')});
   Redraw(program);  // a class recovered at start-up is drawn before the first key
-  while (!program.quitRequested) {
-    program.screen.console.MoveCursor(grid.cursorRow, grid.cursorColumn, 0);
-    const std::optional<Key> key = program.screen.console.PollKey();
-    if (!key) {
-      program.screen.console.IdleWait();  // nobody is typing: sleep until a key comes
-    } else {
-      // Every key's action is one action for the error trap, which may end it.
-      RunAction(program.screen, [&] { DispatchKey(program, *key); });
-      // Whatever the key's action changed is one step of the history.
-      program.openClass.history.EndAction();
-    }
-    Redraw(program);
+  while (!program.quitRequested) MainLoopPass(program);
+}
+
+void MainLoopPass(Program& program) {
+  const GridPosition& grid = program.view.grid;
+  program.screen.console.MoveCursor(grid.cursorRow, grid.cursorColumn, 0);
+  const std::optional<Key> key = program.screen.console.PollKey();
+  if (!key) {
+    program.screen.console.IdleWait();  // nobody is typing: sleep until a key comes
+  } else {
+    // Every key's action is one action for the error trap, which may end it.
+    RunAction(program.screen, [&] { DispatchKey(program, *key); });
+    // Whatever the key's action changed is one step of the history.
+    program.openClass.history.EndAction();
   }
+  Redraw(program);
 }
 
 }  // namespace mkt

@@ -39,16 +39,17 @@ struct RowShift {
 // One update being built: the bytes so far and the state they leave.
 class Writer {
  public:
-  Writer(const TerminalScreen& terminal, ShownScreen& shown)
+  Writer(const TerminalScreen& terminal, ShownScreen& shown, std::string& out)
       : caps_(terminal.caps),
         glyphs_(terminal.glyphs),
         strings_(terminal.strings),
         columns_(terminal.width),
         lines_(terminal.rows),
-        s_(shown) {}
+        s_(shown),
+        out_(out) {}
 
-  std::string Update(const ScreenBuffer& screen, ScreenCursor cursor);
-  std::string Notice(int rows);
+  void Update(const ScreenBuffer& screen, ScreenCursor cursor);
+  void Notice(int rows);
 
  private:
   void SetAcs(bool on) {
@@ -115,7 +116,7 @@ class Writer {
   const int lines_;
   ShownScreen& s_;
   RowSet repaint_ = 0;  // rows whose cells are drawn whatever the terminal shows
-  std::string out_;
+  std::string& out_;    // the bytes are appended here
 };
 
 void Writer::SetRendition(int wanted) {
@@ -382,7 +383,7 @@ void Writer::DrawRow(const ScreenBuffer& screen, int row) {
   repaint_ &= ~(RowSet{1} << row);
 }
 
-std::string Writer::Update(const ScreenBuffer& screen, ScreenCursor cursor) {
+void Writer::Update(const ScreenBuffer& screen, ScreenCursor cursor) {
   RowSet rows = 0;
   if (!s_.valid) {
     ClearAll();  // a larger terminal gets blanks beyond column 80 and row 25
@@ -403,10 +404,9 @@ std::string Writer::Update(const ScreenBuffer& screen, ScreenCursor cursor) {
     MoveTo(cursor.row - 1, cursor.column - 1);
     SetCursorState(1);
   }
-  return std::move(out_);
 }
 
-std::string Writer::Notice(int rows) {
+void Writer::Notice(int rows) {
   SetCursorState(0);
   ClearAll();
   static const char* const kLines[] = {"Marktally needs a terminal of 80 x 25.",
@@ -421,26 +421,39 @@ std::string Writer::Notice(int rows) {
   }
   s_.cursorRow = s_.cursorColumn = -1;
   s_.valid = false;  // the screen is painted afresh once the terminal is large enough
-  return std::move(out_);
 }
 
 }  // namespace
 
-std::string UpdateScreen(const TerminalScreen& terminal, ShownScreen& shown,
-                         const ScreenBuffer& screen, ScreenCursor cursor) {
+void UpdateScreen(const TerminalScreen& terminal, ShownScreen& shown, const ScreenBuffer& screen,
+                  ScreenCursor cursor, std::string& out) {
   // Most waits find nothing to send: no row changed, the cursor as it was.
   if (shown.valid && screen.ChangedRows() == 0) {
     if (Shows(cursor) ? shown.cursorState == 1 && shown.cursorRow == cursor.row - 1 &&
                             shown.cursorColumn == cursor.column - 1
                       : shown.cursorState == 0) {
-      return {};
+      return;
     }
   }
-  return Writer(terminal, shown).Update(screen, cursor);
+  Writer(terminal, shown, out).Update(screen, cursor);
+}
+
+std::string UpdateScreen(const TerminalScreen& terminal, ShownScreen& shown,
+                         const ScreenBuffer& screen, ScreenCursor cursor) {
+  std::string out;
+  UpdateScreen(terminal, shown, screen, cursor, out);
+  return out;
+}
+
+void TooSmallNotice(const TerminalScreen& terminal, int rows, ShownScreen& shown,
+                    std::string& out) {
+  Writer(terminal, shown, out).Notice(rows);
 }
 
 std::string TooSmallNotice(const TerminalScreen& terminal, int rows, ShownScreen& shown) {
-  return Writer(terminal, shown).Notice(rows);
+  std::string out;
+  TooSmallNotice(terminal, rows, shown, out);
+  return out;
 }
 
 }  // namespace mkt
