@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <deque>
 #include <stdexcept>
 #include <vector>
 
@@ -64,7 +63,8 @@ struct TerminalConsole::Terminal {
   TerminalGlyphs glyphs = BuildTerminalGlyphs(caps, CodesetIsUtf8());
   TerminalStrings strings{caps};
   KeyDecoder decoder{TerminalString};
-  std::deque<Key> keys;  // decoded, not yet handed out
+  std::vector<Key> keys;  // decoded; those from nextKey on not yet handed out
+  std::size_t nextKey = 0;
   std::vector<Key> decoded;
   ShownScreen shown;
   int lines = 25;
@@ -233,9 +233,12 @@ std::optional<Key> TerminalConsole::ReadKey(int timeoutMs) {
       t.keys.insert(t.keys.end(), t.decoded.begin(), t.decoded.end());
       t.decoded.clear();
     }
-    if (!t.keys.empty()) {
-      const Key key = t.keys.front();
-      t.keys.pop_front();
+    if (t.nextKey < t.keys.size()) {
+      const Key key = t.keys[t.nextKey++];
+      if (t.nextKey == t.keys.size()) {
+        t.keys.clear();  // kept for the next keys: the queue never allocates again
+        t.nextKey = 0;
+      }
       return key;
     }
     if (TakeResumed()) {

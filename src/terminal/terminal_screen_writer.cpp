@@ -36,6 +36,9 @@ struct RowShift {
   int Incoming() const { return up ? bottom : top; }
 };
 
+// How the terminal moves the rows of a shift itself.
+enum class ShiftKind { kNone, kRegion, kLines };
+
 // One update being built: the bytes so far and the state they leave.
 class Writer {
  public:
@@ -105,7 +108,7 @@ class Writer {
   bool RowFollows(const ScreenBuffer& screen, RowSet rows, int row, bool up, bool nearly) const;
   RowShift LongestShift(const ScreenBuffer& screen, RowSet rows, bool up) const;
   std::optional<RowShift> FindShift(const ScreenBuffer& screen, RowSet rows) const;
-  std::string ShiftBytes(const RowShift& shift);
+  ShiftKind ShorterShift(const RowShift& shift);
   void Shift(const RowShift& shift);
   void DrawRow(const ScreenBuffer& screen, int row);
 
@@ -314,29 +317,44 @@ std::optional<RowShift> Writer::FindShift(const ScreenBuffer& screen, RowSet row
 
 // The shorter of: the region's scroll (set it, index at its edge, give it
 // back as the whole terminal), or a line deleted and one inserted.
-std::string Writer::ShiftBytes(const RowShift& shift) {
-  std::string region;
+ShiftKind Writer::ShorterShift(const RowShift& shift) {
   const std::string& index = shift.up ? caps_.ind : caps_.ri;
+  std::size_t region = 0;
   if (!caps_.csr.empty() && !index.empty()) {
-    region = strings_.csr(shift.top, shift.bottom) + strings_.cup(shift.Incoming(), 0) + index +
-             strings_.csr(0, lines_ - 1);
+    region = strings_.csr(shift.top, shift.bottom).size() +
+             strings_.cup(shift.Incoming(), 0).size() + index.size() +
+             strings_.csr(0, lines_ - 1).size();
   }
-  std::string lines;
+  std::size_t lines = 0;
   if (!caps_.dl1.empty() && !caps_.il1.empty()) {
-    const int deleted = shift.up ? shift.top : shift.bottom;
-    lines = strings_.cup(deleted, 0) + caps_.dl1 + strings_.cup(shift.Incoming(), 0) + caps_.il1;
+    lines = strings_.cup(shift.up ? shift.top : shift.bottom, 0).size() + caps_.dl1.size() +
+            strings_.cup(shift.Incoming(), 0).size() + caps_.il1.size();
   }
-  if (region.empty() || (!lines.empty() && lines.size() < region.size())) return lines;
-  return region;
+  if (region == 0 || (lines != 0 && lines < region)) {
+    return lines == 0 ? ShiftKind::kNone : ShiftKind::kLines;
+  }
+  return ShiftKind::kRegion;
 }
 
 void Writer::Shift(const RowShift& shift) {
-  const std::string bytes = ShiftBytes(shift);
-  if (bytes.empty()) return;
+  const ShiftKind kind = ShorterShift(shift);
+  if (kind == ShiftKind::kNone) return;
   // The row that comes in takes the background of the moment on some
   // terminals: make it the terminal's own, then draw all of it.
   ResetAttributes();
-  out_ += bytes;
+  // Each string appended as it is looked up: one from outside the tables
+  // lasts only until the next such lookup.
+  if (kind == ShiftKind::kRegion) {
+    out_ += strings_.csr(shift.top, shift.bottom);
+    out_ += strings_.cup(shift.Incoming(), 0);
+    out_ += shift.up ? caps_.ind : caps_.ri;
+    out_ += strings_.csr(0, lines_ - 1);
+  } else {
+    out_ += strings_.cup(shift.up ? shift.top : shift.bottom, 0);
+    out_ += caps_.dl1;
+    out_ += strings_.cup(shift.Incoming(), 0);
+    out_ += caps_.il1;
+  }
   s_.cursorRow = s_.cursorColumn = -1;
   std::uint8_t* top = &s_.cells[shift.top * kRowBytes];
   const std::size_t moved = static_cast<std::size_t>(shift.Rows() - 1) * kRowBytes;
