@@ -9,6 +9,7 @@
 #include "ui/keys.h"
 #include "ui/line_editor.h"
 #include "ui/problem_box.h"
+#include "ui/screen.h"
 
 namespace mkt {
 
@@ -154,9 +155,8 @@ void MainLoop(Program& program) {
   DrawMainScreen(program, grid.page, program.openClass.currentFileName, grid.topRow);
   grid.cursorColumn = kLastNameColumn;
   grid.cursorRow = kFirstGridRow;
-  HighlightCell(program,
-                {kLastNameColumn, kFirstGridRow, grid.gradeColumn, std::string(kNameWidth, ' '),
-                 std::string(kNameWidth, ' '), std::string(kCellWidth, ' ')});
+  HighlightCell(program, {kLastNameColumn, kFirstGridRow, grid.gradeColumn, Blanks(kNameWidth),
+                          Blanks(kNameWidth), Blanks(kCellWidth)});
   Redraw(program);  // a class recovered at start-up is drawn before the first key
   while (!program.quitRequested) MainLoopPass(program);
 }

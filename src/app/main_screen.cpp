@@ -37,21 +37,21 @@ std::string PageNumberText(int page) {
   return " " + std::to_string(page) + " ";
 }
 
-std::string GradeText(const Program& program, const std::string& cell, bool excused) {
-  return ShownGrade(cell, excused, program.openClass.book.GradeDisplay());
+std::string GradeText(const Program& program, std::string_view cell, bool excused) {
+  return ShownGrade(std::string(cell), excused, program.openClass.book.GradeDisplay());
 }
 
 void PaintCell(Program& program, const ShownCell& cell, ColorPair pair) {
   const int row = cell.cursorRow;
   if (cell.cursorColumn < kFirstNameColumn) {
-    Write(program, row, kLastNameColumn, std::string(kNameWidth, ' '), pair);
+    Write(program, row, kLastNameColumn, Blanks(kNameWidth), pair);
     Write(program, row, kLastNameColumn, cell.lastName, pair);
   } else if (cell.cursorColumn < kFirstGradeScreenColumn) {
-    Write(program, row, kFirstNameColumn, std::string(kNameWidth, ' '), pair);
+    Write(program, row, kFirstNameColumn, Blanks(kNameWidth), pair);
     Write(program, row, kFirstNameColumn, cell.firstName, pair);
   } else {
     const int column = GradeScreenColumn(cell.gradeColumn);
-    Write(program, row, column, std::string(kCellWidth, ' '), pair);
+    Write(program, row, column, Blanks(kCellWidth), pair);
     Write(program, row, column, GradeText(program, cell.cellText, cell.excused), pair);
   }
   program.screen.console.SetColors(pair.foreground, pair.background);

@@ -20,6 +20,12 @@ bool InSet(RowSet rows, int row) {
   return row >= 0 && row < kScreenRows && ((rows >> row) & 1) != 0;
 }
 
+// What a cell of this glyph shows is a blank (compared without a C string:
+// this is asked of every cell drawn).
+bool IsBlank(const std::string& glyph) {
+  return glyph.size() == 1 && glyph[0] == ' ';
+}
+
 // A cursor off the screen is not shown.
 bool Shows(ScreenCursor cursor) {
   return cursor.visible && cursor.row >= 1 && cursor.row <= kScreenRows && cursor.column >= 1 &&
@@ -98,7 +104,7 @@ class Writer {
   }
 
   bool SameBlank(const ScreenBuffer& screen, int cell, std::uint8_t attr) const {
-    return screen.Attr(cell) == attr && glyphs_.glyph[screen.Char(cell)] == " ";
+    return screen.Attr(cell) == attr && IsBlank(glyphs_.glyph[screen.Char(cell)]);
   }
 
   int BlankRun(const ScreenBuffer& screen, int cell) const;
@@ -370,7 +376,8 @@ void Writer::DrawRow(const ScreenBuffer& screen, int row) {
   // From the first cell that differs to the last one.
   int first = row * kScreenColumns;
   int end = first + kScreenColumns;
-  if (!InSet(repaint_, row)) {
+  const bool repaint = InSet(repaint_, row);
+  if (!repaint) {
     end = first + EndOfDifferingCells(screen.RowBytes(row), ShownRow(row));
     first += FirstDifferingCell(screen.RowBytes(row), ShownRow(row));
   }
@@ -379,13 +386,15 @@ void Writer::DrawRow(const ScreenBuffer& screen, int row) {
   for (int cell = first; cell < end;) {
     const std::uint8_t ch = screen.Char(cell);
     const std::uint8_t attr = screen.Attr(cell);
-    if (!NeedsDrawing(screen, cell)) {
-      ++cell;
+    if (!repaint && s_.cells[cell * 2] == ch && s_.cells[cell * 2 + 1] == attr) {
+      ++cell;  // the terminal shows it already
       continue;
     }
-    MoveTo(row, cell % kScreenColumns);
+    if (cell % kScreenColumns != s_.cursorColumn || row != s_.cursorRow) {
+      MoveTo(row, cell % kScreenColumns);
+    }
     SetRendition(glyphs_.renditionOf[attr]);
-    if (!caps_.ech.empty() && glyphs_.glyph[ch] == " ") {
+    if (!caps_.ech.empty() && IsBlank(glyphs_.glyph[ch])) {
       if (const int erased = EraseBlanks(screen, cell); erased > 0) {
         cell = erased;
         continue;
