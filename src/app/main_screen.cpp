@@ -155,14 +155,19 @@ void DrawAverageColumn(Program& program, int topRow) {
   const Gradebook& book = program.openClass.book;
   for (int i = 1; i <= kGridRows; ++i) {
     const int s = topRow + i;
-    const std::string text = book.Withdrawn(s)
-                                 ? " " + std::string(kWithdrawnText)
-                                 : AverageText(book.studentAverage[s], book.GradeDisplay());
-    // The field's four cells in one write: every move across the grid draws
-    // the column, and the cells that already show it are left alone.
-    char field[] = {' ', ' ', ' ', ' '};
-    text.copy(field, sizeof field);
-    Write(program, ScreenRow(i), kAverageColumn, std::string_view(field, sizeof field), normal);
+    // Every move across the grid draws the column: a field is made only when
+    // what it shows changed, and the cells that already show it are left alone.
+    AverageField& field = program.view.averageFields[s];
+    const float average = book.studentAverage[s];
+    if (field.gradeDisplay != book.GradeDisplay() || field.withdrawn != book.Withdrawn(s) ||
+        !(field.average == average)) {
+      field = {average, book.Withdrawn(s), book.GradeDisplay(), {' ', ' ', ' ', ' '}};
+      const std::string text = field.withdrawn ? " " + std::string(kWithdrawnText)
+                                               : AverageText(average, field.gradeDisplay);
+      text.copy(field.text.data(), field.text.size());
+    }
+    Write(program, ScreenRow(i), kAverageColumn,
+          std::string_view(field.text.data(), field.text.size()), normal);
   }
 }
 

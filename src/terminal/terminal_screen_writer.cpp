@@ -75,7 +75,8 @@ class Writer {
   }
 
   void SetRendition(int wanted);
-  std::optional<std::string> RewriteText(int row, int from, int to, std::size_t limit) const;
+  std::optional<std::size_t> RewriteLength(int row, int from, int to, std::size_t limit) const;
+  void Rewrite(int row, int from, int to);
   void MoveTo(int row, int column);
 
   void Advance(int count) {
@@ -154,10 +155,11 @@ void Writer::SetRendition(int wanted) {
   s_.rendition = wanted;
 }
 
-// The bytes that rewrite cells [from, to) of a row as the terminal already
+// How many bytes rewrite cells [from, to) of a row as the terminal already
 // shows them, or nothing when that is not possible in fewer than `limit`.
-std::optional<std::string> Writer::RewriteText(int row, int from, int to, std::size_t limit) const {
-  std::string text;
+std::optional<std::size_t> Writer::RewriteLength(int row, int from, int to,
+                                                 std::size_t limit) const {
+  std::size_t length = 0;
   for (int column = from; column < to; ++column) {
     const int cell = row * kScreenColumns + column;
     const std::uint8_t ch = s_.cells[cell * 2];
@@ -165,38 +167,69 @@ std::optional<std::string> Writer::RewriteText(int row, int from, int to, std::s
         glyphs_.inAcs[ch] != s_.acsOn) {
       return std::nullopt;
     }
-    text += glyphs_.glyph[ch];
-    if (text.size() >= limit) return std::nullopt;
+    length += glyphs_.glyph[ch].size();
+    if (length >= limit) return std::nullopt;
   }
-  return text;
+  return length;
+}
+
+void Writer::Rewrite(int row, int from, int to) {
+  for (int column = from; column < to; ++column) {
+    out_ += glyphs_.glyph[s_.cells[(row * kScreenColumns + column) * 2]];
+  }
 }
 
 // Moves the cursor by the shortest of: an absolute address, a row or column
 // address, the characters already on screen between here and there, or a
-// carriage return and those.
+// carriage return and those. Lengths are compared first, so only the move
+// taken is built.
 void Writer::MoveTo(int row, int column) {
   if (row == s_.cursorRow && column == s_.cursorColumn) return;
-  std::string_view move = strings_.cup(row, column);
-  std::string made;  // a candidate built here rather than taken from a table
-  auto consider = [&move](std::string_view candidate) {
-    if (candidate.size() < move.size()) move = candidate;
-  };
-  auto considerMade = [&move, &made](std::string candidate) {
-    if (candidate.size() >= move.size()) return;
-    made = std::move(candidate);
-    move = made;
+  enum class Move { kAddress, kColumn, kRewrite, kReturnRewrite, kRow, kReturnRow };
+  Move best = Move::kAddress;
+  std::size_t shortest = strings_.cup(row, column).size();
+  auto consider = [&](Move move, std::size_t length) {
+    if (length < shortest) {
+      best = move;
+      shortest = length;
+    }
   };
   if (row == s_.cursorRow && s_.cursorColumn >= 0) {
-    if (!strings_.hpa.Empty()) consider(strings_.hpa(column));
+    if (!strings_.hpa.Empty()) consider(Move::kColumn, strings_.hpa(column).size());
     if (column > s_.cursorColumn) {
-      if (auto text = RewriteText(row, s_.cursorColumn, column, move.size())) considerMade(*text);
+      if (auto length = RewriteLength(row, s_.cursorColumn, column, shortest)) {
+        consider(Move::kRewrite, *length);
+      }
     }
-    if (auto text = RewriteText(row, 0, column, move.size() - 1)) considerMade('\r' + *text);
+    if (auto length = RewriteLength(row, 0, column, shortest - 1)) {
+      consider(Move::kReturnRewrite, 1 + *length);
+    }
   } else if (s_.cursorRow >= 0 && !strings_.vpa.Empty()) {
-    if (column == s_.cursorColumn) consider(strings_.vpa(row));
-    if (column == 0) considerMade('\r' + strings_.vpa(row));
+    if (column == s_.cursorColumn) consider(Move::kRow, strings_.vpa(row).size());
+    if (column == 0) consider(Move::kReturnRow, 1 + strings_.vpa(row).size());
   }
-  out_ += move;
+  switch (best) {
+    case Move::kAddress:
+      out_ += strings_.cup(row, column);
+      break;
+    case Move::kColumn:
+      out_ += strings_.hpa(column);
+      break;
+    case Move::kRewrite:
+      Rewrite(row, s_.cursorColumn, column);
+      break;
+    case Move::kReturnRewrite:
+      out_ += '\r';
+      Rewrite(row, 0, column);
+      break;
+    case Move::kRow:
+      out_ += strings_.vpa(row);
+      break;
+    case Move::kReturnRow:
+      out_ += '\r';
+      out_ += strings_.vpa(row);
+      break;
+  }
   s_.cursorRow = row;
   s_.cursorColumn = column;
 }
