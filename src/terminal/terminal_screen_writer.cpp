@@ -9,13 +9,6 @@
 namespace mkt {
 namespace {
 
-// Rows a scroll may move. The last one never does: on a terminal whose
-// lower right cell cannot be written that cell could not be drawn again.
-constexpr int kScrollRows = kScreenRows - 1;
-// Rows that must show what the terminal shows a row higher or lower before
-// a scroll is worth its bytes.
-constexpr int kShortestScroll = 3;
-
 bool InSet(RowSet rows, int row) {
   return row >= 0 && row < kScreenRows && ((rows >> row) & 1) != 0;
 }
@@ -31,16 +24,6 @@ bool Shows(ScreenCursor cursor) {
   return cursor.visible && cursor.row >= 1 && cursor.row <= kScreenRows && cursor.column >= 1 &&
          cursor.column <= kScreenColumns;
 }
-
-// Rows [top, bottom] move by one: up (row r then shows what row r + 1
-// showed, and the bottom row comes in blank) or down (the top one comes in).
-struct RowShift {
-  int top = 0;
-  int bottom = -1;
-  bool up = true;
-  int Rows() const { return bottom - top + 1; }
-  int Incoming() const { return up ? bottom : top; }
-};
 
 // How the terminal moves the rows of a shift itself.
 enum class ShiftKind { kNone, kRegion, kLines };
@@ -75,8 +58,7 @@ class Writer {
   }
 
   void SetRendition(int wanted);
-  std::optional<std::size_t> RewriteLength(int row, int from, int to, std::size_t limit) const;
-  void Rewrite(int row, int from, int to);
+  std::optional<std::string> RewriteText(int row, int from, int to, std::size_t limit) const;
   void MoveTo(int row, int column);
 
   void Advance(int count) {
@@ -112,9 +94,6 @@ class Writer {
   std::size_t BlanksToRowEnd(const ScreenBuffer& screen, int cell) const;
   int EraseBlanks(const ScreenBuffer& screen, int cell);
   RowSet DifferingRows(const ScreenBuffer& screen) const;
-  bool RowFollows(const ScreenBuffer& screen, RowSet rows, int row, bool up, bool nearly) const;
-  RowShift LongestShift(const ScreenBuffer& screen, RowSet rows, bool up) const;
-  std::optional<RowShift> FindShift(const ScreenBuffer& screen, RowSet rows) const;
   ShiftKind ShorterShift(const RowShift& shift);
   void Shift(const RowShift& shift);
   void DrawRow(const ScreenBuffer& screen, int row);
@@ -155,11 +134,10 @@ void Writer::SetRendition(int wanted) {
   s_.rendition = wanted;
 }
 
-// How many bytes rewrite cells [from, to) of a row as the terminal already
+// The bytes that rewrite cells [from, to) of a row as the terminal already
 // shows them, or nothing when that is not possible in fewer than `limit`.
-std::optional<std::size_t> Writer::RewriteLength(int row, int from, int to,
-                                                 std::size_t limit) const {
-  std::size_t length = 0;
+std::optional<std::string> Writer::RewriteText(int row, int from, int to, std::size_t limit) const {
+  std::string text;
   for (int column = from; column < to; ++column) {
     const int cell = row * kScreenColumns + column;
     const std::uint8_t ch = s_.cells[cell * 2];
@@ -167,69 +145,38 @@ std::optional<std::size_t> Writer::RewriteLength(int row, int from, int to,
         glyphs_.inAcs[ch] != s_.acsOn) {
       return std::nullopt;
     }
-    length += glyphs_.glyph[ch].size();
-    if (length >= limit) return std::nullopt;
+    text += glyphs_.glyph[ch];
+    if (text.size() >= limit) return std::nullopt;
   }
-  return length;
-}
-
-void Writer::Rewrite(int row, int from, int to) {
-  for (int column = from; column < to; ++column) {
-    out_ += glyphs_.glyph[s_.cells[(row * kScreenColumns + column) * 2]];
-  }
+  return text;
 }
 
 // Moves the cursor by the shortest of: an absolute address, a row or column
 // address, the characters already on screen between here and there, or a
-// carriage return and those. Lengths are compared first, so only the move
-// taken is built.
+// carriage return and those.
 void Writer::MoveTo(int row, int column) {
   if (row == s_.cursorRow && column == s_.cursorColumn) return;
-  enum class Move { kAddress, kColumn, kRewrite, kReturnRewrite, kRow, kReturnRow };
-  Move best = Move::kAddress;
-  std::size_t shortest = strings_.cup(row, column).size();
-  auto consider = [&](Move move, std::size_t length) {
-    if (length < shortest) {
-      best = move;
-      shortest = length;
-    }
+  std::string_view move = strings_.cup(row, column);
+  std::string made;  // a candidate built here rather than taken from a table
+  auto consider = [&move](std::string_view candidate) {
+    if (candidate.size() < move.size()) move = candidate;
+  };
+  auto considerMade = [&move, &made](std::string candidate) {
+    if (candidate.size() >= move.size()) return;
+    made = std::move(candidate);
+    move = made;
   };
   if (row == s_.cursorRow && s_.cursorColumn >= 0) {
-    if (!strings_.hpa.Empty()) consider(Move::kColumn, strings_.hpa(column).size());
+    if (!strings_.hpa.Empty()) consider(strings_.hpa(column));
     if (column > s_.cursorColumn) {
-      if (auto length = RewriteLength(row, s_.cursorColumn, column, shortest)) {
-        consider(Move::kRewrite, *length);
-      }
+      if (auto text = RewriteText(row, s_.cursorColumn, column, move.size())) considerMade(*text);
     }
-    if (auto length = RewriteLength(row, 0, column, shortest - 1)) {
-      consider(Move::kReturnRewrite, 1 + *length);
-    }
+    if (auto text = RewriteText(row, 0, column, move.size() - 1)) considerMade('\r' + *text);
   } else if (s_.cursorRow >= 0 && !strings_.vpa.Empty()) {
-    if (column == s_.cursorColumn) consider(Move::kRow, strings_.vpa(row).size());
-    if (column == 0) consider(Move::kReturnRow, 1 + strings_.vpa(row).size());
+    if (column == s_.cursorColumn) consider(strings_.vpa(row));
+    if (column == 0) considerMade('\r' + strings_.vpa(row));
   }
-  switch (best) {
-    case Move::kAddress:
-      out_ += strings_.cup(row, column);
-      break;
-    case Move::kColumn:
-      out_ += strings_.hpa(column);
-      break;
-    case Move::kRewrite:
-      Rewrite(row, s_.cursorColumn, column);
-      break;
-    case Move::kReturnRewrite:
-      out_ += '\r';
-      Rewrite(row, 0, column);
-      break;
-    case Move::kRow:
-      out_ += strings_.vpa(row);
-      break;
-    case Move::kReturnRow:
-      out_ += '\r';
-      out_ += strings_.vpa(row);
-      break;
-  }
+  out_ += move;
   s_.cursorRow = row;
   s_.cursorColumn = column;
 }
@@ -299,59 +246,6 @@ RowSet Writer::DifferingRows(const ScreenBuffer& screen) const {
     }
   }
   return rows;
-}
-
-// Whether the changed row `row` shows what the terminal shows one row below
-// (up) or above it: all of it, or (nearly) at least half its cells.
-bool Writer::RowFollows(const ScreenBuffer& screen, RowSet rows, int row, bool up,
-                        bool nearly) const {
-  const int from = up ? row + 1 : row - 1;
-  if (!InSet(rows, row) || row >= kScrollRows || from < 0 || from >= kScrollRows) return false;
-  const std::uint8_t* now = screen.RowBytes(row);
-  const std::uint8_t* before = ShownRow(from);
-  if (!nearly) return std::memcmp(now, before, kRowBytes) == 0;
-  int same = 0;
-  for (int i = 0; i < kRowBytes; i += 2) {
-    same += now[i] == before[i] && now[i + 1] == before[i + 1] ? 1 : 0;
-  }
-  return same * 2 >= kScreenColumns;
-}
-
-// The longest run of changed rows that each show exactly what the terminal
-// shows a row below (up) or above them.
-RowShift Writer::LongestShift(const ScreenBuffer& screen, RowSet rows, bool up) const {
-  RowShift best;
-  best.up = up;
-  int start = -1;
-  for (int row = 0; row <= kScrollRows; ++row) {
-    const bool follows = RowFollows(screen, rows, row, up, false);
-    if (follows && start < 0) start = row;
-    if (!follows && start >= 0) {
-      if (row - start > best.Rows()) best = {start, row - 1, up};
-      start = -1;
-    }
-  }
-  return best;
-}
-
-// The scroll that brings the terminal nearest the new screen, if one is worth
-// it: the longest run of rows that moved, with the rows beside it that nearly
-// did (the cursor's old cell shows in them) and the row that comes in.
-std::optional<RowShift> Writer::FindShift(const ScreenBuffer& screen, RowSet rows) const {
-  if (caps_.csr.empty() && (caps_.dl1.empty() || caps_.il1.empty())) return std::nullopt;
-  const RowShift up = LongestShift(screen, rows, true);
-  const RowShift down = LongestShift(screen, rows, false);
-  RowShift shift = up.Rows() >= down.Rows() ? up : down;
-  if (shift.Rows() < kShortestScroll) return std::nullopt;
-  while (RowFollows(screen, rows, shift.top - 1, shift.up, true)) --shift.top;
-  while (RowFollows(screen, rows, shift.bottom + 1, shift.up, true)) ++shift.bottom;
-  // The row that comes in blank: the changed one beyond the rows that
-  // moved, else the last of them.
-  const int beyond = shift.up ? shift.bottom + 1 : shift.top - 1;
-  if (beyond >= 0 && beyond < kScrollRows && InSet(rows, beyond)) {
-    (shift.up ? shift.bottom : shift.top) = beyond;
-  }
-  return shift;
 }
 
 // The shorter of: the region's scroll (set it, index at its edge, give it
@@ -455,8 +349,9 @@ void Writer::Update(const ScreenBuffer& screen, ScreenCursor cursor) {
   const bool visible = Shows(cursor);
   if (!visible) SetCursorState(0);  // before drawing, so it does not wander about
 
-  if (repaint_ == 0 && std::popcount(rows) >= kShortestScroll) {
-    if (const std::optional<RowShift> shift = FindShift(screen, rows)) Shift(*shift);
+  const bool canShift = !caps_.csr.empty() || (!caps_.dl1.empty() && !caps_.il1.empty());
+  if (canShift && repaint_ == 0 && std::popcount(rows) >= kShortestScroll) {
+    if (const std::optional<RowShift> shift = FindRowShift(screen, s_.cells, rows)) Shift(*shift);
   }
   for (RowSet left = rows; left != 0; left &= left - 1) DrawRow(screen, std::countr_zero(left));
 
