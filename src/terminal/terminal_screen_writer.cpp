@@ -82,8 +82,8 @@ class Writer {
   const std::uint8_t* ShownRow(int row) const { return &s_.cells[row * kRowBytes]; }
 
   bool NeedsDrawing(const ScreenBuffer& screen, int cell) const {
-    return InSet(repaint_, cell / kScreenColumns) || s_.cells[cell * 2] != screen.Char(cell) ||
-           s_.cells[cell * 2 + 1] != screen.Attr(cell);
+    return s_.cells[cell * 2] != screen.Char(cell) || s_.cells[cell * 2 + 1] != screen.Attr(cell) ||
+           (repaint_ != 0 && InSet(repaint_, cell / kScreenColumns));
   }
 
   bool SameBlank(const ScreenBuffer& screen, int cell, std::uint8_t attr) const {

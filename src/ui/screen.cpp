@@ -146,12 +146,15 @@ void DrawTitle(Console& console, const Rect& area, const WindowStyle& style,
 }  // namespace
 
 void PutText(Console& console, int row, int column, std::string_view text, int attribute) {
-  int cell = ScreenBuffer::Index(row, column);
-  auto attr = static_cast<std::uint8_t>(attribute & 0xFF);
-  for (char ch : text) {
-    if (cell >= kScreenCells) break;
-    if (cell >= 0) console.Screen().Set(cell, static_cast<std::uint8_t>(ch), attr);
-    ++cell;
+  const int start = ScreenBuffer::Index(row, column);
+  const auto attr = static_cast<std::uint8_t>(attribute & 0xFF);
+  // The part of the text on the screen, found once: every key writes here.
+  const int first = std::max(start, 0);
+  const int end = static_cast<int>(std::min<long long>(
+      static_cast<long long>(start) + static_cast<long long>(text.size()), kScreenCells));
+  ScreenBuffer& screen = console.Screen();
+  for (int cell = first; cell < end; ++cell) {
+    screen.Set(cell, static_cast<std::uint8_t>(text[static_cast<std::size_t>(cell - start)]), attr);
   }
 }
 
