@@ -1,11 +1,19 @@
 // Timings of the work behind the main screen: reading and writing a full
-// class in memory, one full redraw of the main screen, and the averages.
+// class in memory, one full redraw of the main screen, and the averages; and
+// the allocations of grade entry and cursor moves (operator new is counted in
+// this binary).
 
 #include <benchmark/benchmark.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <new>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "../tests/support/temp_folder.h"
+#include "app/main_loop.h"
 #include "app/main_screen.h"
 #include "app/program.h"
 #include "app/undo_keys.h"
@@ -14,13 +22,20 @@
 #include "grading/distribution_window.h"
 #include "model/grade_computation.h"
 #include "model/gradebook.h"
+#include "model/undo_history.h"
 #include "platform/headless_console.h"
 #include "recovery/recovery_writer.h"
 #include "storage/class_format.h"
+#include "terminal/terminal_capabilities.h"
+#include "terminal/terminal_glyphs.h"
+#include "terminal/terminal_screen_writer.h"
 #include "ui/screen.h"
 
 namespace mkt {
 namespace {
+
+// Every operator new of this binary, counted (the replacements are at the end).
+std::size_t allocations = 0;
 
 void BM_SaveFullClass(benchmark::State& state) {
   const Gradebook book = FullClass();
@@ -203,5 +218,235 @@ void BM_UndoAndRedoAGrade(benchmark::State& state) {
 }
 BENCHMARK(BM_UndoAndRedoAGrade)->Unit(benchmark::kMicrosecond);
 
+// The console as the program has it on a terminal: every wait sends the
+// screen's changes through the terminal writer, to a model of an
+// xterm-256color terminal (its description read from the system), the bytes
+// built in one string kept from wait to wait.
+class WriterConsole : public HeadlessConsole {
+ public:
+  explicit WriterConsole(const TerminalCapabilities& caps)
+      : caps_(caps), glyphs_(Glyphs(caps_)), strings_(caps_) {}
+  void Flush() override {
+    HeadlessConsole::Flush();
+    out_.clear();
+    UpdateScreen({caps_, glyphs_, strings_, kScreenColumns, kScreenRows}, shown_, Screen(),
+                 {CursorRow(), CursorColumn(), CursorVisible()}, out_);
+    Screen().TakeChangedRows();
+    bytes_ += out_.size();
+    allocationsAtFlush_ = allocations;
+  }
+  std::size_t BytesSent() const { return bytes_; }
+  std::size_t AllocationsAtLastFlush() const { return allocationsAtFlush_; }
+
+ private:
+  static TerminalGlyphs Glyphs(const TerminalCapabilities& caps) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");  // the glyphs' widths, as on a real terminal
+    return BuildTerminalGlyphs(caps, true);
+  }
+  TerminalCapabilities caps_;
+  TerminalGlyphs glyphs_;
+  TerminalStrings strings_;
+  ShownScreen shown_;
+  std::string out_;
+  std::size_t bytes_ = 0;
+  std::size_t allocationsAtFlush_ = 0;
+};
+
+std::optional<TerminalCapabilities> XtermCapabilities() {
+  if (!LoadTerminalDescription("xterm-256color")) return std::nullopt;
+  TerminalCapabilities caps = ReadTerminalCapabilities();
+  UnloadTerminalDescription();
+  return caps;
+}
+
+// The full class on the main screen of a WriterConsole, with g1 of page 1
+// (a percentage column) empty for grades to be typed down it; range 1 keeps
+// the recovery copy of it current at every wait, as the program does.
+struct MainScreenAtWork {
+  static constexpr int kColumn = 1;
+
+  MainScreenAtWork(const benchmark::State& state, const TerminalCapabilities& caps)
+      : console(caps) {
+    program.openClass.book = FullClass();
+    program.screen.colors = ColorSchemeFor(kColor);
+    EmptyTheColumn();
+    if (state.range(0) != 0) {
+      program.settings.startFolder = folder.Path();
+      KeepRecoveryCopy(program.openClass, program.screen, program.settings);
+    }
+    DrawMainScreen(program, 1, "/home/teacher/MATH1.GP1", 0);
+    ToTheColumnTop();
+  }
+
+  void EmptyTheColumn() {
+    Gradebook& book = program.openClass.book;
+    for (int r = 1; r <= kRows; ++r) book.SetGrade(1, r, kColumn, "");
+    for (int r = 1; r <= kRows; ++r) UpdateStudentAverage(book, r);
+    UpdateClassAverage(book, 1, kColumn);
+    UpdateStdDeviation(book, 1, kColumn);
+    program.openClass.history.EndAction();
+  }
+
+  // The cursor on the column's first row, the grid drawn and sent.
+  void ToTheColumnTop() {
+    program.view.grid = {.page = 1,
+                         .topRow = 0,
+                         .cursorRow = kFirstGridRow,
+                         .cursorColumn = GradeScreenColumn(kColumn),
+                         .gradeColumn = kColumn};
+    program.view.redrawCode = kRedrawGrid;
+    Redraw(program);
+    Wait();
+  }
+
+  // The main loop from its wait for a key (the before-wait work, the screen
+  // sent) through the keys typed, up to its next wait once it has sent the
+  // screen: the allocations made meanwhile.
+  std::size_t Run(const std::vector<Key>& keys) {
+    console.Pause();                          // the program sleeps until they come
+    for (Key key : keys) console.Press(key);  // the script's own memory is not the program's
+    const std::size_t before = allocations;
+    try {
+      for (;;) MainLoopPass(program);
+    } catch (const ScriptExhausted&) {
+      // the wait after the keys, where the program would sleep
+    }
+    return console.AllocationsAtLastFlush() - before;
+  }
+
+  // The screen as the main loop leaves it for a wait.
+  void Wait() {
+    const GridPosition& grid = program.view.grid;
+    console.MoveCursor(grid.cursorRow, grid.cursorColumn, 0);
+    console.Flush();
+  }
+
+  testing::TempFolder folder;
+  WriterConsole console;
+  Program program{console};
+};
+
+// 87 Enter down the empty column of a full class, all 40 rows, the grid
+// scrolling a row at each of the last 20; the column is emptied again (not
+// counted) once it is full. Range 1 with the recovery copy kept. Reports -1
+// where too few entries ran to count any.
+void BM_GradeEntryAllocations(benchmark::State& state) {
+  const std::optional<TerminalCapabilities> caps = XtermCapabilities();
+  if (!caps) {
+    state.SkipWithError("no terminal description for xterm-256color");
+    return;
+  }
+  MainScreenAtWork work(state, *caps);
+  constexpr std::size_t kWarmUp = kMostKeptSteps + 2 * kRows;
+  const std::vector<Key> kEntry = {Key::Character('8'), Key::Character('7'), key::kEnter};
+  std::size_t counted = 0;
+  std::size_t entries = 0;
+  for (auto _ : state) {
+    if (work.program.view.grid.StudentRow() == kRows && entries > 0 &&
+        !work.program.openClass.book.Grade(1, kRows, MainScreenAtWork::kColumn).empty()) {
+      state.PauseTiming();
+      work.EmptyTheColumn();
+      work.ToTheColumnTop();
+      state.ResumeTiming();
+    }
+    const std::size_t made = work.Run(kEntry);
+    // Not counted until the undo history holds as many steps as it keeps:
+    // its lists grow until then.
+    if (entries++ >= kWarmUp) counted += made;
+  }
+  state.counters["allocations a grade"] =
+      entries > kWarmUp ? static_cast<double>(counted) / static_cast<double>(entries - kWarmUp)
+                        : -1;
+  state.counters["bytes sent a grade"] =
+      static_cast<double>(work.console.BytesSent()) / static_cast<double>(entries);
+}
+BENCHMARK(BM_GradeEntryAllocations)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Down, Right, Up and Left around the first page of the full class, no
+// scroll and no page change.
+void BM_CursorMoveAllocations(benchmark::State& state) {
+  const std::optional<TerminalCapabilities> caps = XtermCapabilities();
+  if (!caps) {
+    state.SkipWithError("no terminal description for xterm-256color");
+    return;
+  }
+  MainScreenAtWork work(state, *caps);
+  std::vector<Key> round;
+  round.insert(round.end(), kGridRows - 1, key::kDown);
+  round.insert(round.end(), kColumns - 1, key::kRight);
+  round.insert(round.end(), kGridRows - 1, key::kUp);
+  round.insert(round.end(), kColumns - 1, key::kLeft);
+  std::size_t counted = 0;
+  std::size_t moves = 0;
+  for (auto _ : state) {
+    const std::size_t made = work.Run({round[moves % round.size()]});
+    if (moves++ >= round.size()) counted += made;
+  }
+  state.counters["allocations a move"] =
+      moves > round.size()
+          ? static_cast<double>(counted) / static_cast<double>(moves - round.size())
+          : -1;
+}
+BENCHMARK(BM_CursorMoveAllocations)->Arg(0)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace mkt
+
+// Counted, and otherwise as the library's own: malloc and free. Never inlined,
+// so the compiler pairs each call with its own kind.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  ++mkt::allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t size) {
+  return operator new(size);
+}
+[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  ++mkt::allocations;
+  return std::malloc(size == 0 ? 1 : size);
+}
+[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+  return operator new(size, tag);
+}
+[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t align) {
+  ++mkt::allocations;
+  const auto alignment = static_cast<std::size_t>(align);
+  if (void* p = std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)) {
+    return p;
+  }
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t align) {
+  return operator new(size, align);
+}
+[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept {
+  std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p, std::align_val_t) noexcept {
+  std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+  std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+  std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+  std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}

@@ -9,6 +9,7 @@
 #include "ui/keys.h"
 #include "ui/line_editor.h"
 #include "ui/problem_box.h"
+#include "ui/screen.h"
 
 namespace mkt {
 
@@ -154,23 +155,25 @@ void MainLoop(Program& program) {
   DrawMainScreen(program, grid.page, program.openClass.currentFileName, grid.topRow);
   grid.cursorColumn = kLastNameColumn;
   grid.cursorRow = kFirstGridRow;
-  HighlightCell(program,
-                {kLastNameColumn, kFirstGridRow, grid.gradeColumn, std::string(kNameWidth, ' '),
-                 std::string(kNameWidth, ' '), std::string(kCellWidth, ' ')});
+  HighlightCell(program, {kLastNameColumn, kFirstGridRow, grid.gradeColumn, Blanks(kNameWidth),
+                          Blanks(kNameWidth), Blanks(kCellWidth)});
   Redraw(program);  // a class recovered at start-up is drawn before the first key
-  while (!program.quitRequested) {
-    program.screen.console.MoveCursor(grid.cursorRow, grid.cursorColumn, 0);
-    const std::optional<Key> key = program.screen.console.PollKey();
-    if (!key) {
-      program.screen.console.IdleWait();  // nobody is typing: sleep until a key comes
-    } else {
-      // Every key's action is one action for the error trap, which may end it.
-      RunAction(program.screen, [&] { DispatchKey(program, *key); });
-      // Whatever the key's action changed is one step of the history.
-      program.openClass.history.EndAction();
-    }
-    Redraw(program);
+  while (!program.quitRequested) MainLoopPass(program);
+}
+
+void MainLoopPass(Program& program) {
+  const GridPosition& grid = program.view.grid;
+  program.screen.console.MoveCursor(grid.cursorRow, grid.cursorColumn, 0);
+  const std::optional<Key> key = program.screen.console.PollKey();
+  if (!key) {
+    program.screen.console.IdleWait();  // nobody is typing: sleep until a key comes
+  } else {
+    // Every key's action is one action for the error trap, which may end it.
+    RunAction(program.screen, [&] { DispatchKey(program, *key); });
+    // Whatever the key's action changed is one step of the history.
+    program.openClass.history.EndAction();
   }
+  Redraw(program);
 }
 
 }  // namespace mkt

@@ -9,6 +9,9 @@ namespace mkt {
 
 // Runs until the program is to end (program.quitRequested).
 void MainLoop(Program& program);
+// One pass of it on the main screen as drawn: the next key's action (or,
+// with none typed ahead, a sleep until one comes), then the redraw it asks for.
+void MainLoopPass(Program& program);
 // Acts on one key as the main loop does.
 void DispatchKey(Program& program, Key key);
 

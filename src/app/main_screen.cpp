@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "model/grade_computation.h"
 #include "model/letter_grades.h"
@@ -17,7 +18,7 @@ namespace {
 constexpr char kFunctionBar[] =
     "File Menu-F1    Print Menu-F2    Options Menu-F3    Calender-F4    Quit-F5";
 
-void Write(Program& program, int row, int column, const std::string& text, ColorPair pair) {
+void Write(Program& program, int row, int column, std::string_view text, ColorPair pair) {
   WriteAt(program.screen.console, row, column, text, pair);
 }
 
@@ -36,21 +37,21 @@ std::string PageNumberText(int page) {
   return " " + std::to_string(page) + " ";
 }
 
-std::string GradeText(const Program& program, const std::string& cell, bool excused) {
-  return ShownGrade(cell, excused, program.openClass.book.GradeDisplay());
+std::string GradeText(const Program& program, std::string_view cell, bool excused) {
+  return ShownGrade(std::string(cell), excused, program.openClass.book.GradeDisplay());
 }
 
 void PaintCell(Program& program, const ShownCell& cell, ColorPair pair) {
   const int row = cell.cursorRow;
   if (cell.cursorColumn < kFirstNameColumn) {
-    Write(program, row, kLastNameColumn, std::string(kNameWidth, ' '), pair);
+    Write(program, row, kLastNameColumn, Blanks(kNameWidth), pair);
     Write(program, row, kLastNameColumn, cell.lastName, pair);
   } else if (cell.cursorColumn < kFirstGradeScreenColumn) {
-    Write(program, row, kFirstNameColumn, std::string(kNameWidth, ' '), pair);
+    Write(program, row, kFirstNameColumn, Blanks(kNameWidth), pair);
     Write(program, row, kFirstNameColumn, cell.firstName, pair);
   } else {
     const int column = GradeScreenColumn(cell.gradeColumn);
-    Write(program, row, column, std::string(kCellWidth, ' '), pair);
+    Write(program, row, column, Blanks(kCellWidth), pair);
     Write(program, row, column, GradeText(program, cell.cellText, cell.excused), pair);
   }
   program.screen.console.SetColors(pair.foreground, pair.background);
@@ -140,7 +141,7 @@ void DrawGrid(Program& program, int page, int topRow) {
   for (int i = 1; i <= kGridRows; ++i) {
     const int r = ScreenRow(i);
     const int s = topRow + i;
-    Write(program, r, kFirstGradeScreenColumn - 1, std::string(40, ' '), normal);
+    Write(program, r, kFirstGradeScreenColumn - 1, Blanks(40), normal);
     for (int c = 1; c <= kColumns; ++c) {
       Write(program, r, GradeScreenColumn(c),
             GradeText(program, book.Grade(page, s, c), book.Excused(page, s, c)), normal);
@@ -153,26 +154,32 @@ void DrawAverageColumn(Program& program, int topRow) {
   const ColorPair& normal = program.screen.colors.normal;
   const Gradebook& book = program.openClass.book;
   for (int i = 1; i <= kGridRows; ++i) {
-    const int r = ScreenRow(i);
     const int s = topRow + i;
+    // Every move across the grid draws the column: a field is made only when
+    // what it shows changed, and the cells that already show it are left alone.
+    AverageField& field = program.view.averageFields[s];
     const float average = book.studentAverage[s];
-    Write(program, r, kAverageColumn, "    ", normal);
-    if (book.Withdrawn(s)) {
-      Write(program, r, kAverageColumn, " " + std::string(kWithdrawnText), normal);
-    } else if (average != 0) {
-      Write(program, r, kAverageColumn, AverageText(average, book.GradeDisplay()), normal);
+    if (field.gradeDisplay != book.GradeDisplay() || field.withdrawn != book.Withdrawn(s) ||
+        !(field.average == average)) {
+      field = {average, book.Withdrawn(s), book.GradeDisplay(), {' ', ' ', ' ', ' '}};
+      const std::string text = field.withdrawn ? " " + std::string(kWithdrawnText)
+                                               : AverageText(average, field.gradeDisplay);
+      text.copy(field.text.data(), field.text.size());
     }
+    Write(program, ScreenRow(i), kAverageColumn,
+          std::string_view(field.text.data(), field.text.size()), normal);
   }
 }
 
 void ShowColumnInfo(Program& program, int page, int gradeColumn) {
   const int n = gradeColumn == 0 ? 0 : GradeNumber(page, gradeColumn);
   const GradeColumn& column = program.openClass.book.Column(n);
-  Write(program, 25, 40, std::string(40, ' '), kReverse);
-  std::string text = std::string(1, kBoxVertical) + " Test/Assignmt: " +
-                     (column.description.empty() ? "<None>" : column.description);
-  Write(program, 25, 40, text, kReverse);
-  Write(program, 25, 77, std::string(1, kBoxVertical), kReverse);
+  Write(program, 25, 40, Blanks(40), kReverse);
+  constexpr std::string_view kLabel = "\xB3 Test/Assignmt: ";
+  Write(program, 25, 40, kLabel, kReverse);
+  Write(program, 25, 40 + static_cast<int>(kLabel.size()),
+        column.description.empty() ? std::string_view("<None>") : column.description, kReverse);
+  Write(program, 25, 77, std::string_view(&kBoxVertical, 1), kReverse);
   Write(program, 25, 78, "  ", kReverse);
   Write(program, 25, 78, std::string(ScoreTypeOf(column.scoreType).screenTag), kReverse);
   SelectNormal(program);
@@ -220,9 +227,9 @@ void Redraw(Program& program) {
     case kRedrawStatistics: {
       const ColorPair& normal = program.screen.colors.normal;
       const int n = grid.gradeColumn == 0 ? 0 : GradeNumber(grid.page, grid.gradeColumn);
-      Write(program, 3, 50, std::string(7, ' '), normal);
+      Write(program, 3, 50, Blanks(7), normal);
       Write(program, 3, 50, StatisticsText(program.openClass.book.classAverage[n]), normal);
-      Write(program, 3, 73, std::string(6, ' '), normal);
+      Write(program, 3, 73, Blanks(6), normal);
       Write(program, 3, 73, StatisticsText(program.openClass.book.stdDeviation[n]), normal);
       DrawAverageColumn(program, grid.topRow);
       break;

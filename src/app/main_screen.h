@@ -3,6 +3,7 @@
 // average column and status bar, and the redraws the main loop asks for.
 
 #include <string>
+#include <string_view>
 
 #include "app/program.h"
 
@@ -25,9 +26,10 @@ struct ShownCell {
   int cursorColumn = kLastNameColumn;
   int cursorRow = kFirstGridRow;
   int gradeColumn = 0;
-  std::string lastName;
-  std::string firstName;
-  std::string cellText;  // the grade as its cell holds it
+  // Views of texts that outlive the call they are passed to.
+  std::string_view lastName;
+  std::string_view firstName;
+  std::string_view cellText;  // the grade as its cell holds it
   bool excused = false;
 };
 void HighlightCell(Program& program, const ShownCell& cell);

@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 
 #include "model/letter_grades.h"
@@ -281,8 +280,17 @@ std::string AverageText(float average, int gradeDisplay) {
   }
   // Anything the three-character field cannot hold shows as an overflow mark.
   if (std::isnan(floored) || floored >= 1000 || floored <= -100) return "***";
-  char field[8];
-  std::snprintf(field, sizeof field, "%3d", static_cast<int>(floored));
+  // Three characters right-aligned, the sign before the digits, as "%3d"
+  // gives them: the column is drawn for every move across the grid.
+  const int whole = static_cast<int>(floored);
+  unsigned magnitude = static_cast<unsigned>(whole < 0 ? -whole : whole);
+  std::string field(3, ' ');
+  std::size_t at = field.size();
+  do {
+    field[--at] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (whole < 0) field[--at] = '-';
   return field;
 }
 

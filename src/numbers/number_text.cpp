@@ -192,11 +192,23 @@ std::string StatisticsText(double value) {
   }
   const auto whole = static_cast<long long>(hundredths);
   const long long tenths = whole / 10 + (whole % 10 >= 5 ? 1 : 0);
-  std::string result = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
-  const bool negative = value < 0 && result != "0.0";
-  if (negative) result = "-" + result;
-  if (result.size() > 5) return "*****";
-  return std::string(5 - result.size(), ' ') + result;
+  // Written from the last digit leftward into the five characters: the
+  // statistics line shows two of these at every move across the grid.
+  std::string text(5, ' ');
+  std::size_t at = text.size();
+  text[--at] = static_cast<char>('0' + tenths % 10);
+  text[--at] = '.';
+  long long left = tenths / 10;
+  do {
+    if (at == 0) return "*****";
+    text[--at] = static_cast<char>('0' + left % 10);
+    left /= 10;
+  } while (left != 0);
+  if (value < 0 && tenths != 0) {
+    if (at == 0) return "*****";
+    text[--at] = '-';
+  }
+  return text;
 }
 
 std::string WeightText(double weight) {

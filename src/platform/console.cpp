@@ -54,9 +54,9 @@ void Console::ClearScreen() {
 }
 
 std::optional<Key> Console::TakeKey(int timeoutMs) {
-  if (queued_.empty()) return ReadKeyAfterHook(timeoutMs);
-  const Key key = queued_.front();
-  queued_.pop_front();
+  if (!queued_) return ReadKeyAfterHook(timeoutMs);
+  const Key key = *queued_;
+  queued_.reset();
   return key;
 }
 
@@ -71,16 +71,14 @@ std::optional<Key> Console::PollKey() {
 }
 
 void Console::IdleWait() {
-  if (!queued_.empty()) return;
-  std::optional<Key> key = ReadKeyAfterHook(-1);
-  if (key) queued_.push_back(*key);
+  if (queued_) return;
+  queued_ = ReadKeyAfterHook(-1);
 }
 
 bool Console::WaitForKey(int milliseconds) {
-  if (!queued_.empty()) return true;
-  std::optional<Key> key = ReadKeyAfterHook(milliseconds);
-  if (key) queued_.push_back(*key);
-  return key.has_value();
+  if (queued_) return true;
+  queued_ = ReadKeyAfterHook(milliseconds);
+  return queued_.has_value();
 }
 
 std::optional<Key> Console::ReadKeyAfterHook(int timeoutMs) {

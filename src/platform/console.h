@@ -5,7 +5,6 @@
 // terminal, or memory in tests) and supplies keys.
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -103,7 +102,9 @@ class Console {
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
   bool cursorVisible_ = false;
-  std::deque<Key> queued_;  // read from the backend, not yet handed out
+  // Read from the backend by a wait, not yet handed out: a wait reads a
+  // key only when none is queued, so there is one at most.
+  std::optional<Key> queued_;
   BeforeWait beforeWait_;
   int watchFd_ = -1;
   WatchReady watchReady_;

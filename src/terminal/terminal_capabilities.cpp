@@ -93,7 +93,7 @@ CapabilityTable::CapabilityTable(std::string capability, int firsts, int seconds
       seconds_(seconds),
       made_(capability_.empty() ? 0 : static_cast<std::size_t>(firsts) * seconds, 0) {}
 
-const std::string& CapabilityTable::operator()(int first, int second) {
+const std::string& CapabilityTable::Make(int first, int second) {
   if (first < 0 || first >= firsts_ || second < 0 || second >= seconds_ || capability_.empty()) {
     outside_ = WithParameters(capability_, first, second);
     return outside_;

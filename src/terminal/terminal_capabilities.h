@@ -69,9 +69,18 @@ class CapabilityTable {
   bool Empty() const { return capability_.empty(); }
   // "" for an empty capability. Values outside the table are formatted at
   // each call, and the text lasts until the next such call.
-  const std::string& operator()(int first, int second = 0);
+  const std::string& operator()(int first, int second = 0) {
+    // A value made before, the writer's every move, is looked up here.
+    if (first >= 0 && first < firsts_ && second >= 0 && second < seconds_ && !made_.empty()) {
+      const std::uint16_t made = made_[static_cast<std::size_t>(first) * seconds_ + second];
+      if (made != 0) return texts_[made - 1];
+    }
+    return Make(first, second);
+  }
 
  private:
+  const std::string& Make(int first, int second);
+
   std::string capability_;
   int firsts_;
   int seconds_;

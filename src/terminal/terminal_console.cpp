@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <deque>
 #include <stdexcept>
 #include <vector>
 
@@ -27,6 +26,9 @@ namespace mkt {
 namespace {
 
 using Clock = KeyDecoder::Clock;
+
+// How long a read that left nothing behind answers polls for keys.
+constexpr std::chrono::microseconds kDrainedFor{1000};
 
 bool CodesetIsUtf8() {
   return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
@@ -83,7 +85,8 @@ struct TerminalConsole::Terminal {
   TerminalGlyphs glyphs = BuildTerminalGlyphs(caps, CodesetIsUtf8());
   TerminalStrings strings{caps};
   KeyDecoder decoder{TerminalString};
-  std::deque<Key> keys;  // decoded, not yet handed out
+  std::vector<Key> keys;  // decoded; those from nextKey on not yet handed out
+  std::size_t nextKey = 0;
   std::vector<Key> decoded;
   ShownScreen shown;
   int lines = 25;
@@ -91,6 +94,11 @@ struct TerminalConsole::Terminal {
   bool sizeChanged = true;
   bool tooSmall = false;
   std::string pending;  // bytes that go out with the next update (the bell)
+  std::string out;      // the update being sent, kept for the next one's bytes
+  // When a read last left nothing behind (it took fewer bytes than it could),
+  // or a poll found nothing: for a moment after it, a poll is answered
+  // without asking the kernel again.
+  std::optional<Clock::time_point> drainedAt;
 
   void ReadSize() {
     winsize size{};
@@ -119,7 +127,7 @@ struct TerminalConsole::Terminal {
   TerminalScreen Screen() { return {caps, glyphs, strings, columns, lines}; }
 
   void Flush(Console& console) {
-    std::string out = std::move(pending);
+    out.assign(pending);
     pending.clear();
     if (TakeResized()) sizeChanged = true;
     if (sizeChanged) {
@@ -128,11 +136,11 @@ struct TerminalConsole::Terminal {
       tooSmall = lines < kScreenRows || columns < kScreenColumns;
       UpdateRestoreBytes();
       shown.valid = false;
-      if (tooSmall) out += TooSmallNotice(Screen(), lines, shown);
+      if (tooSmall) TooSmallNotice(Screen(), lines, shown, out);
     }
     if (!tooSmall) {
-      out += UpdateScreen(Screen(), shown, console.Screen(),
-                          {console.CursorRow(), console.CursorColumn(), console.CursorVisible()});
+      UpdateScreen(Screen(), shown, console.Screen(),
+                   {console.CursorRow(), console.CursorColumn(), console.CursorVisible()}, out);
     }
     // Sent, or to be painted afresh once the terminal is large enough.
     console.Screen().TakeChangedRows();
@@ -158,7 +166,10 @@ struct TerminalConsole::Terminal {
     char buffer[4096];
     const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
     if (n > 0) {
-      decoder.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), Clock::now(), decoded);
+      const Clock::time_point now = Clock::now();
+      decoder.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), now, decoded);
+      drainedAt.reset();
+      if (static_cast<std::size_t>(n) < sizeof buffer) drainedAt = now;
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       TerminalLost();  // end of file, or a hang-up (EIO)
     }
@@ -243,9 +254,12 @@ std::optional<Key> TerminalConsole::ReadKey(int timeoutMs) {
       t.keys.insert(t.keys.end(), t.decoded.begin(), t.decoded.end());
       t.decoded.clear();
     }
-    if (!t.keys.empty()) {
-      const Key key = t.keys.front();
-      t.keys.pop_front();
+    if (t.nextKey < t.keys.size()) {
+      const Key key = t.keys[t.nextKey++];
+      if (t.nextKey == t.keys.size()) {
+        t.keys.clear();  // kept for the next keys: the queue never allocates again
+        t.nextKey = 0;
+      }
       return key;
     }
     if (TakeResumed()) {
@@ -273,9 +287,13 @@ std::optional<Key> TerminalConsole::ReadKey(int timeoutMs) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - now).count();
       wait = left > 0 ? static_cast<int>(left) : 0;
     }
+    // The polls right after a key (for keys typed ahead of it) ask the
+    // kernel once a key at most; a loop that keeps polling asks again soon.
+    if (timeoutMs == 0 && t.drainedAt && now - *t.drainedAt < kDrainedFor) return std::nullopt;
     if (t.WaitForInput(wait, WatchDescriptor(), [this] { RunWatch(); })) {
       t.ReadInput();
     } else if (timeoutMs == 0) {
+      t.drainedAt = Clock::now();
       return std::nullopt;
     }
   }

@@ -9,15 +9,14 @@
 namespace mkt {
 namespace {
 
-// Rows a scroll may move. The last one never does: on a terminal whose
-// lower right cell cannot be written that cell could not be drawn again.
-constexpr int kScrollRows = kScreenRows - 1;
-// Rows that must show what the terminal shows a row higher or lower before
-// a scroll is worth its bytes.
-constexpr int kShortestScroll = 3;
-
 bool InSet(RowSet rows, int row) {
   return row >= 0 && row < kScreenRows && ((rows >> row) & 1) != 0;
+}
+
+// What a cell of this glyph shows is a blank (compared without a C string:
+// this is asked of every cell drawn).
+bool IsBlank(const std::string& glyph) {
+  return glyph.size() == 1 && glyph[0] == ' ';
 }
 
 // A cursor off the screen is not shown.
@@ -26,29 +25,23 @@ bool Shows(ScreenCursor cursor) {
          cursor.column <= kScreenColumns;
 }
 
-// Rows [top, bottom] move by one: up (row r then shows what row r + 1
-// showed, and the bottom row comes in blank) or down (the top one comes in).
-struct RowShift {
-  int top = 0;
-  int bottom = -1;
-  bool up = true;
-  int Rows() const { return bottom - top + 1; }
-  int Incoming() const { return up ? bottom : top; }
-};
+// How the terminal moves the rows of a shift itself.
+enum class ShiftKind { kNone, kRegion, kLines };
 
 // One update being built: the bytes so far and the state they leave.
 class Writer {
  public:
-  Writer(const TerminalScreen& terminal, ShownScreen& shown)
+  Writer(const TerminalScreen& terminal, ShownScreen& shown, std::string& out)
       : caps_(terminal.caps),
         glyphs_(terminal.glyphs),
         strings_(terminal.strings),
         columns_(terminal.width),
         lines_(terminal.rows),
-        s_(shown) {}
+        s_(shown),
+        out_(out) {}
 
-  std::string Update(const ScreenBuffer& screen, ScreenCursor cursor);
-  std::string Notice(int rows);
+  void Update(const ScreenBuffer& screen, ScreenCursor cursor);
+  void Notice(int rows);
 
  private:
   void SetAcs(bool on) {
@@ -89,22 +82,19 @@ class Writer {
   const std::uint8_t* ShownRow(int row) const { return &s_.cells[row * kRowBytes]; }
 
   bool NeedsDrawing(const ScreenBuffer& screen, int cell) const {
-    return InSet(repaint_, cell / kScreenColumns) || s_.cells[cell * 2] != screen.Char(cell) ||
-           s_.cells[cell * 2 + 1] != screen.Attr(cell);
+    return s_.cells[cell * 2] != screen.Char(cell) || s_.cells[cell * 2 + 1] != screen.Attr(cell) ||
+           (repaint_ != 0 && InSet(repaint_, cell / kScreenColumns));
   }
 
   bool SameBlank(const ScreenBuffer& screen, int cell, std::uint8_t attr) const {
-    return screen.Attr(cell) == attr && glyphs_.glyph[screen.Char(cell)] == " ";
+    return screen.Attr(cell) == attr && IsBlank(glyphs_.glyph[screen.Char(cell)]);
   }
 
   int BlankRun(const ScreenBuffer& screen, int cell) const;
   std::size_t BlanksToRowEnd(const ScreenBuffer& screen, int cell) const;
   int EraseBlanks(const ScreenBuffer& screen, int cell);
   RowSet DifferingRows(const ScreenBuffer& screen) const;
-  bool RowFollows(const ScreenBuffer& screen, RowSet rows, int row, bool up, bool nearly) const;
-  RowShift LongestShift(const ScreenBuffer& screen, RowSet rows, bool up) const;
-  std::optional<RowShift> FindShift(const ScreenBuffer& screen, RowSet rows) const;
-  std::string ShiftBytes(const RowShift& shift);
+  ShiftKind ShorterShift(const RowShift& shift);
   void Shift(const RowShift& shift);
   void DrawRow(const ScreenBuffer& screen, int row);
 
@@ -115,7 +105,7 @@ class Writer {
   const int lines_;
   ShownScreen& s_;
   RowSet repaint_ = 0;  // rows whose cells are drawn whatever the terminal shows
-  std::string out_;
+  std::string& out_;    // the bytes are appended here
 };
 
 void Writer::SetRendition(int wanted) {
@@ -258,84 +248,46 @@ RowSet Writer::DifferingRows(const ScreenBuffer& screen) const {
   return rows;
 }
 
-// Whether the changed row `row` shows what the terminal shows one row below
-// (up) or above it: all of it, or (nearly) at least half its cells.
-bool Writer::RowFollows(const ScreenBuffer& screen, RowSet rows, int row, bool up,
-                        bool nearly) const {
-  const int from = up ? row + 1 : row - 1;
-  if (!InSet(rows, row) || row >= kScrollRows || from < 0 || from >= kScrollRows) return false;
-  const std::uint8_t* now = screen.RowBytes(row);
-  const std::uint8_t* before = ShownRow(from);
-  if (!nearly) return std::memcmp(now, before, kRowBytes) == 0;
-  int same = 0;
-  for (int i = 0; i < kRowBytes; i += 2) {
-    same += now[i] == before[i] && now[i + 1] == before[i + 1] ? 1 : 0;
-  }
-  return same * 2 >= kScreenColumns;
-}
-
-// The longest run of changed rows that each show exactly what the terminal
-// shows a row below (up) or above them.
-RowShift Writer::LongestShift(const ScreenBuffer& screen, RowSet rows, bool up) const {
-  RowShift best;
-  best.up = up;
-  int start = -1;
-  for (int row = 0; row <= kScrollRows; ++row) {
-    const bool follows = RowFollows(screen, rows, row, up, false);
-    if (follows && start < 0) start = row;
-    if (!follows && start >= 0) {
-      if (row - start > best.Rows()) best = {start, row - 1, up};
-      start = -1;
-    }
-  }
-  return best;
-}
-
-// The scroll that brings the terminal nearest the new screen, if one is worth
-// it: the longest run of rows that moved, with the rows beside it that nearly
-// did (the cursor's old cell shows in them) and the row that comes in.
-std::optional<RowShift> Writer::FindShift(const ScreenBuffer& screen, RowSet rows) const {
-  if (caps_.csr.empty() && (caps_.dl1.empty() || caps_.il1.empty())) return std::nullopt;
-  const RowShift up = LongestShift(screen, rows, true);
-  const RowShift down = LongestShift(screen, rows, false);
-  RowShift shift = up.Rows() >= down.Rows() ? up : down;
-  if (shift.Rows() < kShortestScroll) return std::nullopt;
-  while (RowFollows(screen, rows, shift.top - 1, shift.up, true)) --shift.top;
-  while (RowFollows(screen, rows, shift.bottom + 1, shift.up, true)) ++shift.bottom;
-  // The row that comes in blank: the changed one beyond the rows that
-  // moved, else the last of them.
-  const int beyond = shift.up ? shift.bottom + 1 : shift.top - 1;
-  if (beyond >= 0 && beyond < kScrollRows && InSet(rows, beyond)) {
-    (shift.up ? shift.bottom : shift.top) = beyond;
-  }
-  return shift;
-}
-
 // The shorter of: the region's scroll (set it, index at its edge, give it
 // back as the whole terminal), or a line deleted and one inserted.
-std::string Writer::ShiftBytes(const RowShift& shift) {
-  std::string region;
+ShiftKind Writer::ShorterShift(const RowShift& shift) {
   const std::string& index = shift.up ? caps_.ind : caps_.ri;
+  std::size_t region = 0;
   if (!caps_.csr.empty() && !index.empty()) {
-    region = strings_.csr(shift.top, shift.bottom) + strings_.cup(shift.Incoming(), 0) + index +
-             strings_.csr(0, lines_ - 1);
+    region = strings_.csr(shift.top, shift.bottom).size() +
+             strings_.cup(shift.Incoming(), 0).size() + index.size() +
+             strings_.csr(0, lines_ - 1).size();
   }
-  std::string lines;
+  std::size_t lines = 0;
   if (!caps_.dl1.empty() && !caps_.il1.empty()) {
-    const int deleted = shift.up ? shift.top : shift.bottom;
-    lines = strings_.cup(deleted, 0) + caps_.dl1 + strings_.cup(shift.Incoming(), 0) + caps_.il1;
+    lines = strings_.cup(shift.up ? shift.top : shift.bottom, 0).size() + caps_.dl1.size() +
+            strings_.cup(shift.Incoming(), 0).size() + caps_.il1.size();
   }
-  if (region.empty() || (!lines.empty() && lines.size() < region.size())) return lines;
-  return region;
+  if (region == 0 || (lines != 0 && lines < region)) {
+    return lines == 0 ? ShiftKind::kNone : ShiftKind::kLines;
+  }
+  return ShiftKind::kRegion;
 }
 
 void Writer::Shift(const RowShift& shift) {
-  const std::string bytes = ShiftBytes(shift);
-  if (bytes.empty()) return;
+  const ShiftKind kind = ShorterShift(shift);
+  if (kind == ShiftKind::kNone) return;
   // The row that comes in takes the background of the moment on some
   // terminals: make it the terminal's own, then draw all of it.
   ResetAttributes();
-  out_ += bytes;
+  // Each string appended as it is looked up: one from outside the tables
+  // lasts only until the next such lookup.
+  if (kind == ShiftKind::kRegion) {
+    out_ += strings_.csr(shift.top, shift.bottom);
+    out_ += strings_.cup(shift.Incoming(), 0);
+    out_ += shift.up ? caps_.ind : caps_.ri;
+    out_ += strings_.csr(0, lines_ - 1);
+  } else {
+    out_ += strings_.cup(shift.up ? shift.top : shift.bottom, 0);
+    out_ += caps_.dl1;
+    out_ += strings_.cup(shift.Incoming(), 0);
+    out_ += caps_.il1;
+  }
   s_.cursorRow = s_.cursorColumn = -1;
   std::uint8_t* top = &s_.cells[shift.top * kRowBytes];
   const std::size_t moved = static_cast<std::size_t>(shift.Rows() - 1) * kRowBytes;
@@ -351,7 +303,8 @@ void Writer::DrawRow(const ScreenBuffer& screen, int row) {
   // From the first cell that differs to the last one.
   int first = row * kScreenColumns;
   int end = first + kScreenColumns;
-  if (!InSet(repaint_, row)) {
+  const bool repaint = InSet(repaint_, row);
+  if (!repaint) {
     end = first + EndOfDifferingCells(screen.RowBytes(row), ShownRow(row));
     first += FirstDifferingCell(screen.RowBytes(row), ShownRow(row));
   }
@@ -360,13 +313,15 @@ void Writer::DrawRow(const ScreenBuffer& screen, int row) {
   for (int cell = first; cell < end;) {
     const std::uint8_t ch = screen.Char(cell);
     const std::uint8_t attr = screen.Attr(cell);
-    if (!NeedsDrawing(screen, cell)) {
-      ++cell;
+    if (!repaint && s_.cells[cell * 2] == ch && s_.cells[cell * 2 + 1] == attr) {
+      ++cell;  // the terminal shows it already
       continue;
     }
-    MoveTo(row, cell % kScreenColumns);
+    if (cell % kScreenColumns != s_.cursorColumn || row != s_.cursorRow) {
+      MoveTo(row, cell % kScreenColumns);
+    }
     SetRendition(glyphs_.renditionOf[attr]);
-    if (!caps_.ech.empty() && glyphs_.glyph[ch] == " ") {
+    if (!caps_.ech.empty() && IsBlank(glyphs_.glyph[ch])) {
       if (const int erased = EraseBlanks(screen, cell); erased > 0) {
         cell = erased;
         continue;
@@ -382,7 +337,7 @@ void Writer::DrawRow(const ScreenBuffer& screen, int row) {
   repaint_ &= ~(RowSet{1} << row);
 }
 
-std::string Writer::Update(const ScreenBuffer& screen, ScreenCursor cursor) {
+void Writer::Update(const ScreenBuffer& screen, ScreenCursor cursor) {
   RowSet rows = 0;
   if (!s_.valid) {
     ClearAll();  // a larger terminal gets blanks beyond column 80 and row 25
@@ -394,8 +349,9 @@ std::string Writer::Update(const ScreenBuffer& screen, ScreenCursor cursor) {
   const bool visible = Shows(cursor);
   if (!visible) SetCursorState(0);  // before drawing, so it does not wander about
 
-  if (repaint_ == 0 && std::popcount(rows) >= kShortestScroll) {
-    if (const std::optional<RowShift> shift = FindShift(screen, rows)) Shift(*shift);
+  const bool canShift = !caps_.csr.empty() || (!caps_.dl1.empty() && !caps_.il1.empty());
+  if (canShift && repaint_ == 0 && std::popcount(rows) >= kShortestScroll) {
+    if (const std::optional<RowShift> shift = FindRowShift(screen, s_.cells, rows)) Shift(*shift);
   }
   for (RowSet left = rows; left != 0; left &= left - 1) DrawRow(screen, std::countr_zero(left));
 
@@ -403,10 +359,9 @@ std::string Writer::Update(const ScreenBuffer& screen, ScreenCursor cursor) {
     MoveTo(cursor.row - 1, cursor.column - 1);
     SetCursorState(1);
   }
-  return std::move(out_);
 }
 
-std::string Writer::Notice(int rows) {
+void Writer::Notice(int rows) {
   SetCursorState(0);
   ClearAll();
   static const char* const kLines[] = {"Marktally needs a terminal of 80 x 25.",
@@ -421,26 +376,39 @@ std::string Writer::Notice(int rows) {
   }
   s_.cursorRow = s_.cursorColumn = -1;
   s_.valid = false;  // the screen is painted afresh once the terminal is large enough
-  return std::move(out_);
 }
 
 }  // namespace
 
-std::string UpdateScreen(const TerminalScreen& terminal, ShownScreen& shown,
-                         const ScreenBuffer& screen, ScreenCursor cursor) {
+void UpdateScreen(const TerminalScreen& terminal, ShownScreen& shown, const ScreenBuffer& screen,
+                  ScreenCursor cursor, std::string& out) {
   // Most waits find nothing to send: no row changed, the cursor as it was.
   if (shown.valid && screen.ChangedRows() == 0) {
     if (Shows(cursor) ? shown.cursorState == 1 && shown.cursorRow == cursor.row - 1 &&
                             shown.cursorColumn == cursor.column - 1
                       : shown.cursorState == 0) {
-      return {};
+      return;
     }
   }
-  return Writer(terminal, shown).Update(screen, cursor);
+  Writer(terminal, shown, out).Update(screen, cursor);
+}
+
+std::string UpdateScreen(const TerminalScreen& terminal, ShownScreen& shown,
+                         const ScreenBuffer& screen, ScreenCursor cursor) {
+  std::string out;
+  UpdateScreen(terminal, shown, screen, cursor, out);
+  return out;
+}
+
+void TooSmallNotice(const TerminalScreen& terminal, int rows, ShownScreen& shown,
+                    std::string& out) {
+  Writer(terminal, shown, out).Notice(rows);
 }
 
 std::string TooSmallNotice(const TerminalScreen& terminal, int rows, ShownScreen& shown) {
-  return Writer(terminal, shown).Notice(rows);
+  std::string out;
+  TooSmallNotice(terminal, rows, shown, out);
+  return out;
 }
 
 }  // namespace mkt

@@ -59,8 +59,13 @@ struct TerminalScreen {
 // sent.
 std::string UpdateScreen(const TerminalScreen& terminal, ShownScreen& shown,
                          const ScreenBuffer& screen, ScreenCursor cursor);
+// The same bytes appended to `out`: a caller that keeps its string, emptied
+// between updates, sends each one without allocating.
+void UpdateScreen(const TerminalScreen& terminal, ShownScreen& shown, const ScreenBuffer& screen,
+                  ScreenCursor cursor, std::string& out);
 
 // A terminal smaller than the screen gets a notice instead.
 std::string TooSmallNotice(const TerminalScreen& terminal, int rows, ShownScreen& shown);
+void TooSmallNotice(const TerminalScreen& terminal, int rows, ShownScreen& shown, std::string& out);
 
 }  // namespace mkt

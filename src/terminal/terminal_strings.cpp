@@ -13,6 +13,43 @@ bool IsSgr(const std::string& text) {
          text.find_first_not_of("0123456789;", 2) == text.size() - 1;
 }
 
+bool RowIn(RowSet rows, int row) {
+  return row >= 0 && row < kScreenRows && ((rows >> row) & 1) != 0;
+}
+
+// Whether the changed row `row` shows what the terminal shows one row below
+// (up) or above it: all of it, or (nearly) at least half its cells.
+bool RowFollows(const ScreenBuffer& screen, const ScreenSave& shown, RowSet rows, int row, bool up,
+                bool nearly) {
+  const int from = up ? row + 1 : row - 1;
+  if (!RowIn(rows, row) || row >= kScrollRows || from < 0 || from >= kScrollRows) return false;
+  const std::uint8_t* now = screen.RowBytes(row);
+  const std::uint8_t* before = &shown[from * kRowBytes];
+  if (!nearly) return std::memcmp(now, before, kRowBytes) == 0;
+  int same = 0;
+  for (int i = 0; i < kRowBytes; i += 2) {
+    same += now[i] == before[i] && now[i + 1] == before[i + 1] ? 1 : 0;
+  }
+  return same * 2 >= kScreenColumns;
+}
+
+// The longest run of changed rows that each show exactly what the terminal
+// shows a row below (up) or above them.
+RowShift LongestShift(const ScreenBuffer& screen, const ScreenSave& shown, RowSet rows, bool up) {
+  RowShift best;
+  best.up = up;
+  int start = -1;
+  for (int row = 0; row <= kScrollRows; ++row) {
+    const bool follows = RowFollows(screen, shown, rows, row, up, false);
+    if (follows && start < 0) start = row;
+    if (!follows && start >= 0) {
+      if (row - start > best.Rows()) best = {start, row - 1, up};
+      start = -1;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 TerminalStrings::TerminalStrings(const TerminalCapabilities& caps)
@@ -57,6 +94,26 @@ int EndOfDifferingCells(const std::uint8_t* now, const std::uint8_t* before) {
   }
   while (byte > 0 && now[byte - 1] == before[byte - 1]) --byte;
   return (byte + 1) / 2;
+}
+
+// The scroll that brings the terminal nearest the new screen, if one is worth
+// it: the longest run of rows that moved, with the rows beside it that nearly
+// did (the cursor's old cell shows in them) and the row that comes in.
+std::optional<RowShift> FindRowShift(const ScreenBuffer& screen, const ScreenSave& shown,
+                                     RowSet rows) {
+  const RowShift up = LongestShift(screen, shown, rows, true);
+  const RowShift down = LongestShift(screen, shown, rows, false);
+  RowShift shift = up.Rows() >= down.Rows() ? up : down;
+  if (shift.Rows() < kShortestScroll) return std::nullopt;
+  while (RowFollows(screen, shown, rows, shift.top - 1, shift.up, true)) --shift.top;
+  while (RowFollows(screen, shown, rows, shift.bottom + 1, shift.up, true)) ++shift.bottom;
+  // The row that comes in blank: the changed one beyond the rows that
+  // moved, else the last of them.
+  const int beyond = shift.up ? shift.bottom + 1 : shift.top - 1;
+  if (beyond >= 0 && beyond < kScrollRows && RowIn(rows, beyond)) {
+    (shift.up ? shift.bottom : shift.top) = beyond;
+  }
+  return shift;
 }
 
 }  // namespace mkt

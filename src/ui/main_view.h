@@ -3,6 +3,7 @@
 // what is to be redrawn, the screen kept under a full-screen window and the
 // note on the status line.
 
+#include <array>
 #include <cstdint>
 
 #include "model/field_lengths.h"
@@ -49,8 +50,18 @@ struct GridPosition {
   }
 };
 
+// A student's field of the average column as last made, with what it was
+// made from: it is made again only when one of those changed.
+struct AverageField {
+  float average = 0;
+  bool withdrawn = false;
+  int gradeDisplay = -1;  // none yet
+  std::array<char, 4> text{};
+};
+
 struct MainView {
   GridPosition grid;
+  std::array<AverageField, kRows + 1> averageFields{};  // by student row
   RedrawCode redrawCode = kRedrawNothing;
   ScreenSave mainScreenSave{};  // the main screen while a full-screen window covers it
   bool statusNoted = false;     // the status line shows what was undone, until the next key

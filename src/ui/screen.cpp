@@ -1,5 +1,6 @@
 #include "ui/screen.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "numbers/number_text.h"
@@ -144,18 +145,28 @@ void DrawTitle(Console& console, const Rect& area, const WindowStyle& style,
 
 }  // namespace
 
-void PutText(Console& console, int row, int column, const std::string& text, int attribute) {
-  int cell = ScreenBuffer::Index(row, column);
-  auto attr = static_cast<std::uint8_t>(attribute & 0xFF);
-  for (char ch : text) {
-    if (cell >= kScreenCells) break;
-    if (cell >= 0) console.Screen().Set(cell, static_cast<std::uint8_t>(ch), attr);
-    ++cell;
+void PutText(Console& console, int row, int column, std::string_view text, int attribute) {
+  const int start = ScreenBuffer::Index(row, column);
+  const auto attr = static_cast<std::uint8_t>(attribute & 0xFF);
+  // The part of the text on the screen, found once: every key writes here.
+  const int first = std::max(start, 0);
+  const int end = static_cast<int>(std::min<long long>(
+      static_cast<long long>(start) + static_cast<long long>(text.size()), kScreenCells));
+  ScreenBuffer& screen = console.Screen();
+  for (int cell = first; cell < end; ++cell) {
+    screen.Set(cell, static_cast<std::uint8_t>(text[static_cast<std::size_t>(cell - start)]), attr);
   }
 }
 
-void WriteAt(Console& console, int row, int column, const std::string& text, ColorPair colors) {
+void WriteAt(Console& console, int row, int column, std::string_view text, ColorPair colors) {
   PutText(console, row, column, text, colors.background * 16 + colors.foreground);
+}
+
+std::string_view Blanks(int count) {
+  static constexpr std::string_view kRow =
+      "                                                                                ";
+  static_assert(kRow.size() == kScreenColumns);
+  return kRow.substr(0, static_cast<std::size_t>(std::clamp(count, 0, kScreenColumns)));
 }
 
 void DrawWindow(Console& console, const Rect& area, const WindowStyle& style,

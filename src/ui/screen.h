@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/console.h"
 #include "platform/screen_buffer.h"
@@ -45,8 +46,10 @@ enum FrameStyle : int {
 // Writes the text into consecutive cells from (row, column), each with the
 // attribute's low byte; a text running past column 80 continues on the next
 // row, and what would fall past row 25, column 80 is dropped.
-void PutText(Console& console, int row, int column, const std::string& text, int attribute);
-void WriteAt(Console& console, int row, int column, const std::string& text, ColorPair colors);
+void PutText(Console& console, int row, int column, std::string_view text, int attribute);
+void WriteAt(Console& console, int row, int column, std::string_view text, ColorPair colors);
+// A text of `count` blanks (at most a row's), to clear a field with.
+std::string_view Blanks(int count);
 
 // A window's place on the screen; height and width count the frame.
 struct Rect {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <string>
@@ -271,6 +272,19 @@ TEST(AverageTextTest, FloorsThenFormats) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(AverageText(c.average, c.display), c.text) << c.average << " " << c.display;
+  }
+}
+
+// Every value the percentage form shows (floors -99 to 999), whole and in
+// between, gives the bytes of printf's "%3d" of its floor.
+TEST(AverageTextTest, PercentageFormIsPrintfsOverTheWholeRange) {
+  for (int tenths = -990; tenths < 10000; ++tenths) {
+    const float average = static_cast<float>(tenths) / 10;
+    if (average == 0) continue;
+    char expected[8];
+    std::snprintf(expected, sizeof expected, "%3d",
+                  static_cast<int>(std::floor(static_cast<double>(average))));
+    ASSERT_EQ(AverageText(average, kDisplayPercentage), expected) << average;
   }
 }
 
