@@ -1,15 +1,14 @@
 #include "fileaccess/file_lock.h"
 
 #include <fcntl.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
-#include <vector>
 
 #include "fileaccess/files.h"
 #include "fileaccess/folder.h"
@@ -34,17 +33,6 @@ bool IsPlainFile(int fd) {
 
 // O_NONBLOCK: a FIFO put where the lock file belongs must not stop the program.
 constexpr int kOpenFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
-
-// Every lock held, for the watch.
-std::vector<FileLock*>& HeldLocks() {
-  static std::vector<FileLock*> locks;
-  return locks;
-}
-
-int Inotify() {
-  static const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  return fd;
-}
 
 FileIdentity IdentityOf(int fd) {
   struct stat info {};
@@ -133,26 +121,20 @@ void FileLock::Release() {
 }
 
 void FileLock::Watch() {
-  HeldLocks().push_back(this);
-  if (Inotify() < 0 || !folder_.IsOpen()) return;
-  // The folder by its descriptor: the watch follows the folder held, not a name.
-  const std::string self = "/proc/self/fd/" + std::to_string(folder_.Descriptor());
+  if (!folder_.IsOpen()) return;
   // The folder itself moved or removed is told too: the lock file's path
   // then names another folder, or none.
-  watch_ = ::inotify_add_watch(Inotify(), self.c_str(),
-                               IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CREATE | IN_MOVE_SELF |
-                                   IN_DELETE_SELF | IN_ONLYDIR);
+  static_cast<void>(watch_.Start(folder_.Descriptor(),
+                                 folder_event::kAnyName | folder_event::kFolderGone,
+                                 [this](std::uint32_t /*mask*/, std::string_view name) {
+                                   // Another file of the folder changes nothing for the lock.
+                                   if (!name.empty() && name != name_) return;
+                                   static_cast<void>(Renew());
+                                 }));
 }
 
 void FileLock::Unwatch() {
-  std::vector<FileLock*>& locks = HeldLocks();
-  locks.erase(std::remove(locks.begin(), locks.end(), this), locks.end());
-  if (watch_ < 0) return;
-  // One watch a folder: it stays while another lock in the same folder uses it.
-  const bool shared = std::any_of(locks.begin(), locks.end(),
-                                  [&](const FileLock* lock) { return lock->watch_ == watch_; });
-  if (!shared) static_cast<void>(::inotify_rm_watch(Inotify(), watch_));
-  watch_ = -1;
+  watch_.Stop();
 }
 
 bool FileLock::Renew() {
@@ -185,20 +167,6 @@ bool FileLock::FolderStillAtPath() const {
   Folder now;
   if (LocateFolder(FolderOf(path_), now) != 0 || folder_.Removed()) return false;
   return now.OwnStatus().identity == folder_.OwnStatus().identity;
-}
-
-int HeldLockWatchDescriptor() {
-  return Inotify();
-}
-
-void RenewHeldLocks() {
-  if (Inotify() >= 0) {
-    alignas(inotify_event) char buffer[4096];
-    while (::read(Inotify(), buffer, sizeof buffer) > 0) {
-    }
-  }
-  const std::vector<FileLock*> locks = HeldLocks();
-  for (FileLock* lock : locks) static_cast<void>(lock->Renew());
 }
 
 LockOutcome TryLockFile(const std::string& path, FileLock& lock) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fileaccess/folder.h"
+#include "platform/folder_watch.h"
 
 namespace mkt {
 
@@ -54,18 +55,14 @@ class FileLock {
   std::string path_;
   Folder folder_;                    // the lock file's folder, held
   std::string name_;                 // the lock file's name in it
-  int watch_ = -1;                   // the inotify watch on folder_
+  FolderWatch watch_;                // on folder_, for the lock file's name and the folder itself
   unsigned mode_ = kSharedLockMode;  // the mode a lock file made again is created with
 };
 
-// One descriptor for every lock held: it is ready to read when a name in the
-// folder of a held lock is removed, renamed or made. The console's waits
-// watch it (Console::SetWatch) and run RenewHeldLocks when it is, so a lock
-// file removed while the program is idle is made and locked again at once,
-// with no timer. Negative when the system gives no such descriptor.
-int HeldLockWatchDescriptor();
-// Reads what the watch descriptor has and renews every lock held.
-void RenewHeldLocks();
+// A lock file removed or replaced while held, or whose folder was moved or
+// removed, is renewed (FileLock::Renew) as soon as the folder's watch
+// (platform/folder_watch.h) hands out the event, even while the program
+// waits for a key, with no timer.
 
 // Creates path (an empty regular file) when it is missing and locks it
 // without waiting; then checks that the file locked is still the one under

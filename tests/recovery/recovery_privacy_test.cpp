@@ -16,6 +16,7 @@
 
 #include "fileaccess/folder.h"
 #include "filing/class_recovery.h"
+#include "platform/folder_watch.h"
 #include "recovery/recovery_writer.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
@@ -41,8 +42,10 @@ class RecoveryPrivacyTest : public testing::ProgramTest {
     KeepRecoveryCopy(program.openClass, program.screen, program.settings);
   }
   void SetUp() override { Begin(folder.Path()); }
-  // A change typed and the console's wait that follows it.
+  // A change typed and the console's wait that follows it, which hands out
+  // what the folders' watch heard meanwhile.
   void Change(const std::string& name) {
+    HandOutFolderEvents();
     program.openClass.book.SetLastName(1, name);
     program.openClass.notSaved = true;
     static_cast<void>(
