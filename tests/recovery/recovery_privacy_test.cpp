@@ -178,6 +178,7 @@ TEST_F(RecoveryPrivacyTest, ASlotFileOfAnotherUserIsNeverWrittenInto) {
   EXPECT_EQ(testing::ReadBytes(path), "his");
 }
 
+// Each told by the folders' watch.
 TEST_F(RecoveryPrivacyTest, ARecoveryFolderRemovedWhileRunningIsMadeAgain) {
   Change("Adams");
   ASSERT_EQ(Slots().size(), 3u);
@@ -190,6 +191,12 @@ TEST_F(RecoveryPrivacyTest, ARecoveryFolderRemovedWhileRunningIsMadeAgain) {
   fs::create_directory(folder / ".marktally");
   ::chmod((folder / ".marktally").c_str(), 0700);
   Change("Clark");
+  EXPECT_EQ(Slots().size(), 3u);
+  // The recovery folder alone replaced in the program's folder: the same.
+  fs::rename(folder / ".marktally/recovery", folder / ".marktally/old");
+  fs::create_directory(folder / ".marktally/recovery");
+  ::chmod((folder / ".marktally/recovery").c_str(), 0700);
+  Change("Davis");
   EXPECT_EQ(Slots().size(), 3u);
 }
 
