@@ -98,15 +98,15 @@ FileLock::FileLock(FileLock&& other) noexcept {
 FileLock& FileLock::operator=(FileLock&& other) noexcept {
   if (this != &other) {
     Release();
-    const bool held = other.Held();
-    other.Unwatch();
     fd_ = std::exchange(other.fd_, -1);
     path_ = std::move(other.path_);
     other.path_.clear();
     folder_ = std::move(other.folder_);
     name_ = std::move(other.name_);
     mode_ = other.mode_;
-    if (held) Watch();
+    // The folder's watch comes along, its events now this lock's.
+    watch_ = std::move(other.watch_);
+    if (watch_.Active()) watch_.Redirect(Handler());
   }
   return *this;
 }
@@ -121,16 +121,21 @@ void FileLock::Release() {
 }
 
 void FileLock::Watch() {
-  if (!folder_.IsOpen()) return;
+  if (!folder_.IsOpen() || name_.empty()) return;
   // The folder itself moved or removed is told too: the lock file's path
-  // then names another folder, or none.
-  static_cast<void>(watch_.Start(folder_.Descriptor(),
-                                 folder_event::kAnyName | folder_event::kFolderGone,
-                                 [this](std::uint32_t /*mask*/, std::string_view name) {
-                                   // Another file of the folder changes nothing for the lock.
-                                   if (!name.empty() && name != name_) return;
-                                   static_cast<void>(Renew());
-                                 }));
+  // then names another folder, or none. A name made where none was needs
+  // nothing: the lock's own file went first, and that was told.
+  constexpr std::uint32_t kTold = folder_event::kNameRemoved | folder_event::kNameMovedOut |
+                                  folder_event::kNameMovedIn | folder_event::kFolderGone;
+  static_cast<void>(watch_.Start(folder_.Descriptor(), kTold, Handler()));
+}
+
+FolderEvent FileLock::Handler() {
+  return [this](std::uint32_t, std::string_view name) {
+    // Another file of the folder changes nothing for the lock.
+    if (!name.empty() && name != name_) return;
+    static_cast<void>(Renew());
+  };
 }
 
 void FileLock::Unwatch() {
@@ -206,6 +211,31 @@ LockOutcome TryLockFile(const Folder& folder, const std::string& name, FileLock&
   lock.mode_ = mode;
   lock.Watch();
   return kLockTaken;
+}
+
+LockOutcome LockUnnamedFile(const Folder& folder, FileLock& lock, unsigned mode) {
+  Folder held;
+  if (folder.Duplicate(held) != 0) return kLockNotPossible;
+  const int fd = held.OpenUnnamed(mode);
+  if (fd < 0) return kLockNotPossible;
+  struct flock range = WholeFile(F_WRLCK);
+  if (::fcntl(fd, F_OFD_SETLK, &range) != 0) {
+    ::close(fd);
+    return kLockNotPossible;
+  }
+  lock.Release();
+  lock.fd_ = fd;
+  lock.folder_ = std::move(held);
+  lock.mode_ = mode;
+  return kLockTaken;
+}
+
+bool FileLock::Name(const std::string& name) {
+  if (fd_ < 0 || !name_.empty() || folder_.LinkAs(fd_, name) != 0) return false;
+  path_ = name;
+  name_ = name;
+  Watch();
+  return true;
 }
 
 bool FileLockedByOther(const std::string& path) {

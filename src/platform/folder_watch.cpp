@@ -14,7 +14,7 @@ static_assert(folder_event::kNameMade == IN_CREATE && folder_event::kNameRemoved
               folder_event::kNameMovedOut == IN_MOVED_FROM &&
               folder_event::kNameMovedIn == IN_MOVED_TO &&
               folder_event::kFolderRemoved == IN_DELETE_SELF &&
-              folder_event::kFolderMoved == IN_MOVE_SELF);
+              folder_event::kFolderMoved == IN_MOVE_SELF && folder_event::kAttributes == IN_ATTRIB);
 
 struct Watcher {
   std::uint64_t id = 0;
@@ -72,6 +72,21 @@ bool FolderWatch::Start(int folderFd, std::uint32_t mask, FolderEvent onEvent) {
   id_ = ++lastId;
   Watchers().push_back({id_, wd, mask, std::move(onEvent)});
   return true;
+}
+
+FolderWatch& FolderWatch::operator=(FolderWatch&& other) noexcept {
+  if (this != &other) {
+    Stop();
+    id_ = other.id_;
+    other.id_ = 0;
+  }
+  return *this;
+}
+
+void FolderWatch::Redirect(FolderEvent onEvent) {
+  for (Watcher& watcher : Watchers()) {
+    if (watcher.id == id_) watcher.onEvent = std::move(onEvent);
+  }
 }
 
 void FolderWatch::Stop() {

@@ -20,6 +20,7 @@ inline constexpr std::uint32_t kNameMovedOut = 0x40;    // IN_MOVED_FROM
 inline constexpr std::uint32_t kNameMovedIn = 0x80;     // IN_MOVED_TO
 inline constexpr std::uint32_t kFolderRemoved = 0x400;  // IN_DELETE_SELF
 inline constexpr std::uint32_t kFolderMoved = 0x800;    // IN_MOVE_SELF
+inline constexpr std::uint32_t kAttributes = 0x4;       // IN_ATTRIB: owner or mode changed
 inline constexpr std::uint32_t kAnyName = kNameMade | kNameRemoved | kNameMovedOut | kNameMovedIn;
 inline constexpr std::uint32_t kFolderGone = kFolderRemoved | kFolderMoved;
 }  // namespace folder_event
@@ -37,12 +38,18 @@ class FolderWatch {
   ~FolderWatch() { Stop(); }
   FolderWatch(const FolderWatch&) = delete;
   FolderWatch& operator=(const FolderWatch&) = delete;
+  // The registration moves with no call to the system; a watcher that
+  // moves gives it its new function (Redirect).
+  FolderWatch(FolderWatch&& other) noexcept : id_(other.id_) { other.id_ = 0; }
+  FolderWatch& operator=(FolderWatch&& other) noexcept;
 
   // Watches the folder open on folderFd for the events in mask; false (and
   // nothing watched) when the system gives no watch: the watcher must then
   // look for itself.
   bool Start(int folderFd, std::uint32_t mask, FolderEvent onEvent);
   void Stop();
+  // The events go to this function from now on.
+  void Redirect(FolderEvent onEvent);
   bool Active() const { return id_ != 0; }
 
  private:

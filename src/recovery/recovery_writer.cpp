@@ -64,6 +64,7 @@ void RecoveryWriter::Adopt(const CopiedClass& now, FoundCopy& found) {
   RemoveCopy();
   // The folder the copy was found in; its entries were flushed by the
   // program that made them.
+  DropReady();
   folder_ = std::move(found.folder);
   // The program's folder too, for the watch: the recovery folder removed
   // shows there at once.
@@ -108,17 +109,18 @@ bool RecoveryWriter::FolderGone(const std::string& startFolder) {
 
 // The recovery folder moved or removed shows on itself, and at once in the
 // program's folder as "recovery" removed, renamed or made anew (a folder
-// held open is told of its own removal only once closed).
+// held open is told of its own removal only once closed); either folder's
+// owner or mode changed shows too, so they are checked again.
 void RecoveryWriter::WatchFolders() {
   StopWatching();
   foldersMoved_ = false;
   const auto moved = [this](std::uint32_t /*mask*/, std::string_view name) {
     if (name.empty() || name == kRecoveryFolderName) foldersMoved_ = true;
   };
-  watched_ = programFolder_.IsOpen() &&
-             recoveryWatch_.Start(folder_.Descriptor(), folder_event::kFolderGone, moved) &&
-             programWatch_.Start(programFolder_.Descriptor(),
-                                 folder_event::kFolderGone | folder_event::kAnyName, moved);
+  constexpr std::uint32_t kChanged = folder_event::kFolderGone | folder_event::kAttributes;
+  watched_ =
+      programFolder_.IsOpen() && recoveryWatch_.Start(folder_.Descriptor(), kChanged, moved) &&
+      programWatch_.Start(programFolder_.Descriptor(), kChanged | folder_event::kAnyName, moved);
   if (!watched_) StopWatching();
 }
 
@@ -128,31 +130,93 @@ void RecoveryWriter::StopWatching() {
   watched_ = false;
 }
 
-// Opens the folders and takes this run's key for the class in memory.
-bool RecoveryWriter::BeginCopy(const std::string& startFolder, const std::string& relativePath) {
+// The recovery folder and the program's, opened and watched, unless those
+// held serve still: their watch says they are the ones under their names,
+// and still private. 0 or a failure code.
+int RecoveryWriter::OpenFolders(const std::string& startFolder) {
+  if (watched_ && !foldersMoved_) return kFileOk;
+  DropReady();
+  StopWatching();
+  const int code = OpenRecoveryFolder(startFolder, programFolder_, folder_);
+  if (code == kFileOk) WatchFolders();
+  return code;
+}
+
+// Opens the folders and takes this run's key for the class in memory, with
+// its first slot or all of them.
+bool RecoveryWriter::BeginCopy(const std::string& startFolder, const std::string& relativePath,
+                               bool allSlots) {
   RemoveCopy();
-  failure_ = OpenRecoveryFolder(startFolder, programFolder_, folder_);
+  failure_ = OpenFolders(startFolder);
   if (failure_ != kFileOk) return false;
-  const std::string key = NewCopyKey(folder_, relativePath);
-  failure_ = failure::kPathFileAccess;
-  FileLock lock;
-  if (TryLockFile(folder_, LockName(key), lock, kPrivateLockMode) != kLockTaken) return false;
-  // A copy left under this key (none, as keys go) is not written over.
-  RecoveryCopy leftover;
-  if (const int slot = ReadNewestSlot(folder_, key, leftover); slot >= 0) {
-    SetCopyAside(folder_, key, slot);
+  if (!TakeReady(relativePath)) {
+    const std::string key = NewCopyKey(folder_, relativePath);
+    failure_ = failure::kPathFileAccess;
+    FileLock lock;
+    if (TryLockFile(folder_, LockName(key), lock, kPrivateLockMode) != kLockTaken) return false;
+    // A copy left under this key (none, as keys go) is not written over.
+    RecoveryCopy leftover;
+    if (const int slot = ReadNewestSlot(folder_, key, leftover); slot >= 0) {
+      SetCopyAside(folder_, key, slot);
+    }
+    key_ = key;
+    lock_ = std::move(lock);
   }
-  key_ = key;
-  if (!OpenSlots()) {
+  if (!(allSlots ? OpenSlots() : OpenSlot(0))) {
+    lock_.Release();
     key_.clear();
     return false;
   }
   failure_ = kFileOk;
-  lock_ = std::move(lock);
   latest_ = synced_ = -1;
   foldersSynced_ = false;
-  WatchFolders();
   return true;
+}
+
+// The next copy's files, made now with no names: the key, its lock and
+// first slot, in folders opened now. Nothing is told when they cannot be.
+void RecoveryWriter::MakeReady(const std::string& startFolder, const std::string& relativePath) {
+  DropReady();
+  if (OpenFolders(startFolder) != kFileOk) return;
+  std::string key = NewCopyKey(folder_, relativePath);
+  RecoveryCopy leftover;
+  if (ReadNewestSlot(folder_, key, leftover) >= 0) return;
+  if (LockUnnamedFile(folder_, readyLock_) != kLockTaken ||
+      readySlot_.OpenUnnamed(folder_) != kFileOk) {
+    DropReady();
+    return;
+  }
+  readyKey_ = std::move(key);
+}
+
+// The files made ready become the copy's, named now; false (and none
+// ready) when there are none for this class or a name is taken.
+bool RecoveryWriter::TakeReady(const std::string& relativePath) {
+  if (readyKey_.empty() || !KeyFits(readyKey_, relativePath)) {
+    DropReady();
+    return false;
+  }
+  const std::string key = std::move(readyKey_);
+  readyKey_.clear();
+  if (!readyLock_.Name(LockName(key))) {
+    DropReady();
+    return false;
+  }
+  if (readySlot_.Name(folder_, SlotName(key, 0)) != kFileOk) {
+    static_cast<void>(folder_.Remove(LockName(key)));
+    DropReady();
+    return false;
+  }
+  key_ = key;
+  lock_ = std::move(readyLock_);
+  slots_[0] = std::move(readySlot_);
+  return true;
+}
+
+void RecoveryWriter::DropReady() {
+  readyKey_.clear();
+  readyLock_.Release();
+  readySlot_.Close();
 }
 
 bool RecoveryWriter::OpenSlot(int slot) {
@@ -181,6 +245,7 @@ void RecoveryWriter::CloseSlots() {
 // The copy's files went with its folder: the next write begins a new copy.
 void RecoveryWriter::Forget() {
   CloseSlots();
+  DropReady();
   StopWatching();
   lock_.Release();
   key_.clear();
@@ -210,6 +275,7 @@ void RecoveryWriter::PrepareCopyOnFiles(const CopiedClass& now) {
   if (start.size() > kMostCopyOnFilesStart) return;
   onFilesStart_ = std::move(start);
   onFilesSequence_ = copy.sequence;
+  MakeReady(now.startFolder, copy.classPath);
   // The log's records go on from the class as it is now.
   now.history.EventsTaken();
 }
@@ -244,7 +310,10 @@ void RecoveryWriter::WriteCopy(const CopiedClass& now, bool renamed) {
 void RecoveryWriter::WriteCopyOnFiles(const CopiedClass& now) {
   const std::string start = std::move(onFilesStart_);
   onFilesStart_.clear();
-  if (!BeginCopy(now.startFolder, RelativeClassPath(now.startFolder, now.classFileName))) return;
+  // Its first slot only: the others come with the whole copy.
+  if (!BeginCopy(now.startFolder, RelativeClassPath(now.startFolder, now.classFileName), false)) {
+    return;
+  }
   logBuffer_.clear();
   AppendLogRecords(onFilesSequence_, now.history.Events(), logBuffer_);
   const std::size_t records = now.history.Events().size();
@@ -269,9 +338,11 @@ void RecoveryWriter::WriteCopyOnFiles(const CopiedClass& now) {
 // the newest copy nor the newest one on the disk.
 void RecoveryWriter::WriteWholeCopy(const CopiedClass& now) {
   const std::string relativePath = RelativeClassPath(now.startFolder, now.classFileName);
-  if ((key_.empty() || !KeyFits(key_, relativePath)) && !BeginCopy(now.startFolder, relativePath)) {
+  if ((key_.empty() || !KeyFits(key_, relativePath)) &&
+      !BeginCopy(now.startFolder, relativePath, true)) {
     return;
   }
+  if (!OpenSlots()) return;
   texts_.BringUpToDate(now);
   onFilesStart_.clear();
   int target = 0;

@@ -95,7 +95,11 @@ class RecoveryWriter {
   bool FolderGone(const std::string& startFolder);
   void WatchFolders();
   void StopWatching();
-  bool BeginCopy(const std::string& startFolder, const std::string& relativePath);
+  int OpenFolders(const std::string& startFolder);
+  bool BeginCopy(const std::string& startFolder, const std::string& relativePath, bool allSlots);
+  void MakeReady(const std::string& startFolder, const std::string& relativePath);
+  bool TakeReady(const std::string& relativePath);
+  void DropReady();
   bool OpenSlot(int slot);
   bool OpenSlots();
   void CloseSlots();
@@ -126,7 +130,8 @@ class RecoveryWriter {
   int synced_ = -1;  // slot of the newest copy known to be on the disk
   bool foldersSynced_ = false;
   // The watches on both folders; while they hold, an event says the folders
-  // are gone or replaced, and nothing else looks.
+  // are gone, replaced or changed in owner or mode, and nothing else looks:
+  // the folders held serve the next copy too.
   FolderWatch recoveryWatch_;
   FolderWatch programWatch_;
   bool watched_ = false;
@@ -137,6 +142,12 @@ class RecoveryWriter {
   // when the first change must write the whole copy. wholeOwed_: the newest
   // copy is on the files, and the pause writes the whole one.
   std::string onFilesStart_;
+  // Made ready with it, unnamed (nobody sees them, and they go with the
+  // program): the next copy's key, its lock and its first slot, so the
+  // first change names them and makes no file.
+  std::string readyKey_;
+  FileLock readyLock_;
+  RewritableFile readySlot_;
   std::uint64_t onFilesSequence_ = 0;
   bool wholeOwed_ = false;
 
