@@ -121,7 +121,7 @@ void FileLock::Release() {
 }
 
 void FileLock::Watch() {
-  if (!folder_.IsOpen() || name_.empty()) return;
+  if (!folder_.IsOpen()) return;
   // The folder itself moved or removed is told too: the lock file's path
   // then names another folder, or none. A name made where none was needs
   // nothing: the lock's own file went first, and that was told.
@@ -132,8 +132,9 @@ void FileLock::Watch() {
 
 FolderEvent FileLock::Handler() {
   return [this](std::uint32_t, std::string_view name) {
-    // Another file of the folder changes nothing for the lock.
-    if (!name.empty() && name != name_) return;
+    // Another file of the folder changes nothing for the lock, nor does
+    // anything before its file has a name.
+    if (name_.empty() || (!name.empty() && name != name_)) return;
     static_cast<void>(Renew());
   };
 }
@@ -227,6 +228,8 @@ LockOutcome LockUnnamedFile(const Folder& folder, FileLock& lock, unsigned mode)
   lock.fd_ = fd;
   lock.folder_ = std::move(held);
   lock.mode_ = mode;
+  // Watched from now on, so naming it later is one call.
+  lock.Watch();
   return kLockTaken;
 }
 
@@ -234,7 +237,7 @@ bool FileLock::Name(const std::string& name) {
   if (fd_ < 0 || !name_.empty() || folder_.LinkAs(fd_, name) != 0) return false;
   path_ = name;
   name_ = name;
-  Watch();
+  if (!watch_.Active()) Watch();
   return true;
 }
 

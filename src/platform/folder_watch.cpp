@@ -84,9 +84,10 @@ FolderWatch& FolderWatch::operator=(FolderWatch&& other) noexcept {
 }
 
 void FolderWatch::Redirect(FolderEvent onEvent) {
-  for (Watcher& watcher : Watchers()) {
-    if (watcher.id == id_) watcher.onEvent = std::move(onEvent);
-  }
+  std::vector<Watcher>& watchers = Watchers();
+  const auto mine = std::find_if(watchers.begin(), watchers.end(),
+                                 [this](const Watcher& w) { return w.id == id_; });
+  if (mine != watchers.end()) mine->onEvent = std::move(onEvent);
 }
 
 void FolderWatch::Stop() {
