@@ -152,7 +152,7 @@ int KeepRecoveryCopyCurrent(OpenClass& openClass, ScreenContext& screen, const S
 
 void ClassMatchesFiles(OpenClass& openClass, const Settings& settings) {
   openClass.history.MarkSaved();
-  openClass.recovery.ClassMatchesFiles(ClassOf(openClass, settings));
+  openClass.recovery.ClassMatchesFiles(ClassOf(openClass, settings), openClass.keepRecoveryCopy);
 }
 
 void DropRecoveryCopy(OpenClass& openClass, const Settings& /*settings*/) {

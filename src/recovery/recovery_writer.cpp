@@ -39,10 +39,12 @@ int RecoveryWriter::KeepCurrent(const CopiedClass& now, bool again) {
   return -1;
 }
 
-void RecoveryWriter::ClassMatchesFiles(const CopiedClass& now) {
+void RecoveryWriter::ClassMatchesFiles(const CopiedClass& now, bool keeping) {
   RemoveCopy();
   TakeClass(now);
-  PrepareCopyOnFiles(now);
+  onFilesStart_.clear();
+  DropReady();
+  if (keeping) PrepareCopyOnFiles(now);
 }
 
 void RecoveryWriter::RemoveCopy() {

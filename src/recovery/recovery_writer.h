@@ -70,7 +70,8 @@ class RecoveryWriter {
   // until it wants to run again, negative for never.
   int KeepCurrent(const CopiedClass& now, bool again);
   // The class in memory is the one in its files now (loaded or saved): no copy.
-  void ClassMatchesFiles(const CopiedClass& now);
+  // keeping: copies are being kept, so the next copy is made ready.
+  void ClassMatchesFiles(const CopiedClass& now, bool keeping = true);
   // Removes the copy this program writes; a previous copy set aside stays.
   void RemoveCopy();
   // The found copy becomes this program's own copy of now (the class read from it).
