@@ -356,6 +356,45 @@ def run_grade_entries(binary, fig, copy):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def run_first_change_after_load(binary, fig, copy, rounds=5):
+    """The first change after a Load, with the recovery copy on (copy) or off:
+    a class of 20 students saved as MATH 1 ALG1, then loaded again and again
+    (its change answered "n" to Changes Not Saved), each time 87 Enter in the
+    empty g3 of row 1: the CPU and latency of that Enter, which makes the
+    change, and the pause after it, in which the copy may be completed."""
+    folder = tempfile.mkdtemp(prefix="mkt-first-")
+    tag = "on" if copy else "off"
+    try:
+        s = Session([binary], folder, None if copy else {"MARKTALLY_NO_RECOVERY": "1"})
+        s.burst(first_byte=5.0)
+        s.press(" ")
+        setup = "".join(f"Last{r}\rFirst{r}\r" for r in range(1, 21))
+        setup += HOME + RIGHT + RIGHT + "".join(f"{60 + r}\r" for r in range(1, 21))
+        setup += HOME + RIGHT + "".join(f"{70 + r}\r" for r in range(1, 21)) + HOME
+        os.write(s.master, setup.encode())
+        s.burst(first_byte=2.0)
+        for key in (F1, DOWN, DOWN, DOWN, ENTER, "MATH\r", "1\r", "ALG1\r"):  # Save As
+            s.press(key)
+        s.idle(0.5)
+        for round_ in range(rounds):
+            # Load File, the answers it remembers taken with Enter.
+            for key in [F1, DOWN, ENTER] + (["n", ENTER] if round_ else []) + [ENTER] * 3:
+                s.press(key)
+            s.idle(0.5)
+            for key in (RIGHT, RIGHT, RIGHT, "8", "7"):  # to g3 of row 1
+                s.press(key)
+            _, latency, cpu, data = s.press(ENTER)
+            if b"87" not in data:
+                sys.exit("the first change after a Load did not show 87")
+            fig.add(f"first change cpu {tag}", cpu)
+            fig.add(f"first change latency {tag}", latency)
+            s.idle(0.5)  # the pause: the copy flushed (and written whole)
+        s.press(F5)
+        s.finish("n\r")
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def run_paste(binary, fig):
     """CPU per key of a pasted run of grades, short and long: the same keys
     again and again (each grade replaces the one in the bottom cell of g1:
@@ -745,6 +784,20 @@ ROWS += [
      None),
     ("40 grades: bytes to the recovery folder a grade", "burst recovery bytes per grade on",
      "median", 1, "B", 1024),
+    ("first change after a Load, copy on: CPU", "first change cpu on", "median", 1e6, "us",
+     None),
+    ("first change after a Load, copy off: CPU", "first change cpu off", "median", 1e6, "us",
+     None),
+    ("first change after a Load, copy on: latency", "first change latency on", "median", 1e3,
+     "ms", None),
+    ("first change after a Load, copy off: latency", "first change latency off", "median", 1e3,
+     "ms", None),
+]
+# Copy on / copy off, each within the same interleaved run: name, samples, target.
+COPY_RATIOS = [
+    ("grade entry CPU, copy on / copy off", "entry cpu", 1.10),
+    ("first change after a Load CPU, on / off", "first change cpu", 1.2),
+    ("first change after a Load latency, on / off", "first change latency", 1.2),
 ]
 
 
@@ -806,15 +859,23 @@ def report(figures, runs):
         print(f"{name:46} {unit:>4} {fmt(mine, scale):>9} {spread(ours.get(key), how, scale):>13} "
               f"{'-' if target is None else fmt(target, 1):>7} {verdict:>4} "
               f"{cells[0]:>8} {cells[1]:>6} {cells[2]:>8} {cells[3]:>6}")
-    on, off = stat(ours.get("entry cpu on"), "median"), stat(ours.get("entry cpu off"), "median")
-    if on and off:
-        verdict = "yes" if on / off <= 1.10 else "NO"
-        print(f"{'grade entry CPU, copy on / copy off':46} {'':>4} {on / off:>9.2f} {'':>13} "
-              f"{1.10:>7} {verdict:>4}")
-        if verdict == "NO":
-            missed.append("grade entry CPU, copy on / copy off")
+    missed += report_copy_ratios(ours)
     print("\nratio = marktally / peer (below 1: marktally uses less).")
     print("missed targets: " + (", ".join(missed) if missed else "none"))
+    return missed
+
+
+def report_copy_ratios(ours):
+    """The recovery copy's cost: on / off, medians of the same run."""
+    missed = []
+    for name, key, target in COPY_RATIOS:
+        on, off = stat(ours.get(f"{key} on"), "median"), stat(ours.get(f"{key} off"), "median")
+        if not on or not off:
+            continue
+        verdict = "yes" if on / off <= target else "NO"
+        print(f"{name:46} {'':>4} {on / off:>9.2f} {'':>13} {target:>7} {verdict:>4}")
+        if verdict == "NO":
+            missed.append(name)
     return missed
 
 
@@ -911,6 +972,8 @@ def main():
             run_paste(binary, figures["marktally"])
             run_grade_entries(binary, figures["marktally"], True)
             run_grade_entries(binary, figures["marktally"], False)
+            run_first_change_after_load(binary, figures["marktally"], True)
+            run_first_change_after_load(binary, figures["marktally"], False)
         run_marktally_script(binary, figures["marktally"])
         if args.before:
             run_marktally_script(os.path.abspath(args.before), figures["before"])

@@ -9,6 +9,7 @@
 #include "fileaccess/files.h"
 #include "fileaccess/folder.h"
 #include "filing/class_recovery.h"
+#include "platform/folder_watch.h"
 #include "printing/printer_setup.h"
 #include "storage/class_lock.h"
 #include "trap/error_trap.h"
@@ -181,13 +182,15 @@ void StartUp(Program& program, const std::string& startFolder) {
   console.ClearScreen();
   // Held open from now on: every file below it is reached from it.
   static_cast<void>(HoldStartFolder(startFolder));
-  // A lock file removed or replaced while held is made and locked again as
-  // soon as it happens, even while the program waits for a key; a class
+  // The folders watched hear of what happens to them as soon as it happens,
+  // even while the program waits for a key: a lock file removed or replaced
+  // while held is made and locked again, the recovery copy's folders gone
+  // are noted (filing/class_recovery.h); a class
   // whose folder went and that cannot be held again is said on the status
   // line.
-  console.SetWatch(HeldLockWatchDescriptor(), [&program] {
+  console.SetWatch(FolderWatchDescriptor(), [&program] {
     const bool held = program.openClass.classLock.Held();
-    RenewHeldLocks();
+    HandOutFolderEvents();
     if (held && !program.openClass.classLock.Held()) TellClassLockLost(program);
   });
   ResetProgram(program, startFolder);

@@ -1,15 +1,14 @@
 #include "fileaccess/file_lock.h"
 
 #include <fcntl.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
-#include <vector>
 
 #include "fileaccess/files.h"
 #include "fileaccess/folder.h"
@@ -34,17 +33,6 @@ bool IsPlainFile(int fd) {
 
 // O_NONBLOCK: a FIFO put where the lock file belongs must not stop the program.
 constexpr int kOpenFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
-
-// Every lock held, for the watch.
-std::vector<FileLock*>& HeldLocks() {
-  static std::vector<FileLock*> locks;
-  return locks;
-}
-
-int Inotify() {
-  static const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  return fd;
-}
 
 FileIdentity IdentityOf(int fd) {
   struct stat info {};
@@ -110,15 +98,15 @@ FileLock::FileLock(FileLock&& other) noexcept {
 FileLock& FileLock::operator=(FileLock&& other) noexcept {
   if (this != &other) {
     Release();
-    const bool held = other.Held();
-    other.Unwatch();
     fd_ = std::exchange(other.fd_, -1);
     path_ = std::move(other.path_);
     other.path_.clear();
     folder_ = std::move(other.folder_);
     name_ = std::move(other.name_);
     mode_ = other.mode_;
-    if (held) Watch();
+    // The folder's watch comes along, its events now this lock's.
+    watch_ = std::move(other.watch_);
+    if (watch_.Active()) watch_.Redirect(Handler());
   }
   return *this;
 }
@@ -133,26 +121,26 @@ void FileLock::Release() {
 }
 
 void FileLock::Watch() {
-  HeldLocks().push_back(this);
-  if (Inotify() < 0 || !folder_.IsOpen()) return;
-  // The folder by its descriptor: the watch follows the folder held, not a name.
-  const std::string self = "/proc/self/fd/" + std::to_string(folder_.Descriptor());
+  if (!folder_.IsOpen()) return;
   // The folder itself moved or removed is told too: the lock file's path
-  // then names another folder, or none.
-  watch_ = ::inotify_add_watch(Inotify(), self.c_str(),
-                               IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CREATE | IN_MOVE_SELF |
-                                   IN_DELETE_SELF | IN_ONLYDIR);
+  // then names another folder, or none. A name made where none was needs
+  // nothing: the lock's own file went first, and that was told.
+  constexpr std::uint32_t kTold = folder_event::kNameRemoved | folder_event::kNameMovedOut |
+                                  folder_event::kNameMovedIn | folder_event::kFolderGone;
+  static_cast<void>(watch_.Start(folder_.Descriptor(), kTold, Handler()));
+}
+
+FolderEvent FileLock::Handler() {
+  return [this](std::uint32_t, std::string_view name) {
+    // Another file of the folder changes nothing for the lock, nor does
+    // anything before its file has a name.
+    if (name_.empty() || (!name.empty() && name != name_)) return;
+    static_cast<void>(Renew());
+  };
 }
 
 void FileLock::Unwatch() {
-  std::vector<FileLock*>& locks = HeldLocks();
-  locks.erase(std::remove(locks.begin(), locks.end(), this), locks.end());
-  if (watch_ < 0) return;
-  // One watch a folder: it stays while another lock in the same folder uses it.
-  const bool shared = std::any_of(locks.begin(), locks.end(),
-                                  [&](const FileLock* lock) { return lock->watch_ == watch_; });
-  if (!shared) static_cast<void>(::inotify_rm_watch(Inotify(), watch_));
-  watch_ = -1;
+  watch_.Stop();
 }
 
 bool FileLock::Renew() {
@@ -185,20 +173,6 @@ bool FileLock::FolderStillAtPath() const {
   Folder now;
   if (LocateFolder(FolderOf(path_), now) != 0 || folder_.Removed()) return false;
   return now.OwnStatus().identity == folder_.OwnStatus().identity;
-}
-
-int HeldLockWatchDescriptor() {
-  return Inotify();
-}
-
-void RenewHeldLocks() {
-  if (Inotify() >= 0) {
-    alignas(inotify_event) char buffer[4096];
-    while (::read(Inotify(), buffer, sizeof buffer) > 0) {
-    }
-  }
-  const std::vector<FileLock*> locks = HeldLocks();
-  for (FileLock* lock : locks) static_cast<void>(lock->Renew());
 }
 
 LockOutcome TryLockFile(const std::string& path, FileLock& lock) {
@@ -238,6 +212,33 @@ LockOutcome TryLockFile(const Folder& folder, const std::string& name, FileLock&
   lock.mode_ = mode;
   lock.Watch();
   return kLockTaken;
+}
+
+LockOutcome LockUnnamedFile(const Folder& folder, FileLock& lock, unsigned mode) {
+  Folder held;
+  if (folder.Duplicate(held) != 0) return kLockNotPossible;
+  const int fd = held.OpenUnnamed(mode);
+  if (fd < 0) return kLockNotPossible;
+  struct flock range = WholeFile(F_WRLCK);
+  if (::fcntl(fd, F_OFD_SETLK, &range) != 0) {
+    ::close(fd);
+    return kLockNotPossible;
+  }
+  lock.Release();
+  lock.fd_ = fd;
+  lock.folder_ = std::move(held);
+  lock.mode_ = mode;
+  // Watched from now on, so naming it later is one call.
+  lock.Watch();
+  return kLockTaken;
+}
+
+bool FileLock::Name(const std::string& name) {
+  if (fd_ < 0 || !name_.empty() || folder_.LinkAs(fd_, name) != 0) return false;
+  path_ = name;
+  name_ = name;
+  if (!watch_.Active()) Watch();
+  return true;
 }
 
 bool FileLockedByOther(const std::string& path) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fileaccess/folder.h"
+#include "platform/folder_watch.h"
 
 namespace mkt {
 
@@ -42,30 +43,31 @@ class FileLock {
   // holds the old file only). When its folder was moved or removed, the lock
   // is taken anew at its path, or released when it cannot be (false).
   bool Renew();
+  // Names a lock taken on an unnamed file (LockUnnamedFile) in its folder,
+  // held all along: false, holding it still unnamed, when the name is taken.
+  bool Name(const std::string& name);
 
  private:
   friend LockOutcome TryLockFile(const std::string& path, FileLock& lock);
   friend LockOutcome TryLockFile(const Folder& folder, const std::string& name, FileLock& lock,
                                  unsigned mode);
+  friend LockOutcome LockUnnamedFile(const Folder& folder, FileLock& lock, unsigned mode);
   void Watch();
+  FolderEvent Handler();
   void Unwatch();
   bool FolderStillAtPath() const;
   int fd_ = -1;
   std::string path_;
   Folder folder_;                    // the lock file's folder, held
   std::string name_;                 // the lock file's name in it
-  int watch_ = -1;                   // the inotify watch on folder_
+  FolderWatch watch_;                // on folder_, for the lock file's name and the folder itself
   unsigned mode_ = kSharedLockMode;  // the mode a lock file made again is created with
 };
 
-// One descriptor for every lock held: it is ready to read when a name in the
-// folder of a held lock is removed, renamed or made. The console's waits
-// watch it (Console::SetWatch) and run RenewHeldLocks when it is, so a lock
-// file removed while the program is idle is made and locked again at once,
-// with no timer. Negative when the system gives no such descriptor.
-int HeldLockWatchDescriptor();
-// Reads what the watch descriptor has and renews every lock held.
-void RenewHeldLocks();
+// A lock file removed or replaced while held, or whose folder was moved or
+// removed, is renewed (FileLock::Renew) as soon as the folder's watch
+// (platform/folder_watch.h) hands out the event, even while the program
+// waits for a key, with no timer.
 
 // Creates path (an empty regular file) when it is missing and locks it
 // without waiting; then checks that the file locked is still the one under
@@ -76,6 +78,12 @@ void RenewHeldLocks();
 // alone: one made before with more is narrowed to that once locked.
 [[nodiscard]] LockOutcome TryLockFile(const Folder& folder, const std::string& name, FileLock& lock,
                                       unsigned mode = kSharedLockMode);
+
+// A lock on a new file of the folder with no name yet, so the lock is taken
+// before anyone can see the file, and naming it (FileLock::Name) later costs
+// one call. kLockNotPossible where the file system makes no such file.
+[[nodiscard]] LockOutcome LockUnnamedFile(const Folder& folder, FileLock& lock,
+                                          unsigned mode = kPrivateLockMode);
 
 // True when some other open of path holds its lock. Looks without locking,
 // so it never makes another program's attempt fail.

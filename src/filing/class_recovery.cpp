@@ -42,6 +42,14 @@ bool OfferCopy(OpenClass& openClass, ScreenContext& screen, Settings& settings, 
     classLock.emplace(openClass.classLock, classPath);
     if (!classLock->Allowed()) return false;
   }
+  // A copy on the class's files stands on them as they were when it began.
+  // Other files (another program saved the class since, or it is gone) get
+  // none of its records, and a class they would make is never shown: the
+  // copy is set aside, kept but not offered again.
+  if (found.copy.onClassFiles && !TakeTextsFromClassFiles(classPath, found.copy)) {
+    SetFoundCopyAside(found);
+    return false;
+  }
   // Read first: the question names a class never saved by its first student.
   auto book = std::make_unique<Gradebook>(openClass.book);
   auto history = std::make_unique<UndoHistory>();
@@ -144,7 +152,7 @@ int KeepRecoveryCopyCurrent(OpenClass& openClass, ScreenContext& screen, const S
 
 void ClassMatchesFiles(OpenClass& openClass, const Settings& settings) {
   openClass.history.MarkSaved();
-  openClass.recovery.ClassMatchesFiles(ClassOf(openClass, settings));
+  openClass.recovery.ClassMatchesFiles(ClassOf(openClass, settings), openClass.keepRecoveryCopy);
 }
 
 void DropRecoveryCopy(OpenClass& openClass, const Settings& /*settings*/) {

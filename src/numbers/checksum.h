@@ -28,6 +28,7 @@ std::uint32_t Fnv1a32(std::string_view bytes, std::uint32_t hash = kFnv1a32Start
 struct TextHash {
   std::uint64_t value = 0;
   std::uint64_t length = 0;
+  bool operator==(const TextHash&) const = default;
 };
 TextHash HashOf(std::string_view text);
 // The hash of first's text followed by second's.

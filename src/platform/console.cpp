@@ -82,8 +82,11 @@ bool Console::WaitForKey(int milliseconds) {
 }
 
 std::optional<Key> Console::ReadKeyAfterHook(int timeoutMs) {
-  if (timeoutMs == 0 || !beforeWait_) return ReadKey(timeoutMs);
+  if (timeoutMs == 0) return ReadKey(0);
+  // A key typed ahead is taken before anything is sent, with a before-wait
+  // function or without: a burst is drawn once, at its end.
   if (std::optional<Key> key = ReadTypedAhead()) return key;
+  if (!beforeWait_) return ReadKey(timeoutMs);
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   for (bool again = false;; again = true) {

@@ -56,9 +56,9 @@ class Console {
 
   // Runs before every wait that would block (WaitKey, IdleWait, WaitForKey)
   // when no key has been typed ahead, so a burst of keys runs it once, at its
-  // end. It returns how many milliseconds the wait may last before it runs
-  // again (negative: no limit); again is true when it runs because that time
-  // passed without a key. An empty function runs nothing.
+  // end, as the screen is sent once, at its end, with it or without it. It returns how many
+  // milliseconds the wait may last before it runs again (negative: no limit); again is true when it
+  // runs because that time passed without a key. An empty function runs nothing.
   using BeforeWait = std::function<int(bool again)>;
   void SetBeforeWait(BeforeWait hook) { beforeWait_ = std::move(hook); }
   // A descriptor every wait also watches (negative: none), and what runs when

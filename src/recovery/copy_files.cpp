@@ -12,7 +12,6 @@ namespace mkt {
 namespace {
 
 constexpr char kProgramFolder[] = ".marktally";
-constexpr char kRecoveryFolder[] = "recovery";
 constexpr char kNewClassPrefix[] = "new-";
 constexpr char kRunMark = '~';  // between a saved class's name and the program run's
 constexpr char kLockExtension[] = ".lock";
@@ -41,7 +40,7 @@ bool EndsWith(const std::string& text, const std::string& end) {
 }  // namespace
 
 std::string RecoveryFolder(const std::string& startFolder) {
-  return JoinPath(JoinPath(startFolder, kProgramFolder), kRecoveryFolder);
+  return JoinPath(JoinPath(startFolder, kProgramFolder), std::string(kRecoveryFolderName));
 }
 
 int OpenRecoveryFolder(const std::string& startFolder, Folder& program, Folder& recovery) {
@@ -50,7 +49,7 @@ int OpenRecoveryFolder(const std::string& startFolder, Folder& program, Folder& 
   Folder start;
   int error = LocateFolder(startFolder, start);
   if (error == 0) error = OpenPrivateFolder(start, kProgramFolder, program);
-  if (error == 0) error = OpenPrivateFolder(program, kRecoveryFolder, recovery);
+  if (error == 0) error = OpenPrivateFolder(program, std::string(kRecoveryFolderName), recovery);
   if (error == 0) return kFileOk;
   program.Close();
   if (error == ELOOP || error == ENOTDIR || error == EPERM || error == EEXIST) {
@@ -64,8 +63,8 @@ bool OpenExistingRecoveryFolder(const std::string& startFolder, Folder& recovery
   Folder program;
   return LocateFolder(startFolder, start) == 0 && start.Status(kProgramFolder).isFolder &&
          OpenPrivateFolder(start, kProgramFolder, program) == 0 &&
-         program.Status(kRecoveryFolder).isFolder &&
-         OpenPrivateFolder(program, kRecoveryFolder, recovery) == 0;
+         program.Status(std::string(kRecoveryFolderName)).isFolder &&
+         OpenPrivateFolder(program, std::string(kRecoveryFolderName), recovery) == 0;
 }
 
 std::string RelativeClassPath(const std::string& startFolder, const std::string& classFileName) {

@@ -9,6 +9,7 @@
 // another.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fileaccess/folder.h"
@@ -17,6 +18,8 @@
 namespace mkt {
 
 inline constexpr int kRecoverySlots = 3;
+// The recovery folder's name in the program's folder.
+inline constexpr std::string_view kRecoveryFolderName = "recovery";
 
 // "<start folder>/.marktally/recovery".
 std::string RecoveryFolder(const std::string& startFolder);

@@ -6,6 +6,7 @@
 #include "fileaccess/rewritable_file.h"
 #include "model/grade_computation.h"
 #include "recovery/copy_files.h"
+#include "recovery/copy_texts.h"
 #include "recovery/recovery_log.h"
 #include "storage/class_format.h"
 #include "storage/student_ids.h"
@@ -44,6 +45,36 @@ void SetFoundCopyAside(FoundCopy& found) {
   SetCopyAside(found.folder, found.key, found.slot);
   static_cast<void>(found.folder.Remove(LockName(found.key)));
   found.lock.Release();
+}
+
+bool TakeTextsFromClassFiles(const std::string& classFilePath, RecoveryCopy& copy) {
+  if (!copy.onClassFiles || classFilePath.empty()) return false;
+  auto book = std::make_unique<Gradebook>();
+  std::string device = copy.printerDevice;
+  const ClassFilesRead read =
+      ReadClassFilesFrom(*book, device, classFilePath, classFilePath.back());
+  const ClassFileStamps known = FilesKnownIn(ReadLogRecords(copy.sequence, copy.log));
+  if (read.code != kFileOk || read.readPastEnd || !known[0].exists || read.stamps != known) {
+    return false;
+  }
+  // The texts the copy would have held, made as the writer makes them.
+  UndoHistory none;
+  const std::string noFolder;
+  const CopiedClass loaded{*book, noFolder, classFilePath, device, none, read.stamps};
+  auto texts = std::make_unique<CopyTexts>();
+  texts->Take(loaded);
+  if (texts->ClassHash() != copy.classHash || texts->ColumnHash() != copy.columnHash ||
+      texts->IdsHash() != copy.idsHash) {
+    return false;
+  }
+  std::vector<std::string_view> pieces;
+  texts->AddPieces(pieces);
+  copy.classText.clear();
+  for (std::size_t row = 0; row + 2 < pieces.size(); ++row) copy.classText += pieces[row];
+  copy.columnText = pieces[pieces.size() - 2];
+  copy.idsText = pieces.back();
+  copy.onClassFiles = false;
+  return true;
 }
 
 ClassFileStamps ReadCopiedClass(const RecoveryCopy& copy, Gradebook& book,

@@ -36,6 +36,12 @@ bool TakeFoundCopy(const std::string& startFolder, const std::string& key, Found
 // The copy becomes the class's previous copy, not offered again.
 void SetFoundCopyAside(FoundCopy& found);
 
+// A copy on the class's files (RecoveryCopy::onClassFiles) made whole from
+// them: the class read from classFilePath as Load File reads it, which must
+// be the files the copy's log stamps and give the texts the copy's hashes
+// name. False, the copy untouched, when they are not (another program saved
+// the class since, or it is gone): its records stand on nothing then.
+bool TakeTextsFromClassFiles(const std::string& classFilePath, RecoveryCopy& copy);
 // Reads the copy's class into book and device, statistics and all, its log
 // replayed over it, and its undo history into history. Returns the class's
 // files as the program that wrote the copy knew them (none for a copy

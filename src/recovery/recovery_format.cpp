@@ -48,7 +48,73 @@ std::string Prefix(std::uint64_t sequence, const std::string& classPath, std::ui
   return out;
 }
 
+void AppendHash(std::string& out, TextHash hash) {
+  AppendNumber(out, hash.length);
+  out += ',';
+  AppendNumber(out, hash.value, 16);
+  out += ',';
+}
+
+bool ReadHash(const std::string& text, std::size_t& at, TextHash& hash) {
+  return ReadNumber(text, at, hash.length) && Expect(text, at, ',') &&
+         ReadNumber(text, at, hash.value, 16) && Expect(text, at, ',');
+}
+
+// A text in quotes, then a comma.
+bool ReadQuoted(const std::string& text, std::size_t& at, std::string& quoted) {
+  if (!Expect(text, at, '"')) return false;
+  const std::size_t end = text.find('"', at);
+  if (end == std::string::npos) return false;
+  quoted = text.substr(at, end - at);
+  at = end + 1;
+  return Expect(text, at, ',');
+}
+
+// Line 2 of a copy on the class's files: sequence, the three texts' hashes
+// (length and value), the class path and the device in quotes, then the
+// hash of all of it.
+bool ReadCopyOnFiles(const std::string& bytes, std::size_t at, RecoveryCopy& copy) {
+  copy.onClassFiles = true;
+  if (!ReadNumber(bytes, at, copy.sequence) || !Expect(bytes, at, ',') ||
+      !ReadHash(bytes, at, copy.classHash) || !ReadHash(bytes, at, copy.columnHash) ||
+      !ReadHash(bytes, at, copy.idsHash) || !ReadQuoted(bytes, at, copy.classPath) ||
+      !ReadQuoted(bytes, at, copy.printerDevice)) {
+    return false;
+  }
+  const std::size_t hashAt = at;
+  std::uint64_t stored = 0;
+  if (!ReadNumber(bytes, at, stored, 16) || bytes.compare(at, 2, kLineEnd) != 0) return false;
+  if (HashOf(std::string_view(bytes).substr(0, hashAt)).value != stored) return false;
+  copy.classText.clear();
+  copy.columnText.clear();
+  copy.idsText.clear();
+  copy.log = bytes.substr(at + 2);
+  return true;
+}
+
 }  // namespace
+
+std::string CopyOnFilesHeader(const RecoveryCopy& copy) {
+  if (copy.classPath.find('"') != std::string::npos ||
+      copy.printerDevice.find('"') != std::string::npos) {
+    return {};
+  }
+  std::string out = kCopyOnFilesTag;
+  out += kLineEnd;
+  AppendNumber(out, copy.sequence);
+  out += ',';
+  AppendHash(out, copy.classHash);
+  AppendHash(out, copy.columnHash);
+  AppendHash(out, copy.idsHash);
+  for (const std::string* text : {&copy.classPath, &copy.printerDevice}) {
+    out += '"';
+    out += *text;
+    out += "\",";
+  }
+  AppendNumber(out, HashOf(out).value, 16);
+  out += kLineEnd;
+  return out;
+}
 
 std::string RecoveryCopyHeader(std::uint64_t sequence, const std::string& classPath,
                                TextHash classText, TextHash columnText, TextHash idsText) {
@@ -69,6 +135,11 @@ std::string RecoveryCopyText(std::uint64_t sequence, const std::string& classPat
 }
 
 bool ReadRecoveryCopy(const std::string& bytes, RecoveryCopy& copy) {
+  const std::string onFiles = std::string(kCopyOnFilesTag) + kLineEnd;
+  if (bytes.compare(0, onFiles.size(), onFiles) == 0) {
+    return ReadCopyOnFiles(bytes, onFiles.size(), copy);
+  }
+  copy.onClassFiles = false;
   const std::string tag = std::string(kRecoveryCopyTag) + kLineEnd;
   if (bytes.compare(0, tag.size(), tag) != 0) return false;
   std::size_t at = tag.size();

@@ -10,8 +10,12 @@
 // Each change after the copy was written is appended to it as a record of
 // its change log (recovery/recovery_log.h), with the undo history, so the
 // copy costs tens of bytes a change; the whole copy is written again only
-// now and then (a new copy, a pause after many records). Once the recovery
-// folder is open, every file of the copy is reached through it.
+// now and then (a new copy, a pause after many records). The first change
+// after a load or save writes only a copy on the class's files (its records
+// and the files' stamps, recovery/recovery_format.h), the whole copy
+// following at the pause. Once the recovery folder is open, every file of
+// the copy is reached through it, and the folders' watch
+// (platform/folder_watch.h) tells when they are gone or replaced.
 
 #include <array>
 #include <chrono>
@@ -24,16 +28,21 @@
 #include "fileaccess/file_lock.h"
 #include "fileaccess/folder.h"
 #include "fileaccess/rewritable_file.h"
+#include "platform/folder_watch.h"
 #include "recovery/copy_files.h"
 #include "recovery/copy_texts.h"
 #include "recovery/found_copies.h"
 
 namespace mkt {
 
-// Milliseconds after the last change, and at most after the first change not
-// yet on the disk, before the copy is flushed to the disk.
-inline constexpr int kRecoverySyncPause = 500;
-inline constexpr int kRecoverySyncLongest = 1500;
+// Milliseconds without a key, and at most after the first change not yet on
+// the disk, before the copy is flushed to the disk. The bytes are in the
+// kernel once written, so a kill loses nothing meanwhile; the flush bounds
+// what a power cut takes.
+inline constexpr int kRecoverySyncPause = 300;
+inline constexpr int kRecoverySyncLongest = 10000;
+// A copy on the class's files is written only while this small.
+inline constexpr std::size_t kMostCopyOnFilesStart = 1024;
 // Past these many records or bytes of log, the pause writes the whole copy again.
 inline constexpr std::uint64_t kMostLogRecords = 2000;
 inline constexpr std::uint64_t kMostLogBytes = 64 * 1024;
@@ -61,7 +70,8 @@ class RecoveryWriter {
   // until it wants to run again, negative for never.
   int KeepCurrent(const CopiedClass& now, bool again);
   // The class in memory is the one in its files now (loaded or saved): no copy.
-  void ClassMatchesFiles(const CopiedClass& now);
+  // keeping: copies are being kept, so the next copy is made ready.
+  void ClassMatchesFiles(const CopiedClass& now, bool keeping = true);
   // Removes the copy this program writes; a previous copy set aside stays.
   void RemoveCopy();
   // The found copy becomes this program's own copy of now (the class read from it).
@@ -83,10 +93,21 @@ class RecoveryWriter {
   using Clock = std::chrono::steady_clock;
 
   bool FolderStillThere(const std::string& startFolder);
-  bool BeginCopy(const std::string& startFolder, const std::string& relativePath);
-  bool OpenSlots(const std::string& key);
+  bool FolderGone(const std::string& startFolder);
+  void WatchFolders();
+  void StopWatching();
+  int OpenFolders(const std::string& startFolder);
+  bool BeginCopy(const std::string& startFolder, const std::string& relativePath, bool allSlots);
+  void MakeReady(const std::string& startFolder, const std::string& relativePath);
+  bool TakeReady(const std::string& relativePath);
+  void DropReady();
+  bool OpenSlot(int slot);
+  bool OpenSlots();
+  void CloseSlots();
   void Forget();
+  void PrepareCopyOnFiles(const CopiedClass& now);
   void WriteCopy(const CopiedClass& now, bool renamed);
+  void WriteCopyOnFiles(const CopiedClass& now);
   void WriteWholeCopy(const CopiedClass& now);
   void AppendToLog(const CopiedClass& now);
   void Wrote(std::size_t bytes);
@@ -109,6 +130,27 @@ class RecoveryWriter {
   int latest_ = -1;  // slot of the newest copy
   int synced_ = -1;  // slot of the newest copy known to be on the disk
   bool foldersSynced_ = false;
+  // The watches on both folders; while they hold, an event says the folders
+  // are gone, replaced or changed in owner or mode, and nothing else looks:
+  // the folders held serve the next copy too.
+  FolderWatch recoveryWatch_;
+  FolderWatch programWatch_;
+  bool watched_ = false;
+  bool foldersMoved_ = false;
+
+  // Made ready at a load or save: the start of a copy on the class's files
+  // (header, history and files records), sealed for its sequence; empty
+  // when the first change must write the whole copy. wholeOwed_: the newest
+  // copy is on the files, and the pause writes the whole one.
+  std::string onFilesStart_;
+  // Made ready with it, unnamed (nobody sees them, and they go with the
+  // program): the next copy's key, its lock and its first slot, so the
+  // first change names them and makes no file.
+  std::string readyKey_;
+  FileLock readyLock_;
+  RewritableFile readySlot_;
+  std::uint64_t onFilesSequence_ = 0;
+  bool wholeOwed_ = false;
 
   // The change log after the newest whole copy: its records and bytes, and
   // the bytes of the next records (kept, so appending allocates nothing).
@@ -120,7 +162,7 @@ class RecoveryWriter {
 
   bool unsynced_ = false;
   Clock::time_point firstUnsynced_{};
-  Clock::time_point lastWrite_{};
+  Clock::time_point lastActive_{};  // the last write or key
 
   int failure_ = 0;
   int told_ = 0;

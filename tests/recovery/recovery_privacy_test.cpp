@@ -16,6 +16,7 @@
 
 #include "fileaccess/folder.h"
 #include "filing/class_recovery.h"
+#include "platform/folder_watch.h"
 #include "recovery/recovery_writer.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
@@ -41,8 +42,10 @@ class RecoveryPrivacyTest : public testing::ProgramTest {
     KeepRecoveryCopy(program.openClass, program.screen, program.settings);
   }
   void SetUp() override { Begin(folder.Path()); }
-  // A change typed and the console's wait that follows it.
+  // A change typed and the console's wait that follows it, which hands out
+  // what the folders' watch heard meanwhile.
   void Change(const std::string& name) {
+    HandOutFolderEvents();
     program.openClass.book.SetLastName(1, name);
     program.openClass.notSaved = true;
     static_cast<void>(
@@ -175,6 +178,7 @@ TEST_F(RecoveryPrivacyTest, ASlotFileOfAnotherUserIsNeverWrittenInto) {
   EXPECT_EQ(testing::ReadBytes(path), "his");
 }
 
+// Each told by the folders' watch.
 TEST_F(RecoveryPrivacyTest, ARecoveryFolderRemovedWhileRunningIsMadeAgain) {
   Change("Adams");
   ASSERT_EQ(Slots().size(), 3u);
@@ -187,6 +191,12 @@ TEST_F(RecoveryPrivacyTest, ARecoveryFolderRemovedWhileRunningIsMadeAgain) {
   fs::create_directory(folder / ".marktally");
   ::chmod((folder / ".marktally").c_str(), 0700);
   Change("Clark");
+  EXPECT_EQ(Slots().size(), 3u);
+  // The recovery folder alone replaced in the program's folder: the same.
+  fs::rename(folder / ".marktally/recovery", folder / ".marktally/old");
+  fs::create_directory(folder / ".marktally/recovery");
+  ::chmod((folder / ".marktally/recovery").c_str(), 0700);
+  Change("Davis");
   EXPECT_EQ(Slots().size(), 3u);
 }
 

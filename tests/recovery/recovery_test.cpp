@@ -767,3 +767,44 @@ TEST(RecoveryLogFormat, RecordsCountOnlyForTheCopyTheyWereWrittenAfter) {
 
 }  // namespace
 }  // namespace mkt
+
+namespace mkt {
+namespace {
+
+// A paste of grades with the copy on and with it off: the screen is sent
+// as often (once, at the end of the burst) and shows the same, so the two
+// can be measured side by side.
+TEST(RecoveryOffTest, APasteIsSentAsOftenWithTheCopyOnAsWithItOff) {
+  std::vector<int> flushes;
+  std::vector<std::string> screens;
+  for (const bool copy : {true, false}) {
+    testing::TempFolder start;
+    HeadlessConsole console;
+    Program program(console);
+    program.settings.startFolder = start.Path();
+    program.screen.colors = ColorSchemeFor(kColor);
+    if (copy) KeepRecoveryCopy(program.openClass, program.screen, program.settings);
+    console.Press(key::kRight);
+    console.Press(key::kRight);
+    console.Type("8");
+    console.TypeAhead("7\r90\r66\r");
+    for (int i = 0; i < 40; ++i) console.TypeAhead("75\r");
+    // Counted when the burst is shown (the copy's flush to the disk, a
+    // timed wake-up later, may show the screen once more).
+    int shown = -1;
+    console.OnWait([&](const HeadlessConsole& c) {
+      if (shown < 0 && c.KeysLeft() == 0) shown = c.Flushes();
+    });
+    EXPECT_THROW(MainLoop(program), ScriptExhausted);
+    flushes.push_back(shown);
+    std::string screen;
+    for (int row = 1; row <= kScreenRows; ++row) screen += console.Row(row) + "\n";
+    screens.push_back(screen);
+  }
+  EXPECT_EQ(flushes[0], flushes[1]);
+  EXPECT_LE(flushes[1], 3);  // a few, never one a key
+  EXPECT_EQ(screens[0], screens[1]);
+}
+
+}  // namespace
+}  // namespace mkt

@@ -1,0 +1,163 @@
+// A program killed for real (SIGKILL) at the first wait after its last key,
+// as the screen is sent and before the pause that flushes the copy and
+// writes it whole: the next start brings back every change typed. The first
+// change after a Load writes only a copy on the class's files; if another
+// program saved the class before the next start, that copy is not applied.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "filing/class_recovery.h"
+#include "filing/load_save.h"
+#include "recovery/found_copies.h"
+#include "recovery/recovery_format.h"
+#include "support/program_fixture.h"
+#include "support/temp_folder.h"
+
+namespace mkt {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A program on start, with the recovery copy kept, as start-up leaves it.
+struct RunOn {
+  explicit RunOn(const std::string& start) {
+    program.settings.startFolder = start;
+    program.screen.colors = ColorSchemeFor(kColor);
+    KeepRecoveryCopy(program.openClass, program.screen, program.settings);
+  }
+  HeadlessConsole console;
+  Program program{console};
+};
+
+void LoadAlg1(RunOn& run) {
+  run.console.Type("MATH\r1\rALG1\r");
+  LoadFile(run.program.openClass, run.program.screen, run.program.settings);
+}
+
+// The keys typed in a child process on the class loaded (the teacher pausing
+// before those after the pause), which is killed at the first wait once
+// they are all taken.
+void TypeAndKill(const std::string& start, const std::vector<Keystrokes>& keys,
+                 const std::vector<Keystrokes>& afterPause = {}) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    RunOn run(start);
+    LoadAlg1(run);
+    if (run.program.openClass.book.LastName(1) != "Adams") ::_exit(2);
+    run.console.PressAll(keys);
+    if (!afterPause.empty()) {
+      run.console.Pause();
+      run.console.PressAll(afterPause);
+    }
+    run.console.OnWait([](const HeadlessConsole& c) {
+      if (c.KeysLeft() == 0) ::kill(::getpid(), SIGKILL);
+    });
+    try {
+      MainLoop(run.program);
+    } catch (...) {
+    }
+    ::_exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+}
+
+// The newest copy the killed program left: whole or on the class's files.
+std::string CopyLeft(const std::string& start) {
+  RecoveryCopy newest;
+  bool found = false;
+  std::error_code none;
+  for (const auto& entry : fs::directory_iterator(start + "/.marktally/recovery", none)) {
+    RecoveryCopy copy;
+    if (ReadRecoveryCopy(testing::ReadBytes(entry.path()), copy) &&
+        (!found || copy.sequence > newest.sequence)) {
+      newest = copy;
+      found = true;
+    }
+  }
+  return !found ? "none" : newest.onClassFiles ? "on files" : "whole";
+}
+
+TEST(RecoveryKillTest, EveryChangeTypedComesBackAfterAKillBeforeThePause) {
+  const Key right = key::kRight;
+  struct Case {
+    const char* what;
+    std::vector<Keystrokes> keys;
+    std::vector<Keystrokes> afterPause;
+    const char* copyLeft;
+    std::vector<const char*> grades;  // g1 of rows 1 and 2 after the next start
+  };
+  const Case cases[] = {
+      {"the first change after a Load", {right, right, "87\r"}, {}, "on files", {"87", ""}},
+      {"two changes after a Load, no pause",
+       {right, right, "87\r", "90\r"},
+       {},
+       "on files",
+       {"87", "90"}},
+      {"a change after the pause that wrote the copy whole",
+       {right, right, "87\r"},
+       {"90\r"},
+       "whole",
+       {"87", "90"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempFolder start;
+    {
+      RunOn first(start.Path());
+      first.program.openClass.book.SetLastName(1, "Adams");
+      first.program.openClass.book.SetLastName(2, "Baker");
+      first.console.Type("MATH\r1\rALG1\r");
+      ASSERT_TRUE(SaveAs(first.program.openClass, first.program.screen, first.program.settings));
+    }
+    TypeAndKill(start.Path(), c.keys, c.afterPause);
+    EXPECT_EQ(CopyLeft(start.Path()), c.copyLeft);
+    RunOn next(start.Path());
+    next.console.Type("y\r");
+    ASSERT_TRUE(StartRecovery(next.program.openClass, next.program.screen, next.program.settings));
+    EXPECT_EQ(next.program.openClass.book.LastName(1), "Adams");
+    EXPECT_EQ(next.program.openClass.book.Grade(1, 1, 1), c.grades[0]);
+    EXPECT_EQ(next.program.openClass.book.Grade(1, 2, 1), c.grades[1]);
+    EXPECT_TRUE(next.program.openClass.notSaved);
+    EXPECT_EQ(next.program.openClass.currentFileName, start / "MATH/ALG1.GP1");
+  }
+}
+
+// The class saved by another program between the kill and the next start:
+// the copy's records stood on the files as they were, so they are not
+// applied to the new ones, and no class is offered; the copy is kept aside.
+TEST(RecoveryKillTest, ACopyOnFilesSavedOverSinceIsSetAsideNotApplied) {
+  testing::TempFolder start;
+  {
+    RunOn first(start.Path());
+    first.program.openClass.book.SetLastName(1, "Adams");
+    first.console.Type("MATH\r1\rALG1\r");
+    ASSERT_TRUE(SaveAs(first.program.openClass, first.program.screen, first.program.settings));
+  }
+  TypeAndKill(start.Path(), {Keystrokes(key::kRight), Keystrokes(key::kRight), "87\r"});
+  ASSERT_EQ(CopyLeft(start.Path()), "on files");
+  {
+    RunOn other(start.Path());
+    LoadAlg1(other);
+    other.program.openClass.book.SetLastName(2, "Baker");
+    ASSERT_TRUE(SaveFile(other.program.openClass, other.program.screen, other.program.settings));
+  }
+  RunOn next(start.Path());
+  next.console.Type("y\r");
+  EXPECT_FALSE(StartRecovery(next.program.openClass, next.program.screen, next.program.settings));
+  EXPECT_EQ(next.program.openClass.book.Grade(1, 1, 1), "");
+  EXPECT_EQ(next.program.openClass.currentFileName, "");
+  EXPECT_EQ(CopyLeft(start.Path()), "on files");  // kept, as the class's previous copy
+  EXPECT_TRUE(RecoveryKeys(start.Path()).empty());
+}
+
+}  // namespace
+}  // namespace mkt
