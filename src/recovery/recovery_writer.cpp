@@ -298,13 +298,20 @@ void RecoveryWriter::WriteCopy(const CopiedClass& now, bool renamed) {
   }
   const bool whole = renamed || key_.empty() || latest_ < 0 || wholeNeeded_ ||
                      now.history.Overflowed() || now.history.Events().empty() ||
-                     texts_.DeviceDiffers(now.printerDevice) ||
-                     !KeyFits(key_, RelativeClassPath(now.startFolder, now.classFileName));
+                     texts_.DeviceDiffers(now.printerDevice) || !KeyFitsClass(now);
   if (whole) {
     WriteWholeCopy(now);
   } else {
     AppendToLog(now);
   }
+}
+
+bool RecoveryWriter::KeyFitsClass(const CopiedClass& now) {
+  if (!key_.empty() && key_ == fitKey_ && now.classFileName == fitFile_) return true;
+  if (!KeyFits(key_, RelativeClassPath(now.startFolder, now.classFileName))) return false;
+  fitKey_ = key_;
+  fitFile_ = now.classFileName;
+  return true;
 }
 
 // The first change after a load or save: the copy on the class's files

@@ -113,6 +113,7 @@ class RecoveryWriter {
   void Wrote(std::size_t bytes);
   void Sync();
   int Due() const;
+  bool KeyFitsClass(const CopiedClass& now);
 
   CopyTexts texts_;
 
@@ -124,6 +125,10 @@ class RecoveryWriter {
   Folder programFolder_;
   Folder folder_;
   std::string key_;
+  // The key and class file name last found to fit each other, so a change's
+  // record makes no path to tell it again.
+  std::string fitKey_;
+  std::string fitFile_;
   FileLock lock_;
   std::array<RewritableFile, kRecoverySlots> slots_;
   std::uint64_t sequence_ = 0;
