@@ -228,6 +228,16 @@ def record_idle(fig, s, screen):
     fig.add(f"idle wake-ups {screen}", wakes)
 
 
+def type_class(s, students):
+    """Types a class on the main screen: the students' names, g1 and g2 of
+    the first 20; the cursor back at the top of g2."""
+    setup = "".join(f"Last{r}\rFirst{r}\r" for r in range(1, students + 1))
+    setup += HOME + RIGHT + RIGHT + "".join(f"{60 + r}\r" for r in range(1, 21))
+    setup += HOME + RIGHT + "".join(f"{70 + r}\r" for r in range(1, 21)) + HOME
+    os.write(s.master, setup.encode())
+    s.burst(first_byte=2.0)
+
+
 def run_marktally(binary, fig, idle):
     folder = tempfile.mkdtemp(prefix="mkt-measure-")
     try:
@@ -243,11 +253,7 @@ def run_marktally(binary, fig, idle):
         if idle:
             record_idle(fig, s, "main")
         # A class to move over: 20 named students, two columns of grades.
-        setup = "".join(f"Last{r}\rFirst{r}\r" for r in range(1, 21))
-        setup += HOME + RIGHT + RIGHT + "".join(f"{60 + r}\r" for r in range(1, 21))
-        setup += HOME + RIGHT + "".join(f"{70 + r}\r" for r in range(1, 21)) + HOME
-        os.write(s.master, setup.encode())
-        s.burst(first_byte=2.0)
+        type_class(s, 20)
         s.drain()
         # Back from g2 to the last names; then moves over rows 1 to 20 and back.
         for key in (LEFT, LEFT, LEFT):
@@ -325,11 +331,7 @@ def run_grade_entries(binary, fig, copy):
         s = Session([binary], folder, None if copy else {"MARKTALLY_NO_RECOVERY": "1"})
         s.burst(first_byte=5.0)
         s.press(" ")
-        setup = "".join(f"Last{r}\rFirst{r}\r" for r in range(1, 21))
-        setup += HOME + RIGHT + RIGHT + "".join(f"{60 + r}\r" for r in range(1, 21))
-        setup += HOME + RIGHT + "".join(f"{70 + r}\r" for r in range(1, 21)) + HOME
-        os.write(s.master, setup.encode())
-        s.burst(first_byte=2.0)
+        type_class(s, 20)
         s.idle(1.0)  # the copy written and flushed
         for key in (LEFT, LEFT, LEFT, RIGHT, RIGHT, RIGHT, RIGHT):  # to g3 of row 1
             s.press(key)
@@ -368,11 +370,7 @@ def run_first_change_after_load(binary, fig, copy, rounds=5):
         s = Session([binary], folder, None if copy else {"MARKTALLY_NO_RECOVERY": "1"})
         s.burst(first_byte=5.0)
         s.press(" ")
-        setup = "".join(f"Last{r}\rFirst{r}\r" for r in range(1, 21))
-        setup += HOME + RIGHT + RIGHT + "".join(f"{60 + r}\r" for r in range(1, 21))
-        setup += HOME + RIGHT + "".join(f"{70 + r}\r" for r in range(1, 21)) + HOME
-        os.write(s.master, setup.encode())
-        s.burst(first_byte=2.0)
+        type_class(s, 20)
         for key in (F1, DOWN, DOWN, DOWN, ENTER, "MATH\r", "1\r", "ALG1\r"):  # Save As
             s.press(key)
         s.idle(0.5)
@@ -443,11 +441,7 @@ def run_marktally_script(binary, fig):
         s = Session([binary], folder)
         s.burst(first_byte=5.0)
         s.press(" ")
-        setup = "".join(f"Last{r}\rFirst{r}\r" for r in range(1, 26))
-        setup += HOME + RIGHT + RIGHT + "".join(f"{60 + r}\r" for r in range(1, 21))
-        setup += HOME + RIGHT + "".join(f"{70 + r}\r" for r in range(1, 21)) + HOME
-        os.write(s.master, setup.encode())
-        s.burst(first_byte=2.0)
+        type_class(s, 25)
         s.idle(1.0)  # the recovery copy written and flushed
         for key in (LEFT, LEFT, LEFT):
             s.press(key)
