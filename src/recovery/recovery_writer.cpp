@@ -16,7 +16,9 @@ int RecoveryWriter::KeepCurrent(const CopiedClass& now, bool again) {
   if (!again) {
     // No key came since the last call when it comes again: nothing changed.
     const CopyTexts::Look look = texts_.NoteChanges(now);
-    if (look.changed) {
+    // A menu item names its step once it ends, after its changes went into
+    // the copy: the name alone is written too.
+    if (look.changed || !now.history.Events().empty()) {
       WriteCopy(now, look.renamed);
     } else if (unsynced_) {
       lastActive_ = Clock::now();  // a key: the pause begins again

@@ -45,12 +45,12 @@ void LoadAlg1(RunOn& run) {
 // before those after the pause), which is killed at the first wait once
 // they are all taken.
 void TypeAndKill(const std::string& start, const std::vector<Keystrokes>& keys,
-                 const std::vector<Keystrokes>& afterPause = {}) {
+                 const std::vector<Keystrokes>& afterPause = {}, bool load = true) {
   const pid_t child = ::fork();
   if (child == 0) {
     RunOn run(start);
-    LoadAlg1(run);
-    if (run.program.openClass.book.LastName(1) != "Adams") ::_exit(2);
+    if (load) LoadAlg1(run);
+    if (load && run.program.openClass.book.LastName(1) != "Adams") ::_exit(2);
     run.console.PressAll(keys);
     if (!afterPause.empty()) {
       run.console.Pause();
@@ -129,6 +129,25 @@ TEST(RecoveryKillTest, EveryChangeTypedComesBackAfterAKillBeforeThePause) {
     EXPECT_TRUE(next.program.openClass.notSaved);
     EXPECT_EQ(next.program.openClass.currentFileName, start / "MATH/ALG1.GP1");
   }
+}
+
+// A menu item's step is named when the item ends, after its changes were
+// written: killed at the next wait, the recovered step still has its name.
+TEST(RecoveryKillTest, AMenuItemsStepKeepsItsName) {
+  testing::TempFolder start;
+  // A new class: a student, then F3, Categories (the last item), a
+  // category's name, a pause in the window (the copy is written whole), Esc.
+  TypeAndKill(
+      start.Path(),
+      {"Adams\r", Keystrokes(key::kF3), Keystrokes(key::kUp), Keystrokes(key::kEnter), "Tests\r"},
+      {Keystrokes(key::kEsc)}, false);
+  RunOn next(start.Path());
+  next.console.Type("y\r");
+  ASSERT_TRUE(StartRecovery(next.program.openClass, next.program.screen, next.program.settings));
+  const UndoHistory& history = next.program.openClass.history;
+  ASSERT_FALSE(history.Data().steps.empty());
+  EXPECT_EQ(next.program.openClass.book.Category(1).name, "Tests");
+  EXPECT_EQ(history.StepName(static_cast<int>(history.Data().steps.size()) - 1), "Categories");
 }
 
 // The class saved by another program between the kill and the next start:
