@@ -238,6 +238,15 @@ def type_class(s, students):
     s.burst(first_byte=2.0)
 
 
+def session_with_class(binary, folder, students, extra_env=None):
+    """The program started in folder, past its title, with a typed class."""
+    s = Session([binary], folder, extra_env)
+    s.burst(first_byte=5.0)
+    s.press(" ")
+    type_class(s, students)
+    return s
+
+
 def run_marktally(binary, fig, idle):
     folder = tempfile.mkdtemp(prefix="mkt-measure-")
     try:
@@ -328,10 +337,8 @@ def run_grade_entries(binary, fig, copy):
     folder = tempfile.mkdtemp(prefix="mkt-entry-")
     tag = "on" if copy else "off"
     try:
-        s = Session([binary], folder, None if copy else {"MARKTALLY_NO_RECOVERY": "1"})
-        s.burst(first_byte=5.0)
-        s.press(" ")
-        type_class(s, 20)
+        s = session_with_class(binary, folder, 20,
+                               None if copy else {"MARKTALLY_NO_RECOVERY": "1"})
         s.idle(1.0)  # the copy written and flushed
         for key in (LEFT, LEFT, LEFT, RIGHT, RIGHT, RIGHT, RIGHT):  # to g3 of row 1
             s.press(key)
@@ -367,10 +374,8 @@ def run_first_change_after_load(binary, fig, copy, rounds=5):
     folder = tempfile.mkdtemp(prefix="mkt-first-")
     tag = "on" if copy else "off"
     try:
-        s = Session([binary], folder, None if copy else {"MARKTALLY_NO_RECOVERY": "1"})
-        s.burst(first_byte=5.0)
-        s.press(" ")
-        type_class(s, 20)
+        s = session_with_class(binary, folder, 20,
+                               None if copy else {"MARKTALLY_NO_RECOVERY": "1"})
         for key in (F1, DOWN, DOWN, DOWN, ENTER, "MATH\r", "1\r", "ALG1\r"):  # Save As
             s.press(key)
         s.idle(0.5)
@@ -438,10 +443,7 @@ def run_marktally_script(binary, fig):
     first 20), then the grid scrolled by one row past student 20 and back."""
     folder = tempfile.mkdtemp(prefix="mkt-floor-")
     try:
-        s = Session([binary], folder)
-        s.burst(first_byte=5.0)
-        s.press(" ")
-        type_class(s, 25)
+        s = session_with_class(binary, folder, 25)
         s.idle(1.0)  # the recovery copy written and flushed
         for key in (LEFT, LEFT, LEFT):
             s.press(key)
