@@ -9,10 +9,6 @@
 namespace mkt {
 namespace {
 
-bool InSet(RowSet rows, int row) {
-  return row >= 0 && row < kScreenRows && ((rows >> row) & 1) != 0;
-}
-
 // What a cell of this glyph shows is a blank (compared without a C string:
 // this is asked of every cell drawn).
 bool IsBlank(const std::string& glyph) {
@@ -83,7 +79,7 @@ class Writer {
 
   bool NeedsDrawing(const ScreenBuffer& screen, int cell) const {
     return s_.cells[cell * 2] != screen.Char(cell) || s_.cells[cell * 2 + 1] != screen.Attr(cell) ||
-           (repaint_ != 0 && InSet(repaint_, cell / kScreenColumns));
+           (repaint_ != 0 && RowIn(repaint_, cell / kScreenColumns));
   }
 
   bool SameBlank(const ScreenBuffer& screen, int cell, std::uint8_t attr) const {
@@ -303,7 +299,7 @@ void Writer::DrawRow(const ScreenBuffer& screen, int row) {
   // From the first cell that differs to the last one.
   int first = row * kScreenColumns;
   int end = first + kScreenColumns;
-  const bool repaint = InSet(repaint_, row);
+  const bool repaint = RowIn(repaint_, row);
   if (!repaint) {
     end = first + EndOfDifferingCells(screen.RowBytes(row), ShownRow(row));
     first += FirstDifferingCell(screen.RowBytes(row), ShownRow(row));

@@ -13,10 +13,6 @@ bool IsSgr(const std::string& text) {
          text.find_first_not_of("0123456789;", 2) == text.size() - 1;
 }
 
-bool RowIn(RowSet rows, int row) {
-  return row >= 0 && row < kScreenRows && ((rows >> row) & 1) != 0;
-}
-
 // Whether the changed row `row` shows what the terminal shows one row below
 // (up) or above it: all of it, or (nearly) at least half its cells.
 bool RowFollows(const ScreenBuffer& screen, const ScreenSave& shown, RowSet rows, int row, bool up,

@@ -32,6 +32,11 @@ int FirstDifferingCell(const std::uint8_t* now, const std::uint8_t* before);
 // One past the last cell of a row that differs, or 0.
 int EndOfDifferingCells(const std::uint8_t* now, const std::uint8_t* before);
 
+// Whether row (0-based) is one of rows.
+inline bool RowIn(RowSet rows, int row) {
+  return row >= 0 && row < kScreenRows && ((rows >> row) & 1) != 0;
+}
+
 // Rows a scroll may move. The last one never does: on a terminal whose
 // lower right cell cannot be written that cell could not be drawn again.
 inline constexpr int kScrollRows = kScreenRows - 1;
