@@ -132,8 +132,7 @@ void FileLock::Watch() {
 
 FolderEvent FileLock::Handler() {
   return [this](std::uint32_t, std::string_view name) {
-    // Another file of the folder changes nothing for the lock, nor does
-    // anything before its file has a name.
+    // Another file of the folder changes nothing for the lock.
     if (name_.empty() || (!name.empty() && name != name_)) return;
     static_cast<void>(Renew());
   };
@@ -212,33 +211,6 @@ LockOutcome TryLockFile(const Folder& folder, const std::string& name, FileLock&
   lock.mode_ = mode;
   lock.Watch();
   return kLockTaken;
-}
-
-LockOutcome LockUnnamedFile(const Folder& folder, FileLock& lock, unsigned mode) {
-  Folder held;
-  if (folder.Duplicate(held) != 0) return kLockNotPossible;
-  const int fd = held.OpenUnnamed(mode);
-  if (fd < 0) return kLockNotPossible;
-  struct flock range = WholeFile(F_WRLCK);
-  if (::fcntl(fd, F_OFD_SETLK, &range) != 0) {
-    ::close(fd);
-    return kLockNotPossible;
-  }
-  lock.Release();
-  lock.fd_ = fd;
-  lock.folder_ = std::move(held);
-  lock.mode_ = mode;
-  // Watched from now on, so naming it later is one call.
-  lock.Watch();
-  return kLockTaken;
-}
-
-bool FileLock::Name(const std::string& name) {
-  if (fd_ < 0 || !name_.empty() || folder_.LinkAs(fd_, name) != 0) return false;
-  path_ = name;
-  name_ = name;
-  if (!watch_.Active()) Watch();
-  return true;
 }
 
 bool FileLockedByOther(const std::string& path) {

@@ -43,15 +43,11 @@ class FileLock {
   // holds the old file only). When its folder was moved or removed, the lock
   // is taken anew at its path, or released when it cannot be (false).
   bool Renew();
-  // Names a lock taken on an unnamed file (LockUnnamedFile) in its folder,
-  // held all along: false, holding it still unnamed, when the name is taken.
-  bool Name(const std::string& name);
 
  private:
   friend LockOutcome TryLockFile(const std::string& path, FileLock& lock);
   friend LockOutcome TryLockFile(const Folder& folder, const std::string& name, FileLock& lock,
                                  unsigned mode);
-  friend LockOutcome LockUnnamedFile(const Folder& folder, FileLock& lock, unsigned mode);
   void Watch();
   FolderEvent Handler();
   void Unwatch();
@@ -78,12 +74,6 @@ class FileLock {
 // alone: one made before with more is narrowed to that once locked.
 [[nodiscard]] LockOutcome TryLockFile(const Folder& folder, const std::string& name, FileLock& lock,
                                       unsigned mode = kSharedLockMode);
-
-// A lock on a new file of the folder with no name yet, so the lock is taken
-// before anyone can see the file, and naming it (FileLock::Name) later costs
-// one call. kLockNotPossible where the file system makes no such file.
-[[nodiscard]] LockOutcome LockUnnamedFile(const Folder& folder, FileLock& lock,
-                                          unsigned mode = kPrivateLockMode);
 
 // True when some other open of path holds its lock. Looks without locking,
 // so it never makes another program's attempt fail.

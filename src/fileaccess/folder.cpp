@@ -126,16 +126,6 @@ int Folder::OpenAt(const std::string& name, int flags, unsigned mode) const {
   return ::openat(fd_, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
 }
 
-int Folder::OpenUnnamed(unsigned mode) const {
-  return ::openat(fd_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, static_cast<mode_t>(mode));
-}
-
-int Folder::LinkAs(int fd, const std::string& name) const {
-  if (name.empty() || name.find('/') != std::string::npos) return EINVAL;
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  return ::linkat(AT_FDCWD, self.c_str(), fd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
-}
-
 FileStatus Folder::Status(const std::string& name) const {
   struct stat info {};
   if (fd_ < 0 || name.empty() || name.find('/') != std::string::npos ||

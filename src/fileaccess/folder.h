@@ -54,13 +54,6 @@ class Folder {
   // openat of name with O_NOFOLLOW and O_CLOEXEC added: the descriptor, or
   // -1 with errno set.
   int OpenAt(const std::string& name, int flags, unsigned mode = 0) const;
-  // A file made in this folder with no name yet (mode as given): nobody
-  // sees it until LinkAs names it, and it goes with its last descriptor.
-  // The descriptor, or -1 with errno set (EOPNOTSUPP where the file system
-  // makes none).
-  int OpenUnnamed(unsigned mode) const;
-  // Names the unnamed file open on fd here. 0 or an errno (EEXIST: taken).
-  [[nodiscard]] int LinkAs(int fd, const std::string& name) const;
   FileStatus Status(const std::string& name) const;
   // This folder's own status.
   FileStatus OwnStatus() const;

@@ -51,22 +51,6 @@ int RewritableFile::Open(const Folder& folder, const std::string& name) {
   return kFileOk;
 }
 
-int RewritableFile::OpenUnnamed(const Folder& folder) {
-  Close();
-  const int fd = folder.OpenUnnamed(0600);
-  if (fd < 0) return CodeForErrno(errno, FileOperation::kCreate);
-  fd_ = fd;
-  size_ = 0;
-  return kFileOk;
-}
-
-int RewritableFile::Name(const Folder& folder, const std::string& name) {
-  if (fd_ < 0) return failure::kBadFileName;
-  const int error = folder.LinkAs(fd_, name);
-  if (error == EEXIST) return failure::kPathFileAccess;
-  return error == 0 ? kFileOk : CodeForErrno(error, FileOperation::kCreate);
-}
-
 int RewritableFile::Rewrite(const std::vector<std::string_view>& pieces) {
   if (fd_ < 0) return failure::kBadFileName;
   std::vector<iovec> parts;

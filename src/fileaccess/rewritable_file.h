@@ -25,12 +25,6 @@ class RewritableFile {
   // nothing is opened, never through a symbolic link; anything else is 75.
   // 0 or a failure code.
   [[nodiscard]] int Open(const Folder& folder, const std::string& name);
-  // A file of the user's alone made in the folder with no name yet, so
-  // making it costs nothing later; Name gives it one (failing when the name
-  // is taken). 0 or a failure code; where the file system makes no such
-  // file, Open the name instead.
-  [[nodiscard]] int OpenUnnamed(const Folder& folder);
-  [[nodiscard]] int Name(const Folder& folder, const std::string& name);
   bool IsOpen() const { return fd_ >= 0; }
   // The file becomes exactly these pieces, one after another, in one call.
   [[nodiscard]] int Rewrite(const std::vector<std::string_view>& pieces);

@@ -177,50 +177,49 @@ bool RecoveryWriter::BeginCopy(const std::string& startFolder, const std::string
   return true;
 }
 
-// The next copy's files, made now with no names: the key, its lock and
-// first slot, in folders opened now. Nothing is told when they cannot be.
+// The next copy's files, made now, empty (an empty slot is no copy): the
+// key, its lock and first slot, in folders opened now, so the first change
+// writes into files that are there and makes none. Files made ready for
+// this class before serve again. Nothing is told when they cannot be made.
 void RecoveryWriter::MakeReady(const std::string& startFolder, const std::string& relativePath) {
-  DropReady();
-  if (OpenFolders(startFolder) != kFileOk) return;
-  std::string key = NewCopyKey(folder_, relativePath);
-  RecoveryCopy leftover;
-  if (ReadNewestSlot(folder_, key, leftover) >= 0) return;
-  if (LockUnnamedFile(folder_, readyLock_) != kLockTaken ||
-      readySlot_.OpenUnnamed(folder_) != kFileOk) {
+  if (OpenFolders(startFolder) != kFileOk) {
     DropReady();
     return;
   }
+  if (!readyKey_.empty() && KeyFits(readyKey_, relativePath)) return;
+  DropReady();
+  std::string key = NewCopyKey(folder_, relativePath);
+  RecoveryCopy leftover;
+  if (ReadNewestSlot(folder_, key, leftover) >= 0) return;
+  if (TryLockFile(folder_, LockName(key), readyLock_, kPrivateLockMode) != kLockTaken) return;
   readyKey_ = std::move(key);
+  if (readySlot_.Open(folder_, SlotName(readyKey_, 0)) != kFileOk) DropReady();
 }
 
-// The files made ready become the copy's, named now; false (and none
-// ready) when there are none for this class or a name is taken.
+// The files made ready become the copy's; false (and none ready) when
+// there are none for this class.
 bool RecoveryWriter::TakeReady(const std::string& relativePath) {
   if (readyKey_.empty() || !KeyFits(readyKey_, relativePath)) {
     DropReady();
     return false;
   }
-  const std::string key = std::move(readyKey_);
+  key_ = std::move(readyKey_);
   readyKey_.clear();
-  if (!readyLock_.Name(LockName(key))) {
-    DropReady();
-    return false;
-  }
-  if (readySlot_.Name(folder_, SlotName(key, 0)) != kFileOk) {
-    static_cast<void>(folder_.Remove(LockName(key)));
-    DropReady();
-    return false;
-  }
-  key_ = key;
   lock_ = std::move(readyLock_);
   slots_[0] = std::move(readySlot_);
   return true;
 }
 
+// The files made ready and still empty go, the lock last, while held, so no
+// other program takes it meanwhile.
 void RecoveryWriter::DropReady() {
+  readySlot_.Close();
+  if (!readyKey_.empty()) {
+    static_cast<void>(folder_.Remove(SlotName(readyKey_, 0)));
+    static_cast<void>(folder_.Remove(LockName(readyKey_)));
+  }
   readyKey_.clear();
   readyLock_.Release();
-  readySlot_.Close();
 }
 
 bool RecoveryWriter::OpenSlot(int slot) {

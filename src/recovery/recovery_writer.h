@@ -58,6 +58,7 @@ struct RecoveryCounts {
 class RecoveryWriter {
  public:
   RecoveryWriter() = default;
+  ~RecoveryWriter() { DropReady(); }
   RecoveryWriter(const RecoveryWriter&) = delete;
   RecoveryWriter& operator=(const RecoveryWriter&) = delete;
 
@@ -148,9 +149,9 @@ class RecoveryWriter {
   // when the first change must write the whole copy. wholeOwed_: the newest
   // copy is on the files, and the pause writes the whole one.
   std::string onFilesStart_;
-  // Made ready with it, unnamed (nobody sees them, and they go with the
-  // program): the next copy's key, its lock and its first slot, so the
-  // first change names them and makes no file.
+  // Made ready with it, empty (an empty slot is no copy, and they go when
+  // the program ends or the class does): the next copy's key, its lock and
+  // its first slot, so the first change writes into files already there.
   std::string readyKey_;
   FileLock readyLock_;
   RewritableFile readySlot_;

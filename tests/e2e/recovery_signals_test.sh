@@ -6,6 +6,9 @@
 source "$(dirname "$0")/lib.sh"
 
 copies() { ls -A "$E2E_WORK/.marktally/recovery" 2>/dev/null | grep -v '\.prev$' || true; }
+# While the program runs, the lock and the slot made ready for the next
+# change are there, empty: no copy is one that holds nothing.
+held() { find "$E2E_WORK/.marktally/recovery" -type f -size +0c ! -name '*.prev' 2>/dev/null; }
 
 # A saved class with unsaved changes: Smith saved as MATH/ALG1.GP1, then a grade.
 start_app "$1"
@@ -16,7 +19,7 @@ type_text "MATH"; send_keys Enter; wait_for "Grading Period"
 type_text "1"; send_keys Enter; wait_for "Enter Class"
 type_text "ALG1"; send_keys Enter; wait_for "ALG1.GP1"
 wait_gone "Saving"
-[ -z "$(copies)" ] || fail "a copy is left after Save: $(copies)"
+[ -z "$(held)" ] || fail "a copy is left after Save: $(held)"
 
 # One grade a round, in g1, g2, g3 of Smith's row.
 rights="Right Right"

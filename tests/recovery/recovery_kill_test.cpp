@@ -131,6 +131,25 @@ TEST(RecoveryKillTest, EveryChangeTypedComesBackAfterAKillBeforeThePause) {
   }
 }
 
+// The lock and slot made ready at the Load, left empty by a kill before any
+// change: no copy, so the next start asks nothing and clears them away.
+TEST(RecoveryKillTest, AClassKilledUnchangedAfterALoadLeavesNothing) {
+  testing::TempFolder start;
+  {
+    RunOn first(start.Path());
+    first.program.openClass.book.SetLastName(1, "Adams");
+    first.console.Type("MATH\r1\rALG1\r");
+    ASSERT_TRUE(SaveAs(first.program.openClass, first.program.screen, first.program.settings));
+  }
+  TypeAndKill(start.Path(), {Keystrokes(key::kRight), Keystrokes(key::kDown)});
+  ASSERT_FALSE(fs::is_empty(start / ".marktally/recovery"));  // the files made ready
+  EXPECT_EQ(CopyLeft(start.Path()), "none");
+  RunOn next(start.Path());
+  EXPECT_FALSE(StartRecovery(next.program.openClass, next.program.screen, next.program.settings));
+  EXPECT_EQ(next.program.openClass.currentFileName, "");
+  EXPECT_TRUE(fs::is_empty(start / ".marktally/recovery"));
+}
+
 // A menu item's step is named when the item ends, after its changes were
 // written: killed at the next wait, the recovered step still has its name.
 TEST(RecoveryKillTest, AMenuItemsStepKeepsItsName) {

@@ -68,6 +68,15 @@ class RecoveryTest : public testing::ProgramTest {
     std::sort(names.begin(), names.end());
     return names;
   }
+  // The files that hold anything: while no copy is kept, the lock and the
+  // slot made ready for the next change are there, empty.
+  std::vector<std::string> FilesWithBytes() const {
+    std::vector<std::string> names = CopyFiles();
+    std::erase_if(names, [this](const std::string& name) {
+      return std::filesystem::file_size(folder / (".marktally/recovery/" + name)) == 0;
+    });
+    return names;
+  }
   // The newest whole copy on disk; false when there is none.
   bool NewestCopy(RecoveryCopy& newest) const {
     bool found = false;
@@ -182,7 +191,7 @@ TEST_F(RecoveryTest, NoCopyAfterSaveAfterDontSaveAtQuitOrWithoutChanges) {
   RunMainLoop();
   EXPECT_EQ(program.openClass.currentFileName, folder / "MATH/ALG1.GP1");
   EXPECT_FALSE(program.openClass.notSaved);
-  EXPECT_TRUE(CopyFiles().empty()) << CopyFiles().front();
+  EXPECT_TRUE(FilesWithBytes().empty()) << FilesWithBytes().front();
 
   Press(key::kDown);
   console.Pause();  // a second Down waiting at once would be dropped as a held key
