@@ -1,6 +1,7 @@
 #include "fileaccess/rewritable_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <utility>
@@ -17,19 +19,32 @@
 #include "fileaccess/folder.h"
 
 namespace mkt {
+namespace {
+
+// The pages mapped after a flush: more than the records of a pause's typing.
+constexpr long long kTailBytes = 16 * 1024;
+
+}  // namespace
 
 RewritableFile::~RewritableFile() {
   Close();
 }
 
 RewritableFile::RewritableFile(RewritableFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), size_(other.size_) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      size_(other.size_),
+      fileSize_(other.fileSize_),
+      tail_(std::exchange(other.tail_, nullptr)),
+      tailStart_(other.tailStart_) {}
 
 RewritableFile& RewritableFile::operator=(RewritableFile&& other) noexcept {
   if (this != &other) {
     Close();
     fd_ = std::exchange(other.fd_, -1);
     size_ = other.size_;
+    fileSize_ = other.fileSize_;
+    tail_ = std::exchange(other.tail_, nullptr);
+    tailStart_ = other.tailStart_;
   }
   return *this;
 }
@@ -47,12 +62,13 @@ int RewritableFile::Open(const Folder& folder, const std::string& name) {
     return failure::kPathFileAccess;
   }
   fd_ = fd;
-  size_ = info.st_size;
+  size_ = fileSize_ = info.st_size;
   return kFileOk;
 }
 
 int RewritableFile::Rewrite(const std::vector<std::string_view>& pieces) {
   if (fd_ < 0) return failure::kBadFileName;
+  Unmap();
   std::vector<iovec> parts;
   parts.reserve(pieces.size());
   long long size = 0;
@@ -80,15 +96,21 @@ int RewritableFile::Rewrite(const std::vector<std::string_view>& pieces) {
       if (parts[first].iov_len == 0) ++first;
     }
   }
-  if (size < size_ && ::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+  if (size < fileSize_ && ::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
     return CodeForErrno(errno, FileOperation::kWrite);
   }
-  size_ = size;
+  size_ = fileSize_ = size;
   return kFileOk;
 }
 
 int RewritableFile::Append(std::string_view bytes) {
   if (fd_ < 0) return failure::kBadFileName;
+  const auto length = static_cast<long long>(bytes.size());
+  if (tail_ != nullptr && size_ >= tailStart_ && size_ + length <= tailStart_ + kTailBytes) {
+    std::memcpy(tail_ + (size_ - tailStart_), bytes.data(), bytes.size());
+    size_ += length;
+    return kFileOk;
+  }
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t written = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
@@ -100,6 +122,7 @@ int RewritableFile::Append(std::string_view bytes) {
     done += static_cast<std::size_t>(written);
   }
   size_ += static_cast<long long>(done);
+  fileSize_ = std::max(fileSize_, size_);
   return kFileOk;
 }
 
@@ -108,13 +131,37 @@ int RewritableFile::Sync() {
   while (::fsync(fd_) != 0) {
     if (errno != EINTR) return CodeForErrno(errno, FileOperation::kWrite);
   }
+  MapTail();
   return kFileOk;
 }
 
+// The pages from the one the file's end is in, given their blocks on the
+// disk first (so a store into them never finds the disk full) and mapped.
+// Where either fails, appends are written as calls.
+void RewritableFile::MapTail() {
+  const long long page = ::sysconf(_SC_PAGESIZE);
+  const long long start = size_ / page * page;
+  if (tail_ != nullptr && start == tailStart_) return;
+  Unmap();
+  if (::fallocate(fd_, 0, static_cast<off_t>(start), static_cast<off_t>(kTailBytes)) != 0) return;
+  fileSize_ = std::max(fileSize_, start + kTailBytes);
+  void* mapped = ::mmap(nullptr, kTailBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd_,
+                        static_cast<off_t>(start));
+  if (mapped == MAP_FAILED) return;
+  tail_ = static_cast<char*>(mapped);
+  tailStart_ = start;
+}
+
+void RewritableFile::Unmap() {
+  if (tail_ != nullptr) ::munmap(tail_, kTailBytes);
+  tail_ = nullptr;
+}
+
 void RewritableFile::Close() {
+  Unmap();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  size_ = 0;
+  size_ = fileSize_ = 0;
 }
 
 std::string ModifiedTimeText(const Folder& folder, const std::string& name) {

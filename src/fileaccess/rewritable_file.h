@@ -1,7 +1,11 @@
 #pragma once
 // A file kept open and written over in place: no new file, no rename, so a
 // rewrite costs a copy into the kernel's cache and nothing more, however
-// often it comes. Flushing it to the disk is a separate, later step.
+// often it comes. Flushing it to the disk is a separate, later step; after
+// it, the pages after the file's end are made ready on the disk and mapped,
+// so the appends until the next flush are stores into the kernel's cache
+// with no call to the system. The file may then end in zero bytes after
+// what was written: a reader must take its end from what it holds.
 
 #include <string>
 #include <string_view>
@@ -28,15 +32,23 @@ class RewritableFile {
   bool IsOpen() const { return fd_ >= 0; }
   // The file becomes exactly these pieces, one after another, in one call.
   [[nodiscard]] int Rewrite(const std::vector<std::string_view>& pieces);
-  // The bytes go after what the file holds, in one call.
+  // The bytes go after what was written, through the mapped pages when
+  // they hold them, else in one call.
   [[nodiscard]] int Append(std::string_view bytes);
-  // Waits until what was written is on the disk.
+  // Waits until what was written is on the disk, then maps the pages after
+  // it for the next appends.
   [[nodiscard]] int Sync();
   void Close();
 
  private:
+  void MapTail();
+  void Unmap();
+
   int fd_ = -1;
-  long long size_ = 0;  // bytes in the file, as last written
+  long long size_ = 0;      // bytes written, the file's end for its reader
+  long long fileSize_ = 0;  // the file's size, with the pages made ready
+  char* tail_ = nullptr;    // the mapped pages from tailStart_, or none
+  long long tailStart_ = 0;
 };
 
 // When name in the folder was last written, as local "mm-dd-yyyy hh:mm:ss";

@@ -235,6 +235,32 @@ TEST_F(RecoveryDiskTest, AFullDiskIsToldOnceAndTheCopyComesBack) {
   EXPECT_EQ(program.openClass.recovery.Failure(), 0);
 }
 
+// After a flush the changes go into pages of the slot mapped and given
+// their room on the disk then, so a disk filled meanwhile takes none of them
+// (nor ends the program, as a store into a page with no room would).
+TEST_F(RecoveryDiskTest, ChangesAfterTheDiskFillsGoIntoTheRoomMadeReady) {
+  Change("Adams");  // the whole copy, flushed
+  Fill();
+  // Records enough to reach the pages after the one the copy ended in.
+  for (int change = 0; change < 200; ++change) {
+    program.openClass.book.SetLastName(1, change % 2 ? "Baker" : "Clark");
+    static_cast<void>(
+        KeepRecoveryCopyCurrent(program.openClass, program.screen, program.settings, false));
+  }
+  program.openClass.book.SetLastName(1, "Davis");
+  static_cast<void>(
+      KeepRecoveryCopyCurrent(program.openClass, program.screen, program.settings, false));
+  EXPECT_EQ(program.openClass.recovery.Failure(), 0);
+  static_cast<void>(
+      KeepRecoveryCopyCurrent(program.openClass, program.screen, program.settings, true));
+  EXPECT_EQ(program.openClass.recovery.Failure(), 0);
+  std::string held;
+  for (const auto& entry : fs::directory_iterator(mounted_ + "/.marktally/recovery")) {
+    held += testing::ReadBytes(entry.path());
+  }
+  EXPECT_NE(held.find("Davis"), std::string::npos);
+}
+
 TEST_F(RecoveryDiskTest, AReadOnlyDiskIsToldAndTheCopyComesBack) {
   ASSERT_EQ(::mount(nullptr, mounted_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=512k"), 0);
   Change("Adams");

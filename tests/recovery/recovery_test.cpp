@@ -642,6 +642,15 @@ bool NewestSlot(const std::filesystem::path& folder, RecoveryCopy& newest, std::
       found = true;
     }
   }
+  if (found) {
+    // What was written ends with the log's last whole record; the pages made
+    // ready for appends after the last flush follow it as zeros.
+    std::size_t used = 0;
+    ReadLogRecords(newest.sequence, newest.log, &used);
+    EXPECT_EQ(newest.log.find_first_not_of('\0', used), std::string::npos);
+    bytes.resize(bytes.size() - (newest.log.size() - used));
+    newest.log.resize(used);
+  }
   return found;
 }
 
