@@ -2,6 +2,7 @@
 
 #include <linux/magic.h>
 #include <sys/vfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <iterator>
@@ -131,9 +132,11 @@ struct KeptListing {
   FolderWatch watch;  // last, so it stops before the names it follows go
 };
 
+// Never destroyed: at exit their watches would be stopped after the folder
+// watch's own list went.
 std::vector<std::unique_ptr<KeptListing>>& Kept() {
-  static std::vector<std::unique_ptr<KeptListing>> kept;
-  return kept;
+  static auto* kept = new std::vector<std::unique_ptr<KeptListing>>;
+  return *kept;
 }
 
 // Each event is one name made or gone; one without a name (the folder
@@ -183,6 +186,13 @@ KeptListing* KeptFor(const Folder& folder, const FileIdentity& identity) {
   return kept.back().get();
 }
 
+// The listings belong to the process that made them: a child forked from it
+// shares its watch's queue, and the events either reads the other never sees.
+bool InOwnProcess() {
+  static const pid_t owner = ::getpid();
+  return ::getpid() == owner;
+}
+
 void Forget(const KeptListing* listing) {
   std::erase_if(Kept(), [listing](const auto& k) { return k.get() == listing; });
 }
@@ -190,6 +200,7 @@ void Forget(const KeptListing* listing) {
 }  // namespace
 
 int NamesOfFolder(const Folder& folder, FolderNames& names) {
+  if (!InOwnProcess()) return names.ListFrom(folder);
   HandOutFolderEvents();
   const FileStatus own = folder.OwnStatus();
   KeptListing* kept = own.isFolder ? KeptFor(folder, own.identity) : nullptr;

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -121,6 +122,33 @@ TEST(FolderListing, EventsLostListTheFolderAgain) {
   // Made after the queue ran over: no event tells of it.
   Elsewhere(start.Path(),
             "printf torn >MATH/.mkt+ALG1.GP1+Zz9Yy8 && mv MATH/ALG1.CF1 MATH/alg1.cf1");
+  ASSERT_EQ(Load(classPath, loaded).code, 0);
+  EXPECT_FALSE(Exists(start / "MATH/.mkt+ALG1.GP1+Zz9Yy8"));
+}
+
+// A child forked from the program shares its watch's queue: what the child
+// looks up must not take the events the program's kept listing follows.
+TEST(FolderListing, AForkedChildTakesNoEventOfTheProgram) {
+  TempFolder start;
+  const std::string classPath = start / "MATH/ALG1.GP1";
+  Elsewhere(start.Path(), "mkdir MATH");
+  Gradebook book;
+  book.SetLastName(1, "Adams");
+  ASSERT_EQ(WriteClassFiles(book, "LPT1", classPath, '1'), 0);
+  Gradebook loaded;
+  ASSERT_EQ(Load(classPath, loaded).code, 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int fd = ::open((start / "MATH/.mkt+ALG1.GP1+Zz9Yy8").c_str(), O_CREAT | O_WRONLY, 0600);
+    Folder folder;
+    FolderNames names;
+    const bool listed = fd >= 0 && folder.OpenPath(start / "MATH") == 0 &&
+                        NamesOfFolder(folder, names) == 0 && names.Has(".mkt+ALG1.GP1+Zz9Yy8");
+    ::_exit(listed ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_EQ(status, 0);
   ASSERT_EQ(Load(classPath, loaded).code, 0);
   EXPECT_FALSE(Exists(start / "MATH/.mkt+ALG1.GP1+Zz9Yy8"));
 }
