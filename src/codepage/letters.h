@@ -4,6 +4,7 @@
 // ones; how letters change case and how texts compare by character code.
 
 #include <string>
+#include <string_view>
 
 namespace mkt {
 
@@ -20,7 +21,7 @@ char BaseLetter(char byte);
 char UpperAscii(char byte);
 std::string UpperAscii(std::string text);
 // Names compared as DOS compares them: A to Z the same as a to z.
-bool SameIgnoringCase(const std::string& a, const std::string& b);
+bool SameIgnoringCase(std::string_view a, std::string_view b);
 
 // The plain capital a name sorts under: A to Z for a to z, for A to Z and for
 // their accented forms (an A with a ring sorts with the A names, sharp s with

@@ -158,8 +158,7 @@ int Folder::MakeFolder(const std::string& name, unsigned mode) const {
   return ::mkdirat(fd_, name.c_str(), static_cast<mode_t>(mode)) == 0 ? 0 : errno;
 }
 
-int Folder::List(std::vector<std::string>& names) const {
-  names.clear();
+int Folder::ForEachName(const std::function<void(std::string_view)>& each) const {
   // A directory stream of its own: the held descriptor's offset stays untouched.
   const int fd = ::openat(fd_, ".", kFolderFlags);
   if (fd < 0) return errno;
@@ -169,17 +168,25 @@ int Folder::List(std::vector<std::string>& names) const {
     ::close(fd);
     return error;
   }
-  std::vector<std::string> found;
   for (;;) {
     errno = 0;
     dirent* entry = ::readdir(dir);
     if (entry == nullptr) break;
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") found.push_back(std::move(name));
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") each(name);
   }
   const int error = errno;
   ::closedir(dir);
-  if (error != 0) return error;
+  return error;
+}
+
+int Folder::List(std::vector<std::string>& names) const {
+  names.clear();
+  std::vector<std::string> found;
+  if (int error = ForEachName([&](std::string_view name) { found.emplace_back(name); });
+      error != 0) {
+    return error;
+  }
   std::sort(found.begin(), found.end());
   names = std::move(found);
   return 0;

@@ -6,7 +6,9 @@
 // leads nowhere else.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mkt {
@@ -64,6 +66,9 @@ class Folder {
   [[nodiscard]] int Remove(const std::string& name) const;
   [[nodiscard]] int MakeFolder(const std::string& name, unsigned mode) const;
   [[nodiscard]] int List(std::vector<std::string>& names) const;
+  // Each name of the folder, without "." and "..", in the order the folder
+  // gives them, to each (the view lasts for the call). 0 or an errno.
+  [[nodiscard]] int ForEachName(const std::function<void(std::string_view)>& each) const;
   [[nodiscard]] int Sync() const;
   // The entry equal to name ignoring letter case: name itself when it exists
   // as typed, else the first such entry in sorted order, else empty.

@@ -62,29 +62,24 @@ struct ClassFolder {
   // listed: the folder's names as the finish of a killed save just listed
   // them, when it did.
   explicit ClassFolder(const std::string& classFilePath, const FolderNames* listed = nullptr)
-      : names_(listed != nullptr && listed->listed ? listed : &own_) {
+      : names_(listed != nullptr && listed->Listed() ? listed : &own_) {
     std::string name;
     error = LocateFile(ResolvePathIgnoringCase(classFilePath), folder, name);
     if (error == 0) classFile = Existing(name);
   }
   ClassFolder(const ClassFolder&) = delete;
   ClassFolder& operator=(const ClassFolder&) = delete;
-  // A name not there as written is looked for in one listing of the folder,
-  // made at most once however many names are missing.
+  // A name not there as written is looked for among the folder's names,
+  // taken at most once however many names are missing.
   std::string Existing(const std::string& name) const {
     if (folder.Status(name).exists) return name;
-    if (!names_->listed) {
-      own_.listed = true;
-      if (folder.List(own_.names) != 0) own_.names.clear();
-    }
-    for (const std::string& candidate : names_->names) {
-      if (SameIgnoringCase(candidate, name)) return candidate;
-    }
-    return name;
+    if (!names_->Listed()) static_cast<void>(NamesOfFolder(folder, own_));
+    std::string found = names_->FindIgnoringCase(name);
+    return found.empty() ? name : found;
   }
-  // The names the finish of a killed save listed, for the names looked for after it.
+  // The names the finish of a killed save found, for the names looked for after it.
   void Take(FolderNames&& listed) {
-    if (!listed.listed) return;
+    if (!listed.Listed()) return;
     own_ = std::move(listed);
     names_ = &own_;
   }
@@ -95,7 +90,7 @@ struct ClassFolder {
   }
 
  private:
-  mutable FolderNames own_;  // sorted, as the folder lists them
+  mutable FolderNames own_;
   const FolderNames* names_;
 };
 

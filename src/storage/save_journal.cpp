@@ -57,14 +57,12 @@ bool NamesOneOf(const std::string& name, const std::vector<std::string>& names) 
 }
 
 // The class's own staged files (and those of its journal) that a killed
-// save left, found in one listing of its folder; the listing keeps the rest.
-void RemoveStaleFiles(const Folder& folder, std::vector<std::string>& listing,
+// save left, found among the folder's staged names; staged keeps the rest.
+void RemoveStaleFiles(const Folder& folder, std::vector<std::string>& staged,
                       const std::string& classFilePath, char period) {
   std::vector<std::string> names = ClassFileNames(classFilePath, period);
   names.push_back(BaseNameOf(JournalPath(classFilePath)));
-  std::erase_if(listing, [&](const std::string& entry) {
-    // Most of a teacher's folder is other files: only staged names are compared.
-    if (entry.compare(0, kStagedPrefix.size(), kStagedPrefix) != 0) return false;
+  std::erase_if(staged, [&](const std::string& entry) {
     const bool stale = std::any_of(names.begin(), names.end(), [&](const std::string& name) {
       return IsStagedFileFor(entry, name);
     });
@@ -229,13 +227,14 @@ int FinishInterruptedSave(const Folder& folder, const std::string& folderPath,
     }
     if (folder.Status(journal).isFile) (void)RemoveFile(folder, journal);  // done or foreign
   }
-  // One listing for both sweeps and the names looked for after them: the
-  // folder's size costs a load or save once.
+  // The same names for both sweeps and the names looked for after them: the
+  // folder's size costs a listing once, and none while its listing is kept.
   FolderNames found;
-  if (folder.List(found.names) != 0) return kFileOk;
-  found.listed = true;
-  RemoveStaleFiles(folder, found.names, classFileName, period);
-  RemoveStrayStagedFiles(folderPath, found.names);
+  if (NamesOfFolder(folder, found) != 0) return kFileOk;
+  // Most of a teacher's folder is other files: only staged names are looked at.
+  std::vector<std::string> staged = found.Beginning(kStagedPrefix);
+  RemoveStaleFiles(folder, staged, classFileName, period);
+  RemoveStrayStagedFiles(folderPath, staged);
   if (listing != nullptr) *listing = std::move(found);
   return kFileOk;
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "storage/folder_listing.h"
+
 namespace mkt {
 
 class Folder;  // fileaccess/folder.h
@@ -45,20 +47,14 @@ bool ReadJournal(const std::string& text, const std::string& classFilePath, char
 [[nodiscard]] int CommitSave(const Folder& folder, const std::string& classFileName,
                              const std::vector<JournalEntry>& entries, int* systemError);
 
-// A folder's names as one listing found them (listed stays false when the
-// folder could not be listed).
-struct FolderNames {
-  bool listed = false;
-  std::vector<std::string> names;
-};
-
 // Finishes what a killed save of the class left (renames still to be made
 // from a whole journal), then removes the journal and every staged file of
 // the class that no journal names, and those of the folder's other classes
-// (RemoveStrayStagedFiles), all from one listing of the folder. 0, or the
-// code of a rename that failed: the class must then not be read. listing,
-// when given, gets the names of that listing, for the names the load or save
-// it starts looks for: they then need no listing of their own.
+// (RemoveStrayStagedFiles), all from the folder's names as they are once the
+// renames are made (NamesOfFolder). 0, or the code of a rename that failed:
+// the class must then not be read. listing, when given, gets those names,
+// for the names the load or save it starts looks for: they then need no
+// listing of their own.
 [[nodiscard]] int FinishInterruptedSave(const std::string& classFilePath, char period,
                                         FolderNames* listing = nullptr);
 // folderPath is the held folder's path, for the other classes' locks.
