@@ -135,13 +135,14 @@ int RewritableFile::Sync() {
   return kFileOk;
 }
 
-// The pages from the one the file's end is in, given their blocks on the
-// disk first (so a store into them never finds the disk full) and mapped.
-// Where either fails, appends are written as calls.
 void RewritableFile::MapTail() {
+  if (fd_ < 0) return;
   const long long page = ::sysconf(_SC_PAGESIZE);
   const long long start = size_ / page * page;
-  if (tail_ != nullptr && start == tailStart_) return;
+  if (tail_ != nullptr && start == tailStart_) {
+    Touch();
+    return;
+  }
   Unmap();
   if (::fallocate(fd_, 0, static_cast<off_t>(start), static_cast<off_t>(kTailBytes)) != 0) return;
   fileSize_ = std::max(fileSize_, start + kTailBytes);
@@ -150,6 +151,14 @@ void RewritableFile::MapTail() {
   if (mapped == MAP_FAILED) return;
   tail_ = static_cast<char*>(mapped);
   tailStart_ = start;
+  Touch();
+}
+
+// The page the next append goes to, written as it is: mapped for writing
+// now, not at that append. A flush leaves it so again.
+void RewritableFile::Touch() {
+  volatile char* const next = tail_ + (size_ - tailStart_);
+  *next = *next;
 }
 
 void RewritableFile::Unmap() {

@@ -35,13 +35,19 @@ class RewritableFile {
   // The bytes go after what was written, through the mapped pages when
   // they hold them, else in one call.
   [[nodiscard]] int Append(std::string_view bytes);
-  // Waits until what was written is on the disk, then maps the pages after
-  // it for the next appends.
+  // Waits until what was written is on the disk, then makes the next
+  // appends stores (MapTail).
   [[nodiscard]] int Sync();
+  // The pages from the one the file's end is in get their room on the disk
+  // (so a store into them never finds the disk full) and are mapped, the
+  // first one touched, so the appends up to the next flush are stores with
+  // no call to the system and no fault. Where either fails, appends are
+  // written as calls.
+  void MapTail();
   void Close();
 
  private:
-  void MapTail();
+  void Touch();
   void Unmap();
 
   int fd_ = -1;

@@ -28,7 +28,7 @@ bool TakeFoundCopy(const std::string& startFolder, const std::string& key, Found
   }
   found.key = key;
   found.slot = ReadNewestSlot(recovery, key, found.copy);
-  if (found.slot < 0) {
+  if (found.slot < 0 || NothingToRecover(found.copy)) {
     RemoveSlots(recovery, key);
     static_cast<void>(recovery.Remove(LockName(key)));
     found.lock.Release();
@@ -38,6 +38,14 @@ bool TakeFoundCopy(const std::string& startFolder, const std::string& key, Found
   const std::string slot = SlotName(key, found.slot);
   found.modified = ModifiedTimeText(recovery, slot);
   found.modifiedAt = StampOf(recovery, slot).modifiedNs;
+  return true;
+}
+
+bool NothingToRecover(const RecoveryCopy& copy) {
+  if (!copy.onClassFiles) return false;
+  for (const LogRecord& record : ReadLogRecords(copy.sequence, copy.log)) {
+    if (record.type != 'H' && record.type != 'F') return false;
+  }
   return true;
 }
 

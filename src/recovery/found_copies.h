@@ -31,8 +31,12 @@ struct FoundCopy {
 // in order; none unless the folder is the user's alone.
 std::vector<std::string> RecoveryKeys(const std::string& startFolder);
 // Takes the copy under key: false when another running program writes it,
-// or it holds no whole copy (its files are then cleared away).
+// or it holds no whole copy or nothing to recover (its files are then
+// cleared away).
 bool TakeFoundCopy(const std::string& startFolder, const std::string& key, FoundCopy& found);
+// A copy on the class's files with no change after its start: the class as
+// its files hold it, made ready at a load or save and never changed.
+bool NothingToRecover(const RecoveryCopy& copy);
 // The copy becomes the class's previous copy, not offered again.
 void SetFoundCopyAside(FoundCopy& found);
 

@@ -153,7 +153,8 @@ bool RecoveryWriter::BeginCopy(const std::string& startFolder, const std::string
   RemoveCopy();
   failure_ = OpenFolders(startFolder);
   if (failure_ != kFileOk) return false;
-  if (!TakeReady(relativePath)) {
+  readyTaken_ = TakeReady(relativePath);
+  if (!readyTaken_) {
     const std::string key = NewCopyKey(folder_, relativePath);
     failure_ = failure::kPathFileAccess;
     FileLock lock;
@@ -177,23 +178,27 @@ bool RecoveryWriter::BeginCopy(const std::string& startFolder, const std::string
   return true;
 }
 
-// The next copy's files, made now, empty (an empty slot is no copy): the
-// key, its lock and first slot, in folders opened now, so the first change
-// writes into files that are there and makes none. Files made ready for
-// this class before serve again. Nothing is told when they cannot be made.
+// The next copy's files, made now: the key, its lock and first slot, in
+// folders opened now, so the first change writes into files that are there
+// and makes none. Nothing is told when they cannot be made.
 void RecoveryWriter::MakeReady(const std::string& startFolder, const std::string& relativePath) {
-  if (OpenFolders(startFolder) != kFileOk) {
-    DropReady();
-    return;
-  }
-  if (!readyKey_.empty() && KeyFits(readyKey_, relativePath)) return;
   DropReady();
+  if (OpenFolders(startFolder) != kFileOk) return;
   std::string key = NewCopyKey(folder_, relativePath);
   RecoveryCopy leftover;
   if (ReadNewestSlot(folder_, key, leftover) >= 0) return;
   if (TryLockFile(folder_, LockName(key), readyLock_, kPrivateLockMode) != kLockTaken) return;
   readyKey_ = std::move(key);
-  if (readySlot_.Open(folder_, SlotName(readyKey_, 0)) != kFileOk) DropReady();
+  // The copy's start goes in now and the pages after it are mapped, so the
+  // first change's records are stores: a start with no change after it is
+  // no copy (NothingToRecover, recovery/found_copies.h).
+  const std::vector<std::string_view> start{onFilesStart_};
+  if (readySlot_.Open(folder_, SlotName(readyKey_, 0)) != kFileOk ||
+      readySlot_.Rewrite(start) != kFileOk) {
+    DropReady();
+    return;
+  }
+  readySlot_.MapTail();
 }
 
 // The files made ready become the copy's; false (and none ready) when
@@ -210,8 +215,8 @@ bool RecoveryWriter::TakeReady(const std::string& relativePath) {
   return true;
 }
 
-// The files made ready and still empty go, the lock last, while held, so no
-// other program takes it meanwhile.
+// The files made ready and never changed go, the lock last, while held, so
+// no other program takes it meanwhile.
 void RecoveryWriter::DropReady() {
   readySlot_.Close();
   if (!readyKey_.empty()) {
@@ -315,8 +320,9 @@ bool RecoveryWriter::KeyFitsClass(const CopiedClass& now) {
   return true;
 }
 
-// The first change after a load or save: the copy on the class's files
-// made ready then, and the change's records.
+// The first change after a load or save: its records after the start of
+// the copy on the class's files made ready then (the start written with
+// them when those files are gone).
 void RecoveryWriter::WriteCopyOnFiles(const CopiedClass& now) {
   const std::string start = std::move(onFilesStart_);
   onFilesStart_.clear();
@@ -332,7 +338,7 @@ void RecoveryWriter::WriteCopyOnFiles(const CopiedClass& now) {
   pieces_.push_back(start);
   pieces_.push_back(logBuffer_);
   wholeNeeded_ = true;
-  failure_ = slots_[0].Rewrite(pieces_);
+  failure_ = readyTaken_ ? slots_[0].Append(logBuffer_) : slots_[0].Rewrite(pieces_);
   if (failure_ != kFileOk) return;
   sequence_ = onFilesSequence_;
   latest_ = 0;
@@ -340,7 +346,7 @@ void RecoveryWriter::WriteCopyOnFiles(const CopiedClass& now) {
   wholeOwed_ = true;
   logRecords_ = 2 + records;
   logBytes_ = start.size() + logBuffer_.size();
-  Wrote(start.size() + logBuffer_.size());
+  Wrote((readyTaken_ ? 0 : start.size()) + logBuffer_.size());
 }
 
 // The whole copy, its texts brought up to date, the undo history and the

@@ -149,13 +149,15 @@ class RecoveryWriter {
   // when the first change must write the whole copy. wholeOwed_: the newest
   // copy is on the files, and the pause writes the whole one.
   std::string onFilesStart_;
-  // Made ready with it, empty (an empty slot is no copy, and they go when
-  // the program ends or the class does): the next copy's key, its lock and
-  // its first slot, so the first change writes into files already there.
+  // Made ready with it: the next copy's key, its lock and its first slot
+  // holding that start (no copy without a change after it), so the first
+  // change's records are stores into pages mapped then. They go when the
+  // class does or the program ends.
   std::string readyKey_;
   FileLock readyLock_;
   RewritableFile readySlot_;
   std::uint64_t onFilesSequence_ = 0;
+  bool readyTaken_ = false;  // the copy begun last took the files made ready
   bool wholeOwed_ = false;
 
   // The change log after the newest whole copy: its records and bytes, and

@@ -6,9 +6,17 @@
 source "$(dirname "$0")/lib.sh"
 
 copies() { ls -A "$E2E_WORK/.marktally/recovery" 2>/dev/null | grep -v '\.prev$' || true; }
-# While the program runs, the lock and the slot made ready for the next
-# change are there, empty: no copy is one that holds nothing.
-held() { find "$E2E_WORK/.marktally/recovery" -type f -size +0c ! -name '*.prev' 2>/dev/null; }
+# While the program runs, the lock (empty) and the slot made ready for the
+# next change are there, the slot holding only the start of a copy on the
+# class's files: no whole copy, and no other file with anything in it.
+held() {
+  local file
+  for file in "$E2E_WORK"/.marktally/recovery/*; do
+    [ -s "$file" ] || continue
+    case $file in *.prev) continue ;; esac
+    [ "$(head -c 26 "$file")" = "MKT recovery copy on files" ] || echo "$file"
+  done
+}
 
 # A saved class with unsaved changes: Smith saved as MATH/ALG1.GP1, then a grade.
 start_app "$1"

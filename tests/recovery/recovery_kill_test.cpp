@@ -131,8 +131,9 @@ TEST(RecoveryKillTest, EveryChangeTypedComesBackAfterAKillBeforeThePause) {
   }
 }
 
-// The lock and slot made ready at the Load, left empty by a kill before any
-// change: no copy, so the next start asks nothing and clears them away.
+// The lock and slot made ready at the Load, left by a kill before any change
+// with the start of a copy on the class's files and nothing after it: no
+// copy, so the next start asks nothing and clears them away.
 TEST(RecoveryKillTest, AClassKilledUnchangedAfterALoadLeavesNothing) {
   testing::TempFolder start;
   {
@@ -142,8 +143,7 @@ TEST(RecoveryKillTest, AClassKilledUnchangedAfterALoadLeavesNothing) {
     ASSERT_TRUE(SaveAs(first.program.openClass, first.program.screen, first.program.settings));
   }
   TypeAndKill(start.Path(), {Keystrokes(key::kRight), Keystrokes(key::kDown)});
-  ASSERT_FALSE(fs::is_empty(start / ".marktally/recovery"));  // the files made ready
-  EXPECT_EQ(CopyLeft(start.Path()), "none");
+  ASSERT_EQ(CopyLeft(start.Path()), "on files");  // the files made ready
   RunOn next(start.Path());
   EXPECT_FALSE(StartRecovery(next.program.openClass, next.program.screen, next.program.settings));
   EXPECT_EQ(next.program.openClass.currentFileName, "");

@@ -68,12 +68,16 @@ class RecoveryTest : public testing::ProgramTest {
     std::sort(names.begin(), names.end());
     return names;
   }
-  // The files that hold anything: while no copy is kept, the lock and the
-  // slot made ready for the next change are there, empty.
-  std::vector<std::string> FilesWithBytes() const {
+  // The slots holding a copy with anything to recover: while none is kept,
+  // the lock and the slot made ready for the next change are there, the
+  // slot holding only the start of a copy on the class's files.
+  std::vector<std::string> Copies() const {
     std::vector<std::string> names = CopyFiles();
     std::erase_if(names, [this](const std::string& name) {
-      return std::filesystem::file_size(folder / (".marktally/recovery/" + name)) == 0;
+      RecoveryCopy copy;
+      return !ReadRecoveryCopy(testing::ReadBytes(folder / (".marktally/recovery/" + name)),
+                               copy) ||
+             NothingToRecover(copy);
     });
     return names;
   }
@@ -191,7 +195,7 @@ TEST_F(RecoveryTest, NoCopyAfterSaveAfterDontSaveAtQuitOrWithoutChanges) {
   RunMainLoop();
   EXPECT_EQ(program.openClass.currentFileName, folder / "MATH/ALG1.GP1");
   EXPECT_FALSE(program.openClass.notSaved);
-  EXPECT_TRUE(FilesWithBytes().empty()) << FilesWithBytes().front();
+  EXPECT_TRUE(Copies().empty()) << Copies().front();
 
   Press(key::kDown);
   console.Pause();  // a second Down waiting at once would be dropped as a held key
