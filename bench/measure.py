@@ -328,12 +328,25 @@ def run_marktally(binary, fig, idle):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def stored(folder):
+    """The bytes the recovery copies in the folder hold: each file up to its
+    last byte that is not zero (the pages mapped after a slot's end are
+    zeros until its records are stored in them)."""
+    at = os.path.join(folder, ".marktally", "recovery")
+    total = 0
+    for name in os.listdir(at) if os.path.isdir(at) else []:
+        with open(os.path.join(at, name), "rb") as f:
+            total += len(f.read().rstrip(b"\0"))
+    return total
+
+
 def run_grade_entries(binary, fig, copy):
     """Grade entries with the recovery copy on (copy) or off (the same binary,
     MARKTALLY_NO_RECOVERY=1), on the typed class: ten entries at full speed
     for the CPU per key, then a burst of 40 typed one after another, for the
     bytes that reach the recovery folder (the process's written bytes less
-    those the terminal read), the flushes after it included."""
+    those the terminal read, and what the slots grew by through their mapped
+    pages, which no write call counts), the flushes after it included."""
     folder = tempfile.mkdtemp(prefix="mkt-entry-")
     tag = "on" if copy else "off"
     try:
@@ -343,22 +356,23 @@ def run_grade_entries(binary, fig, copy):
         for key in (LEFT, LEFT, LEFT, RIGHT, RIGHT, RIGHT, RIGHT):  # to g3 of row 1
             s.press(key)
         for _ in range(10):
-            written = wchar(s.pid)
+            written, held = wchar(s.pid), stored(folder)
             entry = [s.press(k) for k in ("8", "7", ENTER)]
             fig.add(f"entry cpu {tag}", sum(r[2] for r in entry))
             fig.add(f"entry latency {tag}", entry[2][1])
-            fig.add(f"entry recovery bytes {tag}",
-                    wchar(s.pid) - written - sum(r[0] for r in entry))
+            fig.add(f"entry recovery bytes {tag}", wchar(s.pid) - written -
+                    sum(r[0] for r in entry) + stored(folder) - held)
         s.press(HOME)
         s.press(RIGHT)  # g4 of row 1
         s.idle(1.0)
-        written = wchar(s.pid)
+        written, held = wchar(s.pid), stored(folder)
         shown = 0
         for r in range(1, 41):
             for k in (str(50 + r // 10), str(r % 10), ENTER):
                 shown += s.press(k)[0]
         s.idle(2.0)  # the flushes after the burst
-        fig.add(f"burst recovery bytes per grade {tag}", (wchar(s.pid) - written - shown) / 40)
+        fig.add(f"burst recovery bytes per grade {tag}",
+                (wchar(s.pid) - written - shown + stored(folder) - held) / 40)
         s.press(F5)
         s.finish("n\r")
     finally:
