@@ -86,6 +86,16 @@ std::string CopyLeft(const std::string& start) {
   return !found ? "none" : newest.onClassFiles ? "on files" : "whole";
 }
 
+// The class of these students saved as MATH/ALG1.GP1 by a program that then ends.
+void SaveAlg1(const std::string& start, const std::vector<const char*>& lastNames) {
+  RunOn first(start);
+  for (std::size_t row = 0; row < lastNames.size(); ++row) {
+    first.program.openClass.book.SetLastName(static_cast<int>(row) + 1, lastNames[row]);
+  }
+  first.console.Type("MATH\r1\rALG1\r");
+  ASSERT_TRUE(SaveAs(first.program.openClass, first.program.screen, first.program.settings));
+}
+
 TEST(RecoveryKillTest, EveryChangeTypedComesBackAfterAKillBeforeThePause) {
   const Key right = key::kRight;
   struct Case {
@@ -111,13 +121,7 @@ TEST(RecoveryKillTest, EveryChangeTypedComesBackAfterAKillBeforeThePause) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testing::TempFolder start;
-    {
-      RunOn first(start.Path());
-      first.program.openClass.book.SetLastName(1, "Adams");
-      first.program.openClass.book.SetLastName(2, "Baker");
-      first.console.Type("MATH\r1\rALG1\r");
-      ASSERT_TRUE(SaveAs(first.program.openClass, first.program.screen, first.program.settings));
-    }
+    ASSERT_NO_FATAL_FAILURE(SaveAlg1(start.Path(), {"Adams", "Baker"}));
     TypeAndKill(start.Path(), c.keys, c.afterPause);
     EXPECT_EQ(CopyLeft(start.Path()), c.copyLeft);
     RunOn next(start.Path());
@@ -136,12 +140,7 @@ TEST(RecoveryKillTest, EveryChangeTypedComesBackAfterAKillBeforeThePause) {
 // copy, so the next start asks nothing and clears them away.
 TEST(RecoveryKillTest, AClassKilledUnchangedAfterALoadLeavesNothing) {
   testing::TempFolder start;
-  {
-    RunOn first(start.Path());
-    first.program.openClass.book.SetLastName(1, "Adams");
-    first.console.Type("MATH\r1\rALG1\r");
-    ASSERT_TRUE(SaveAs(first.program.openClass, first.program.screen, first.program.settings));
-  }
+  ASSERT_NO_FATAL_FAILURE(SaveAlg1(start.Path(), {"Adams"}));
   TypeAndKill(start.Path(), {Keystrokes(key::kRight), Keystrokes(key::kDown)});
   ASSERT_EQ(CopyLeft(start.Path()), "on files");  // the files made ready
   RunOn next(start.Path());
@@ -174,12 +173,7 @@ TEST(RecoveryKillTest, AMenuItemsStepKeepsItsName) {
 // applied to the new ones, and no class is offered; the copy is kept aside.
 TEST(RecoveryKillTest, ACopyOnFilesSavedOverSinceIsSetAsideNotApplied) {
   testing::TempFolder start;
-  {
-    RunOn first(start.Path());
-    first.program.openClass.book.SetLastName(1, "Adams");
-    first.console.Type("MATH\r1\rALG1\r");
-    ASSERT_TRUE(SaveAs(first.program.openClass, first.program.screen, first.program.settings));
-  }
+  ASSERT_NO_FATAL_FAILURE(SaveAlg1(start.Path(), {"Adams"}));
   TypeAndKill(start.Path(), {Keystrokes(key::kRight), Keystrokes(key::kRight), "87\r"});
   ASSERT_EQ(CopyLeft(start.Path()), "on files");
   {

@@ -43,6 +43,19 @@ void Elsewhere(const std::string& start, const std::string& commands) {
   ASSERT_EQ(std::system(line.c_str()), 0) << commands;
 }
 
+// Adams's class (with an ID when given) saved as MATH/ALG1.GP1, then loaded
+// once, so its folder's listing is kept from here.
+void SaveAndLoadAdams(const std::string& start, const std::string& classPath,
+                      const char* id = nullptr) {
+  Elsewhere(start, "mkdir MATH");
+  Gradebook book;
+  book.SetLastName(1, "Adams");
+  if (id != nullptr) book.SetStudentId(1, id);
+  ASSERT_EQ(WriteClassFiles(book, "LPT1", classPath, '1'), 0);
+  Gradebook loaded;
+  ASSERT_EQ(Load(classPath, loaded).code, 0);
+}
+
 struct Between {
   const char* what;
   const char* commands;  // run in the start folder between the two loads
@@ -56,13 +69,8 @@ TEST_P(FolderListingTest, TheLoadAfterAnotherProgramSeesWhatItDid) {
   const Between& step = GetParam();
   TempFolder start;
   const std::string classPath = start / "MATH/ALG1.GP1";
-  Elsewhere(start.Path(), "mkdir MATH");
-  Gradebook book;
-  book.SetLastName(1, "Adams");
-  book.SetStudentId(1, "A-1");
-  ASSERT_EQ(WriteClassFiles(book, "LPT1", classPath, '1'), 0);
+  ASSERT_NO_FATAL_FAILURE(SaveAndLoadAdams(start.Path(), classPath, "A-1"));
   Gradebook loaded;
-  ASSERT_EQ(Load(classPath, loaded).code, 0);  // the folder's listing kept from here
 
   Elsewhere(start.Path(), step.commands);
   const ClassFilesRead read = Load(classPath, loaded);
@@ -107,12 +115,8 @@ TEST(FolderListing, EventsLostListTheFolderAgain) {
   if (!(limit >> queued) || queued > 100000) GTEST_SKIP() << "the watch's queue is too long";
   TempFolder start;
   const std::string classPath = start / "MATH/ALG1.GP1";
-  Elsewhere(start.Path(), "mkdir MATH");
-  Gradebook book;
-  book.SetLastName(1, "Adams");
-  ASSERT_EQ(WriteClassFiles(book, "LPT1", classPath, '1'), 0);
+  ASSERT_NO_FATAL_FAILURE(SaveAndLoadAdams(start.Path(), classPath));
   Gradebook loaded;
-  ASSERT_EQ(Load(classPath, loaded).code, 0);
   for (long n = 0; n <= queued; ++n) {
     const int fd =
         ::open((start / ("MATH/X" + std::to_string(n))).c_str(), O_CREAT | O_WRONLY, 0600);
@@ -131,12 +135,8 @@ TEST(FolderListing, EventsLostListTheFolderAgain) {
 TEST(FolderListing, AForkedChildTakesNoEventOfTheProgram) {
   TempFolder start;
   const std::string classPath = start / "MATH/ALG1.GP1";
-  Elsewhere(start.Path(), "mkdir MATH");
-  Gradebook book;
-  book.SetLastName(1, "Adams");
-  ASSERT_EQ(WriteClassFiles(book, "LPT1", classPath, '1'), 0);
+  ASSERT_NO_FATAL_FAILURE(SaveAndLoadAdams(start.Path(), classPath));
   Gradebook loaded;
-  ASSERT_EQ(Load(classPath, loaded).code, 0);
   const pid_t child = ::fork();
   if (child == 0) {
     const int fd = ::open((start / "MATH/.mkt+ALG1.GP1+Zz9Yy8").c_str(), O_CREAT | O_WRONLY, 0600);
