@@ -56,6 +56,7 @@ struct Installed {
   sigset_t waitMask{};
   std::terminate_handler oldTerminate = nullptr;
 };
+Installed installed;
 
 // The signal of the nudge timer; glibc keeps the first real-time ones.
 int NudgeSignal() {
@@ -86,7 +87,6 @@ void NudgeIfWaiting() {
 void OnNudge(int) {
   if (state.waiting && Pending()) NudgeIfWaiting();
 }
-Installed installed;
 
 void GiveTerminalBack() {
   WriteAll(state.bytes, state.length);
