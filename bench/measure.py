@@ -984,9 +984,12 @@ def main():
             run_grade_entries(binary, figures["marktally"], False)
             run_first_change_after_load(binary, figures["marktally"], True)
             run_first_change_after_load(binary, figures["marktally"], False)
-        run_marktally_script(binary, figures["marktally"])
+        # The two builds in alternate order, as neither gains by going second.
+        scripted = [(binary, figures["marktally"])]
         if args.before:
-            run_marktally_script(os.path.abspath(args.before), figures["before"])
+            scripted.append((os.path.abspath(args.before), figures["before"]))
+        for build, fig in scripted[::1 if run % 2 == 0 else -1]:
+            run_marktally_script(build, fig)
         if floor:
             run_floor(floor, figures["floor"])
         if peers["sc"]:

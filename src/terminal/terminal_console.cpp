@@ -147,22 +147,30 @@ struct TerminalConsole::Terminal {
     if (!out.empty()) WriteAll(out);
   }
 
-  // Waits until the terminal has bytes, a signal came, or the time is up
-  // (negative: no limit). False on time-out or signal.
-  // A watched descriptor that is ready runs its function and ends the wait
-  // as a time-out would.
+  // Waits until the terminal has bytes (read, true), a signal came, or the
+  // time is up (negative: no limit). A watched descriptor that is ready runs
+  // its function and ends the wait as a time-out would. A wait without a
+  // limit is a plain read where every signal can end it.
   bool WaitForInput(int milliseconds, int watched, const std::function<void()>& watchReady) {
+    if (!BeginWait()) return false;
+    if (milliseconds < 0 && WaitInRead(watched)) {
+      const bool got = ReadInput();
+      EndWait();
+      return got;
+    }
     pollfd input[2] = {{STDIN_FILENO, POLLIN, 0}, {watched, POLLIN, 0}};
     timespec limit{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
     const int ready =
-        ppoll(input, watched >= 0 ? 2 : 1, milliseconds < 0 ? nullptr : &limit, &WaitSignalMask());
+        ppoll(input, watched >= 0 ? 2 : 1, milliseconds < 0 ? nullptr : &limit, WaitSignalMask());
+    EndWait();
     if (ready < 0 && errno != EINTR && errno != EAGAIN) TerminalLost();
     if (ready > 0 && watched >= 0 && (input[1].revents & POLLIN) != 0) watchReady();
-    return ready > 0 && (input[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+    return ready > 0 && (input[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && ReadInput();
   }
 
-  // One read of whatever has arrived.
-  void ReadInput() {
+  // One read of whatever has arrived, or of the next bytes to come; false
+  // when a signal came first.
+  bool ReadInput() {
     char buffer[4096];
     const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
     if (n > 0) {
@@ -170,9 +178,12 @@ struct TerminalConsole::Terminal {
       decoder.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), now, decoded);
       drainedAt.reset();
       if (static_cast<std::size_t>(n) < sizeof buffer) drainedAt = now;
-    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      return true;
+    }
+    if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       TerminalLost();  // end of file, or a hang-up (EIO)
     }
+    return false;
   }
 };
 
@@ -262,13 +273,15 @@ std::optional<Key> TerminalConsole::ReadKey(int timeoutMs) {
       }
       return key;
     }
-    if (TakeResumed()) {
+    if (StopIfAsked()) {
       // After a stop the terminal is in an unknown state and may show anything.
       t.shown.Forget();
       t.sizeChanged = true;
       if (timeoutMs != 0) Flush();
     }
     if (TakeResized()) t.sizeChanged = true;
+    WakeWhenReadable(WatchDescriptor());
+    if (TakeWatchReady()) RunWatch();
     if (timeoutMs != 0 && t.sizeChanged) Flush();
     const Clock::time_point now = Clock::now();
     t.decoder.Expire(now, t.decoded);
@@ -290,9 +303,7 @@ std::optional<Key> TerminalConsole::ReadKey(int timeoutMs) {
     // The polls right after a key (for keys typed ahead of it) ask the
     // kernel once a key at most; a loop that keeps polling asks again soon.
     if (timeoutMs == 0 && t.drainedAt && now - *t.drainedAt < kDrainedFor) return std::nullopt;
-    if (t.WaitForInput(wait, WatchDescriptor(), [this] { RunWatch(); })) {
-      t.ReadInput();
-    } else if (timeoutMs == 0) {
+    if (!t.WaitForInput(wait, WatchDescriptor(), [this] { RunWatch(); }) && timeoutMs == 0) {
       t.drainedAt = Clock::now();
       return std::nullopt;
     }

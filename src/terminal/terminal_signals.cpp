@@ -1,8 +1,11 @@
 #include "terminal/terminal_signals.h"
 
+#include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -20,8 +23,14 @@ namespace {
 // with every signal blocked and only read by the handlers.
 struct RestoreState {
   volatile std::sig_atomic_t active = 0;
-  volatile std::sig_atomic_t resumed = 0;
+  volatile std::sig_atomic_t stopAsked = 0;
   volatile std::sig_atomic_t resized = 0;
+  volatile std::sig_atomic_t watchReady = 0;
+  // Between the console's last look at the flags and the end of its read.
+  volatile std::sig_atomic_t waiting = 0;
+  timer_t nudge{};
+  bool nudgeMade = false;
+  int watchFd = -1;  // the descriptor that raises SIGIO when it has something
   termios saved{};
   termios program{};
   char bytes[512] = {};
@@ -41,11 +50,43 @@ struct Installed {
   std::array<struct sigaction, kEndSignals.size()> oldEnd{};
   struct sigaction oldStop {};
   struct sigaction oldResize {};
+  struct sigaction oldWatch {};
+  struct sigaction oldNudge {};
   sigset_t oldMask{};
   sigset_t waitMask{};
   std::terminate_handler oldTerminate = nullptr;
 };
 Installed installed;
+
+// The signal of the nudge timer; glibc keeps the first real-time ones.
+int NudgeSignal() {
+  return SIGRTMIN + 1;
+}
+
+bool Pending() {
+  return state.stopAsked != 0 || state.resized != 0 || state.watchReady != 0;
+}
+
+// A read that began just after the console looked at the flags would sleep
+// through what a handler noted meanwhile: the nudge interrupts it within a
+// millisecond (its handler restarts nothing), and goes on doing so until the
+// console has taken the flags.
+void ArmNudge(long nanoseconds) {
+  if (!state.nudgeMade) return;
+  itimerspec in{};
+  in.it_value.tv_nsec = nanoseconds;
+  timer_settime(state.nudge, 0, &in, nullptr);
+}
+
+void NudgeIfWaiting() {
+  const int savedErrno = errno;
+  if (state.waiting) ArmNudge(1000000);
+  errno = savedErrno;
+}
+
+void OnNudge(int) {
+  if (state.waiting && Pending()) NudgeIfWaiting();
+}
 
 void GiveTerminalBack() {
   WriteAll(state.bytes, state.length);
@@ -78,34 +119,21 @@ void OnEndSignal(int sig) {
   EndBySignal(sig);
 }
 
-// Ctrl-Z from a shell's job control (or kill -TSTP): the terminal goes back
-// while the program is stopped and is taken over again when it continues.
-void OnStopSignal(int sig) {
-  const int savedErrno = errno;
-  const bool active = state.active != 0;
-  if (active) GiveTerminalBack();
-  struct sigaction stop {
-  }, ours{};
-  sigemptyset(&stop.sa_mask);
-  stop.sa_handler = SIG_DFL;
-  sigaction(sig, &stop, &ours);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, sig);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  raise(sig);  // stops here until SIGCONT
-  sigprocmask(SIG_BLOCK, &only, nullptr);
-  sigaction(sig, &ours, nullptr);
-  if (active && state.active) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &state.program);
-    WriteAll(state.resumeBytes, state.resumeLength);
-    state.resumed = 1;
-  }
-  errno = savedErrno;
+// Every handler below only notes what came: the console acts on it at its
+// next wait, never in the middle of sending the screen.
+void OnStopSignal(int) {
+  state.stopAsked = 1;
+  NudgeIfWaiting();
 }
 
 void OnResize(int) {
   state.resized = 1;
+  NudgeIfWaiting();
+}
+
+void OnWatchReady(int) {
+  state.watchReady = 1;
+  NudgeIfWaiting();
 }
 
 void OnTerminate() {
@@ -157,22 +185,27 @@ void InstallTerminalSignals(const termios& saved, const termios& program) {
     }
     Install(kEndSignals[i], OnEndSignal, 0, nullptr);
   }
-  // Not restarting: a wait for a key returns, so the screen is repainted at
-  // once. The stop signal is left alone when ignored (so a shell without job
-  // control may start us).
+  // The stop signal is left alone when ignored (so a shell without job
+  // control may start us). These three restart what they interrupt: a wait
+  // learns of them through the nudge.
   sigaction(SIGTSTP, nullptr, &installed.oldStop);
-  if (installed.oldStop.sa_handler == SIG_DFL) Install(SIGTSTP, OnStopSignal, 0, nullptr);
-  Install(SIGWINCH, OnResize, 0, &installed.oldResize);
-  // Blocked but while waiting, so neither comes between looking at its flag
-  // and starting to wait.
+  if (installed.oldStop.sa_handler == SIG_DFL) Install(SIGTSTP, OnStopSignal, SA_RESTART, nullptr);
+  Install(SIGWINCH, OnResize, SA_RESTART, &installed.oldResize);
+  Install(SIGIO, OnWatchReady, SA_RESTART, &installed.oldWatch);
+  Install(NudgeSignal(), OnNudge, 0, &installed.oldNudge);
+  sigevent nudge{};
+  nudge.sigev_notify = SIGEV_SIGNAL;
+  nudge.sigev_signo = NudgeSignal();
+  state.nudgeMade = timer_create(CLOCK_MONOTONIC, &nudge, &state.nudge) == 0;
+  // Without the nudge they are let through only while waiting (WaitSignalMask),
+  // so none comes between looking at its flag and starting to wait.
   sigset_t waitSignals;
   sigemptyset(&waitSignals);
-  sigaddset(&waitSignals, SIGTSTP);
-  sigaddset(&waitSignals, SIGWINCH);
+  if (!state.nudgeMade) {
+    for (int sig : {SIGTSTP, SIGWINCH, SIGIO}) sigaddset(&waitSignals, sig);
+  }
   sigprocmask(SIG_BLOCK, &waitSignals, &installed.oldMask);
   installed.waitMask = installed.oldMask;
-  sigdelset(&installed.waitMask, SIGTSTP);
-  sigdelset(&installed.waitMask, SIGWINCH);
   installed.oldTerminate = std::set_terminate(OnTerminate);
   state.active = 1;
 }
@@ -196,24 +229,86 @@ void RestoreTerminalAndRemoveSignals() {
   for (std::size_t i = 0; i < kEndSignals.size(); ++i) {
     sigaction(kEndSignals[i], &installed.oldEnd[i], nullptr);
   }
+  if (state.watchFd >= 0) {
+    fcntl(state.watchFd, F_SETFL, fcntl(state.watchFd, F_GETFL) & ~O_ASYNC);
+    state.watchFd = -1;
+  }
+  if (state.nudgeMade) timer_delete(state.nudge);
+  state.nudgeMade = false;
   sigaction(SIGTSTP, &installed.oldStop, nullptr);
   sigaction(SIGWINCH, &installed.oldResize, nullptr);
+  sigaction(SIGIO, &installed.oldWatch, nullptr);
+  sigaction(NudgeSignal(), &installed.oldNudge, nullptr);
   sigprocmask(SIG_SETMASK, &installed.oldMask, nullptr);
+  state.stopAsked = 0;
+  state.resized = 0;
+  state.watchReady = 0;
 }
 
-const sigset_t& WaitSignalMask() {
-  return installed.waitMask;
+void WakeWhenReadable(int fd) {
+  if (fd == state.watchFd || fd < 0) return;
+  if (fcntl(fd, F_SETOWN, getpid()) != 0) return;
+  if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_ASYNC) != 0) return;
+  state.watchFd = fd;
+  // What was there before the signal was asked for is handed out at once.
+  state.watchReady = 1;
 }
 
-bool TakeResumed() {
-  if (!state.resumed) return false;
-  state.resumed = 0;
+bool WaitInRead(int watched) {
+  return state.nudgeMade && (watched < 0 || watched == state.watchFd);
+}
+
+const sigset_t* WaitSignalMask() {
+  return state.nudgeMade ? nullptr : &installed.waitMask;
+}
+
+bool BeginWait() {
+  state.waiting = 1;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (!Pending()) return true;
+  EndWait();
+  return false;
+}
+
+void EndWait() {
+  state.waiting = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  // A nudge armed meanwhile stops here, before it can cut short anything else.
+  if (Pending()) ArmNudge(0);
+}
+
+bool StopIfAsked() {
+  if (!state.stopAsked) return false;
+  state.stopAsked = 0;
+  if (!state.active) return false;
+  GiveTerminalBack();
+  struct sigaction stop {
+  }, ours{};
+  sigemptyset(&stop.sa_mask);
+  stop.sa_handler = SIG_DFL;
+  sigaction(SIGTSTP, &stop, &ours);
+  sigset_t only, old;
+  sigemptyset(&only);
+  sigaddset(&only, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &only, &old);
+  raise(SIGTSTP);  // stops here until SIGCONT
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+  if (!state.active) return false;
+  tcsetattr(STDIN_FILENO, TCSANOW, &state.program);
+  WriteAll(state.resumeBytes, state.resumeLength);
   return true;
 }
 
 bool TakeResized() {
   if (!state.resized) return false;
   state.resized = 0;
+  return true;
+}
+
+bool TakeWatchReady() {
+  if (!state.watchReady) return false;
+  state.watchReady = 0;
   return true;
 }
 

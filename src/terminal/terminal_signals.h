@@ -2,9 +2,10 @@
 // Giving the terminal back on every way out. A signal that ends the program
 // (hang-up, termination, interrupt, a crash, ...) first restores the terminal
 // settings and the screen modes, then ends the program by that same signal,
-// so the parent sees what happened. A stop (Ctrl-Z from the shell) gives the
-// terminal back while stopped and takes it again on continuing. A resize is
-// only noted; the console repaints when it next waits.
+// so the parent sees what happened. A stop (Ctrl-Z from the shell), a resize
+// and a watched descriptor that became readable are only noted; the console
+// acts on them at its next wait (a stop gives the terminal back while
+// stopped and takes it again on continuing).
 //
 // The handlers write precomputed bytes and call tcsetattr only: both are safe
 // inside a signal handler. Nothing else belongs in them; whatever the program
@@ -17,14 +18,13 @@
 
 namespace mkt {
 
-// Installs the handlers. `saved`: the settings to give back; `program`: the
-// ones the program runs with. The stop and resize signals are blocked from
-// now on, except while the console waits (WaitSignalMask). Throws
-// std::runtime_error when already installed (there is one terminal).
 // Writes every byte to the terminal, going on after a signal; stops when the
 // terminal is gone. Safe inside a signal handler.
 void WriteAll(const char* bytes, std::size_t length);
 
+// Installs the handlers. `saved`: the settings to give back; `program`: the
+// ones the program runs with. Throws std::runtime_error when already
+// installed (there is one terminal).
 void InstallTerminalSignals(const termios& saved, const termios& program);
 // What restores the screen (sent on the way out and before a stop), and what
 // takes it again after a stop.
@@ -32,11 +32,24 @@ void SetTerminalRestoreBytes(const std::string& restore, const std::string& resu
 // Restores the terminal once (later calls do nothing) and removes the handlers.
 void RestoreTerminalAndRemoveSignals();
 
-// The signal mask to wait with: the blocked stop and resize signals let through.
-const sigset_t& WaitSignalMask();
-// True once after the program came back from a stop: the screen needs repainting.
-bool TakeResumed();
-// True once after the terminal changed its size.
+// Whether a wait for the terminal may be a plain read: every signal that
+// ends a wait then reaches it, wherever it lands, within a millisecond, and
+// the watched descriptor (negative: none) raises one when it is readable.
+bool WaitInRead(int watched);
+// The signal mask to wait with (null: the one in force).
+const sigset_t* WaitSignalMask();
+// Bracket every wait: false when something came since the flags were last
+// taken (the wait then does not begin; EndWait has been called).
+bool BeginWait();
+void EndWait();
+// Signals that the descriptor has something to read (TakeWatchReady).
+void WakeWhenReadable(int fd);
+
+// Each true once after its event. StopIfAsked stops the program (the
+// terminal given back meanwhile) when a stop came, and is true once it
+// continues: the screen then needs repainting.
+bool StopIfAsked();
 bool TakeResized();
+bool TakeWatchReady();
 
 }  // namespace mkt
