@@ -334,11 +334,15 @@ void RecoveryWriter::WriteCopyOnFiles(const CopiedClass& now) {
   AppendLogRecords(onFilesSequence_, now.history.Events(), logBuffer_);
   const std::size_t records = now.history.Events().size();
   now.history.EventsTaken();
-  pieces_.clear();
-  pieces_.push_back(start);
-  pieces_.push_back(logBuffer_);
   wholeNeeded_ = true;
-  failure_ = readyTaken_ ? slots_[0].Append(logBuffer_) : slots_[0].Rewrite(pieces_);
+  if (readyTaken_) {
+    failure_ = slots_[0].Append(logBuffer_);
+  } else {
+    pieces_.clear();
+    pieces_.push_back(start);
+    pieces_.push_back(logBuffer_);
+    failure_ = slots_[0].Rewrite(pieces_);
+  }
   if (failure_ != kFileOk) return;
   sequence_ = onFilesSequence_;
   latest_ = 0;
