@@ -1,6 +1,6 @@
 # Thin front for the CMake build: `make run`, `make test`, `make bench`, `make deb`.
-PACKAGES := g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux \
-  strace man-db groff-base
+PACKAGES := g++ cmake ninja-build pkg-config lld libncurses-dev libgtest-dev libbenchmark-dev \
+  tmux strace man-db groff-base
 # The print system the print queue tests run against (skipped without it);
 # CI installs it with `make test-deps`.
 TEST_PACKAGES := cups-daemon cups-client cups-filters poppler-utils
