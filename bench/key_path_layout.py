@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes src/key_path_functions.txt: the functions a key runs, for the linker
-to lay out side by side.
+"""Writes src/key_path_functions.txt: the functions a key runs and the static
+data it reads and writes, for the linker to lay out side by side.
 
 A key comes after a pause in which the machine did other work, so each page
 of code it runs costs a walk of the page tables and each line a fetch from
@@ -9,11 +9,12 @@ functions of one key touch some 34 pages; laid out together, a dozen.
 
 The program runs under valgrind's lackey in a pseudo-terminal, with a typed
 class of 25, and gets measure.py's script of keys (moves over a page, ten
-grade entries). Every instruction run between the end of one wait for a key
-and the start of the next is counted to the function that holds it. The
-functions are listed most used first (by the number of keys that ran them,
-then by the first key that did); the linker places them in that order at the
-start of the program's code and everything else after them. A name the
+grade entries). Every instruction run, and every address read or written,
+between the end of one wait for a key and the start of the next is counted to
+the function or the static variable that holds it. They are listed most used
+first (by the number of keys that used them, then by the first key that did);
+the linker places them in that order at the start of the program's code and
+data, and everything else after them. A name the
 program no longer has is passed over by the linker, so the file goes stale
 gently: run this again after the key path has changed much.
 
@@ -34,15 +35,16 @@ import measure as m
 
 SYS_READ, SYS_PPOLL = 0, 271
 HEADER = """\
-# The functions a key runs, most used first: the linker lays them out side by
-# side at the start of the program's code (--symbol-ordering-file).
+# The functions a key runs and the static data it uses, most used first: the
+# linker lays them out side by side at the start of the program's code and
+# data (--symbol-ordering-file).
 # Written by bench/key_path_layout.py from a run of the program; run it again
 # after the key path has changed much. Names the program lacks are passed over.
 """
 
 
 class KeyTrace:
-    """Reads lackey's log: the instruction addresses of each key's work."""
+    """Reads lackey's log: the addresses each key's work ran and read or wrote."""
 
     def __init__(self, log):
         self.keys = []
@@ -69,27 +71,27 @@ class KeyTrace:
                     elif returned and number in (SYS_READ, SYS_PPOLL) and current is None:
                         current = set()
                     continue
-                if current is not None and line.startswith("I  "):
+                if current is not None and len(line) > 3 and line[:3] in ("I  ", " L ", " S ", " M "):
                     try:
                         current.add(int(line[3:].split(",")[0], 16))
                     except ValueError:
                         pass
 
 
-def functions_of(binary):
-    """(start, size, name) of the program's functions, by start."""
+def symbols_of(binary):
+    """(start, size, name) of the program's functions and static data, by start."""
     found = []
     listing = subprocess.run(["nm", "-n", "-S", "--defined-only", binary],
                              capture_output=True, text=True, check=True).stdout
     for line in listing.splitlines():
         fields = line.split()
-        if len(fields) == 4 and fields[2] in "tTwWiI":
+        if len(fields) == 4 and fields[2] in "tTwWiIdDbBrRvV":
             found.append((int(fields[0], 16), max(int(fields[1], 16), 1), fields[3]))
     return sorted(found)
 
 
 def ordered(binary, keys):
-    table = functions_of(binary)
+    table = symbols_of(binary)
     starts = [start for start, _, _ in table]
     used, first = {}, {}
     for index, addresses in enumerate(keys):
@@ -144,7 +146,7 @@ def main():
     names = ordered(args.binary, trace.keys[begin:end])
     with open(args.out, "w") as out:
         out.write(HEADER + "\n".join(names) + "\n")
-    print(f"{len(names)} functions from {end - begin} keys into {args.out}")
+    print(f"{len(names)} functions and variables from {end - begin} keys into {args.out}")
 
 
 if __name__ == "__main__":
