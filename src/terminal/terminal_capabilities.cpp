@@ -3,8 +3,10 @@
 #include <curses.h>
 #include <term.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 namespace mkt {
@@ -49,61 +51,86 @@ namespace {
 
 // The words of the parameter language that addressing strings are made of on
 // nearly every terminal (%i, %p1, %p2, %d, %%), done here: tiparm costs as
-// much as the rest of a key. Nothing for a string that uses any other word.
-std::optional<std::string> FormatPlainly(const std::string& capability, int first, int second) {
+// much as the rest of a key. The text's length in out, or nothing for a
+// string that uses any other word or does not fit.
+std::optional<std::size_t> FormatPlainly(std::string_view capability, int first, int second,
+                                         char* out, std::size_t room) {
   int parameters[2] = {first, second};
   int stack[4];
   int depth = 0;
-  std::string text;
+  std::size_t length = 0;
   for (std::size_t i = 0; i < capability.size(); ++i) {
-    if (capability[i] != '%') {
-      text += capability[i];
-      continue;
+    char put = capability[i];
+    if (put == '%') {
+      const char word = i + 1 < capability.size() ? capability[++i] : '\0';
+      if (word == 'i') {
+        ++parameters[0];
+        ++parameters[1];
+        continue;
+      }
+      if (word == 'p' && i + 1 < capability.size() &&
+          (capability[i + 1] == '1' || capability[i + 1] == '2') && depth < 4) {
+        stack[depth++] = parameters[capability[++i] - '1'];
+        continue;
+      }
+      if (word == 'd' && depth > 0) {
+        const std::to_chars_result made = std::to_chars(out + length, out + room, stack[--depth]);
+        if (made.ec != std::errc{}) return std::nullopt;
+        length = static_cast<std::size_t>(made.ptr - out);
+        continue;
+      }
+      if (word != '%') return std::nullopt;
     }
-    const char word = i + 1 < capability.size() ? capability[++i] : '\0';
-    if (word == '%') {
-      text += '%';
-    } else if (word == 'i') {
-      ++parameters[0];
-      ++parameters[1];
-    } else if (word == 'p' && i + 1 < capability.size() &&
-               (capability[i + 1] == '1' || capability[i + 1] == '2') && depth < 4) {
-      stack[depth++] = parameters[capability[++i] - '1'];
-    } else if (word == 'd' && depth > 0) {
-      text += std::to_string(stack[--depth]);
-    } else {
-      return std::nullopt;
-    }
+    if (length == room) return std::nullopt;
+    out[length++] = put;
   }
-  return text;
+  return length;
 }
 
 }  // namespace
 
 std::string WithParameters(const std::string& capability, int first, int second) {
   if (capability.empty()) return {};
-  if (std::optional<std::string> text = FormatPlainly(capability, first, second)) return *text;
-  const char* text = tiparm(capability.c_str(), first, second);
-  return text != nullptr ? text : std::string{};
+  char text[256];
+  if (const std::optional<std::size_t> length =
+          FormatPlainly(capability, first, second, text, sizeof text)) {
+    return std::string(text, *length);
+  }
+  const char* made = tiparm(capability.c_str(), first, second);
+  return made != nullptr ? made : std::string{};
 }
 
 CapabilityTable::CapabilityTable(std::string capability, int firsts, int seconds)
-    : capability_(std::move(capability)),
-      firsts_(firsts),
-      seconds_(seconds),
-      made_(capability_.empty() ? 0 : static_cast<std::size_t>(firsts) * seconds, 0) {}
-
-const std::string& CapabilityTable::Make(int first, int second) {
-  if (first < 0 || first >= firsts_ || second < 0 || second >= seconds_ || capability_.empty()) {
-    outside_ = WithParameters(capability_, first, second);
-    return outside_;
+    : capability_(std::move(capability)), firsts_(firsts), seconds_(seconds) {
+  if (capability_.empty()) return;
+  const std::size_t values = static_cast<std::size_t>(firsts) * seconds;
+  char text[kSlotBytes - 1];
+  if (FormatPlainly(capability_, 0, 0, text, sizeof text)) {
+    slots_.assign(values * kSlotBytes, 0);
+  } else {
+    made_.assign(values, 0);
   }
-  std::uint16_t& made = made_[static_cast<std::size_t>(first) * seconds_ + second];
-  if (made == 0) {
+}
+
+std::string_view CapabilityTable::Make(int first, int second) {
+  const bool inside = first >= 0 && first < firsts_ && second >= 0 && second < seconds_;
+  const std::size_t at = static_cast<std::size_t>(first) * seconds_ + second;
+  if (inside && !slots_.empty()) {
+    char* slot = &slots_[at * kSlotBytes];
+    if (const std::optional<std::size_t> length =
+            FormatPlainly(capability_, first, second, slot + 1, kSlotBytes - 1)) {
+      slot[0] = static_cast<char>(*length + 1);
+      return {slot + 1, *length};
+    }
+  } else if (inside && !made_.empty()) {
+    std::uint16_t& made = made_[at];
     texts_.push_back(WithParameters(capability_, first, second));
     made = static_cast<std::uint16_t>(texts_.size());
+    return texts_.back();
   }
-  return texts_[made - 1];
+  // Outside the table, or too long for a slot.
+  outside_ = WithParameters(capability_, first, second);
+  return outside_;
 }
 
 TerminalCapabilities ReadTerminalCapabilities() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mkt {
@@ -62,29 +63,40 @@ std::string TerminalString(const char* name);
 std::string WithParameters(const std::string& capability, int first, int second = 0);
 
 // A parameterized capability formatted once for each value it is used with,
-// the first time: first parameter 0..firsts-1, second 0..seconds-1.
+// the first time: first parameter 0..firsts-1, second 0..seconds-1. Where it
+// uses only the plain words of the parameter language (nearly every
+// terminal's addresses), each value has a slot of its own in one block, so
+// the writer's every move is one look in one place; the others (colours on
+// many terminals) are made through the terminal library and kept apart.
 class CapabilityTable {
  public:
   CapabilityTable(std::string capability, int firsts, int seconds = 1);
   bool Empty() const { return capability_.empty(); }
   // "" for an empty capability. Values outside the table are formatted at
   // each call, and the text lasts until the next such call.
-  const std::string& operator()(int first, int second = 0) {
-    // A value made before, the writer's every move, is looked up here.
-    if (first >= 0 && first < firsts_ && second >= 0 && second < seconds_ && !made_.empty()) {
-      const std::uint16_t made = made_[static_cast<std::size_t>(first) * seconds_ + second];
-      if (made != 0) return texts_[made - 1];
+  std::string_view operator()(int first, int second = 0) {
+    if (first >= 0 && first < firsts_ && second >= 0 && second < seconds_) {
+      const std::size_t at = static_cast<std::size_t>(first) * seconds_ + second;
+      if (!slots_.empty()) {
+        const char* slot = &slots_[at * kSlotBytes];
+        if (slot[0] != 0) return {slot + 1, static_cast<std::size_t>(slot[0] - 1)};
+      } else if (!made_.empty() && made_[at] != 0) {
+        return texts_[made_[at] - 1];
+      }
     }
     return Make(first, second);
   }
 
  private:
-  const std::string& Make(int first, int second);
+  // 1 + the text's length (0: not made yet), then the text.
+  static constexpr std::size_t kSlotBytes = 16;
+  std::string_view Make(int first, int second);
 
   std::string capability_;
   int firsts_;
   int seconds_;
-  std::vector<std::uint16_t> made_;  // by value: 1 + the index in texts_, 0 not made yet
+  std::vector<char> slots_;          // for a capability of plain words
+  std::vector<std::uint16_t> made_;  // else by value: 1 + the index in texts_, 0 not made yet
   std::deque<std::string> texts_;    // never moved once made
   std::string outside_;
 };

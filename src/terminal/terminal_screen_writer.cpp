@@ -170,7 +170,7 @@ void Writer::MoveTo(int row, int column) {
     if (auto text = RewriteText(row, 0, column, move.size() - 1)) considerMade('\r' + *text);
   } else if (s_.cursorRow >= 0 && !strings_.vpa.Empty()) {
     if (column == s_.cursorColumn) consider(strings_.vpa(row));
-    if (column == 0) considerMade('\r' + strings_.vpa(row));
+    if (column == 0) considerMade("\r" + std::string(strings_.vpa(row)));
   }
   out_ += move;
   s_.cursorRow = row;

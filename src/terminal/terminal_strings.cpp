@@ -8,7 +8,7 @@ namespace mkt {
 namespace {
 
 // A sequence "ESC [ parameters m": two of them go out as one.
-bool IsSgr(const std::string& text) {
+bool IsSgr(std::string_view text) {
   return text.size() > 3 && text.compare(0, 2, "\x1b[") == 0 && text.back() == 'm' &&
          text.find_first_not_of("0123456789;", 2) == text.size() - 1;
 }
@@ -60,8 +60,8 @@ TerminalStrings::TerminalStrings(const TerminalCapabilities& caps)
 const std::string& TerminalStrings::Colors(int foreground, int background) {
   std::string& both = colors_[static_cast<std::size_t>(foreground) * 8 + background];
   if (both.empty()) {
-    const std::string& first = setaf(foreground);
-    const std::string& second = setab(background);
+    const std::string first(setaf(foreground));
+    const std::string second(setab(background));
     both = IsSgr(first) && IsSgr(second)
                ? first.substr(0, first.size() - 1) + ';' + second.substr(2)
                : first + second;

@@ -40,5 +40,27 @@ TEST(TerminalCapabilitiesTest, ParametersFilledInAsTheTerminalLibraryDoes) {
   UnloadTerminalDescription();
 }
 
+// A table gives every value as the terminal library makes it, the first time
+// (made) and after (looked up), inside the table and beyond it.
+TEST(TerminalCapabilitiesTest, TableGivesEachValueAsTheTerminalLibraryMakesIt) {
+  for (const char* type : {"xterm-256color", "screen-256color", "linux", "vt100"}) {
+    ASSERT_TRUE(LoadTerminalDescription(type)) << type;
+    for (const char* name : {"cup", "hpa", "csr", "setaf", "setab", "setf"}) {
+      const std::string capability = TerminalString(name);
+      CapabilityTable table(capability, 25, 80);
+      for (int pass = 0; pass < 2; ++pass) {
+        for (int first = -1; first <= 25; ++first) {
+          for (int second = -1; second <= 80; second += 9) {
+            const char* made = capability.empty() ? "" : tiparm(capability.c_str(), first, second);
+            ASSERT_EQ(table(first, second), made != nullptr ? made : "")
+                << type << " " << name << " " << first << " " << second << " pass " << pass;
+          }
+        }
+      }
+    }
+    UnloadTerminalDescription();
+  }
+}
+
 }  // namespace
 }  // namespace mkt
