@@ -90,7 +90,7 @@ TerminalGlyphs BuildTerminalGlyphs(const TerminalCapabilities& caps, bool utf8) 
   for (int byte = 0; byte < 256; ++byte) {
     const auto cp = static_cast<std::uint8_t>(byte);
     const NarrowGlyph plain = NarrowGlyphFor(cp);
-    std::string& glyph = glyphs.glyph[byte];
+    Glyph& glyph = glyphs.glyph[byte];
     if (utf8) {
       const auto wide = static_cast<wchar_t>(Cp437ToUnicode(cp));
       if (wcwidth(wide) == 1) {

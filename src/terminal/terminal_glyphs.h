@@ -3,9 +3,10 @@
 // terminal: the glyph table (Unicode where the terminal shows it, else its
 // line-drawing set or plain ASCII) and the colour table.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "terminal/terminal_capabilities.h"
 
@@ -26,10 +27,27 @@ NarrowGlyph NarrowGlyphFor(std::uint8_t byte);
 inline constexpr int kBoldRendition = 1 << 8;
 inline constexpr int kReverseRendition = 1 << 9;
 
+// A glyph's bytes kept in place (the UTF-8 of one character at most): the
+// writer copies them for every cell it draws.
+class Glyph {
+ public:
+  Glyph& operator=(std::string_view text) {
+    size_ = static_cast<std::uint8_t>(std::min(text.size(), bytes_.size()));
+    std::copy_n(text.data(), size_, bytes_.data());
+    return *this;
+  }
+  std::string_view Text() const { return {bytes_.data(), size_}; }
+  bool IsBlank() const { return size_ == 1 && bytes_[0] == ' '; }
+
+ private:
+  std::array<char, 7> bytes_{};
+  std::uint8_t size_ = 0;
+};
+
 struct TerminalGlyphs {
-  std::array<std::string, 256> glyph{};  // what is sent for each code page 437 byte
-  std::array<bool, 256> inAcs{};         // sent in the alternate character set
-  std::array<int, 256> renditionOf{};    // by PC attribute byte
+  std::array<Glyph, 256> glyph{};      // what is sent for each code page 437 byte
+  std::array<bool, 256> inAcs{};       // sent in the alternate character set
+  std::array<int, 256> renditionOf{};  // by PC attribute byte
 };
 
 // utf8: the terminal takes UTF-8; characters wider than one cell (by the

@@ -9,12 +9,6 @@
 namespace mkt {
 namespace {
 
-// What a cell of this glyph shows is a blank (compared without a C string:
-// this is asked of every cell drawn).
-bool IsBlank(const std::string& glyph) {
-  return glyph.size() == 1 && glyph[0] == ' ';
-}
-
 // A cursor off the screen is not shown.
 bool Shows(ScreenCursor cursor) {
   return cursor.visible && cursor.row >= 1 && cursor.row <= kScreenRows && cursor.column >= 1 &&
@@ -83,7 +77,7 @@ class Writer {
   }
 
   bool SameBlank(const ScreenBuffer& screen, int cell, std::uint8_t attr) const {
-    return screen.Attr(cell) == attr && IsBlank(glyphs_.glyph[screen.Char(cell)]);
+    return screen.Attr(cell) == attr && glyphs_.glyph[screen.Char(cell)].IsBlank();
   }
 
   int BlankRun(const ScreenBuffer& screen, int cell) const;
@@ -141,7 +135,7 @@ std::optional<std::string> Writer::RewriteText(int row, int from, int to, std::s
         glyphs_.inAcs[ch] != s_.acsOn) {
       return std::nullopt;
     }
-    text += glyphs_.glyph[ch];
+    text += glyphs_.glyph[ch].Text();
     if (text.size() >= limit) return std::nullopt;
   }
   return text;
@@ -317,14 +311,14 @@ void Writer::DrawRow(const ScreenBuffer& screen, int row) {
       MoveTo(row, cell % kScreenColumns);
     }
     SetRendition(glyphs_.renditionOf[attr]);
-    if (!caps_.ech.empty() && IsBlank(glyphs_.glyph[ch])) {
+    if (!caps_.ech.empty() && glyphs_.glyph[ch].IsBlank()) {
       if (const int erased = EraseBlanks(screen, cell); erased > 0) {
         cell = erased;
         continue;
       }
     }
     SetAcs(glyphs_.inAcs[ch]);
-    out_ += glyphs_.glyph[ch];
+    out_ += glyphs_.glyph[ch].Text();
     Advance(1);
     s_.cells[cell * 2] = ch;
     s_.cells[cell * 2 + 1] = attr;

@@ -59,7 +59,7 @@ inline void ExpectShows(const VirtualTerminal& vt, const Profile& p, const Termi
   for (int cell = 0; cell < kScreenCells && wrong < 3; ++cell) {
     if (skipLast && cell == kScreenCells - 1) continue;
     const auto& shown = vt.At(cell / kScreenColumns, cell % kScreenColumns);
-    const std::string& glyph = glyphs.glyph[screen.Char(cell)];
+    const std::string glyph(glyphs.glyph[screen.Char(cell)].Text());
     const int r = glyphs.renditionOf[screen.Attr(cell)];
     bool same = shown.glyph == glyph && shown.acs == glyphs.inAcs[screen.Char(cell)] &&
                 shown.reverse == ((r & kReverseRendition) != 0);
