@@ -33,7 +33,7 @@ import time
 
 import measure as m
 
-SYS_READ, SYS_PPOLL = 0, 271
+SYS_READ = 0
 HEADER = """\
 # The functions a key runs and the static data it uses, most used first: the
 # linker lays them out side by side at the start of the program's code and
@@ -44,7 +44,9 @@ HEADER = """\
 
 
 class KeyTrace:
-    """Reads lackey's log: the addresses each key's work ran and read or wrote."""
+    """Reads lackey's log: the addresses each key's work ran and read or wrote,
+    from the read of the terminal that brought the key's bytes to the next
+    such read (the time blocked in between runs nothing)."""
 
     def __init__(self, log):
         self.keys = []
@@ -53,22 +55,26 @@ class KeyTrace:
 
     def read(self, log):
         current = None
-        after_poll = False  # a ppoll's return: the read after it takes the key
+        pending = False  # a read of the terminal that blocked, until it returns
+
+        def took(line):
+            return "Success(0x" in line and "Success(0x0)" not in line
+
         with open(log, errors="replace") as lines:
             for line in lines:
                 if line.startswith("SYSCALL"):
-                    number = int(line[line.index("](") + 2:line.index(")", line.index("](") + 2)])
-                    returned = "... [async] -->" in line
-                    waits = (number == SYS_PPOLL and not returned) or (
-                        number == SYS_READ and "sys_read ( 0," in line and not after_poll)
-                    if number == SYS_READ and "sys_read ( 0," in line and after_poll:
-                        after_poll = False
-                    elif waits:
+                    if f"]({SYS_READ})" not in line:
+                        continue
+                    keyed = False
+                    if "sys_read ( 0," in line:
+                        pending = "[async] ..." in line
+                        keyed = not pending and took(line)
+                    elif "... [async] -->" in line and pending:
+                        pending = False
+                        keyed = took(line)
+                    if keyed:
                         if current is not None:
                             self.keys.append(current)
-                        current = None
-                        after_poll = number == SYS_PPOLL
-                    elif returned and number in (SYS_READ, SYS_PPOLL) and current is None:
                         current = set()
                     continue
                 if current is not None and len(line) > 3 and line[:3] in ("I  ", " L ", " S ", " M "):
@@ -76,6 +82,8 @@ class KeyTrace:
                         current.add(int(line[3:].split(",")[0], 16))
                     except ValueError:
                         pass
+        if current is not None:
+            self.keys.append(current)
 
 
 def symbols_of(binary):
@@ -132,12 +140,14 @@ def main():
         for key in (m.LEFT, m.LEFT, m.LEFT):
             s.press(key)
         time.sleep(1.0)
-        begin = len(trace.keys)
+        # A key's work is complete once the next key comes: the script's keys
+        # are the ones after the key now being worked on, up to F5.
+        begin = len(trace.keys) + 1
         for key in m.FLOOR_SCRIPT:
             os.write(s.master, key.encode("latin-1"))
             s.burst(first_byte=10.0)
         time.sleep(1.0)
-        end = len(trace.keys)
+        end = len(trace.keys) + 1
         s.press(m.F5)
         s.finish("n\r", timeout=30.0)
         trace.thread.join()

@@ -173,6 +173,12 @@ void AddCommonSequences(Entries& entries) {
   entries[ss3 + 'E'] = Pc(76);
 }
 
+// Where a packed sequence's search starts in a table of `size` slots (a
+// power of two): the top bits of a multiplicative hash.
+std::size_t SlotOf(std::uint64_t packed, std::size_t size) {
+  return static_cast<std::size_t>((packed * 0x9E3779B97F4A7C15ULL) >> 40) & (size - 1);
+}
+
 }  // namespace
 
 KeyTable::KeyTable(const std::function<std::string(const char*)>& terminalString) {
@@ -184,9 +190,35 @@ KeyTable::KeyTable(const std::function<std::string(const char*)>& terminalString
   for (auto& [sequence, key] : common) entries[sequence] = key;
   entries_.assign(entries.begin(), entries.end());
   for (const auto& entry : entries_) longest_ = std::max(longest_, entry.first.size());
+  std::size_t size = 16;
+  while (size < 2 * entries_.size()) size *= 2;
+  slots_.resize(size);
+  for (const auto& [sequence, key] : entries_) {
+    if (sequence.empty() || sequence.size() > kPackedBytes) continue;
+    const std::uint64_t packed = Packed(sequence);
+    std::size_t at = SlotOf(packed, size);
+    while (slots_[at].packed != 0) at = (at + 1) & (size - 1);
+    slots_[at] = {packed, key};
+  }
+}
+
+std::uint64_t KeyTable::Packed(std::string_view sequence) {
+  std::uint64_t packed = static_cast<std::uint64_t>(sequence.size()) << 56;
+  for (std::size_t i = 0; i < sequence.size(); ++i) {
+    packed |= static_cast<std::uint64_t>(static_cast<unsigned char>(sequence[i])) << (8 * i);
+  }
+  return packed;
 }
 
 const Key* KeyTable::Find(std::string_view sequence) const {
+  if (!sequence.empty() && sequence.size() <= kPackedBytes) {
+    const std::uint64_t packed = Packed(sequence);
+    for (std::size_t at = SlotOf(packed, slots_.size()); slots_[at].packed != 0;
+         at = (at + 1) & (slots_.size() - 1)) {
+      if (slots_[at].packed == packed) return &slots_[at].key;
+    }
+    return nullptr;
+  }
   auto at = std::lower_bound(entries_.begin(), entries_.end(), sequence,
                              [](const auto& entry, std::string_view s) { return entry.first < s; });
   return at != entries_.end() && at->first == sequence ? &at->second : nullptr;

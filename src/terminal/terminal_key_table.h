@@ -5,6 +5,7 @@
 // screen, PuTTY, the numeric keypad in application mode, Alt with a key),
 // plus the key strings of the terminal's own description.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,7 +31,19 @@ class KeyTable {
   std::size_t LongestSequence() const { return longest_; }
 
  private:
+  // A sequence of up to 7 bytes as one number: its bytes, and its length in
+  // the top byte (never 0).
+  static constexpr std::size_t kPackedBytes = 7;
+  static std::uint64_t Packed(std::string_view sequence);
+  struct Slot {
+    std::uint64_t packed = 0;  // 0: empty
+    Key key;
+  };
+
   std::vector<std::pair<std::string, Key>> entries_;  // by sequence
+  // The short ones again, open-addressed by their number (at most half
+  // full): a key's lookup is one look in one place, mostly.
+  std::vector<Slot> slots_;
   std::size_t longest_ = 0;
 };
 

@@ -175,18 +175,19 @@ TEST(KeyDecoderTest, TerminalDescriptionAddsItsKeys) {
   const std::map<std::string, std::string> description = {
       {"kcuu1",
        "\x1b"
-       "A"},                 // vt52-style: Esc A is Up, not Alt-A
-      {"kf11", "\x1b[25~"},  // unknown to common terminals
-      {"kf5", "\x1bOt"},     // vt100 names keypad 4 F5: the keypad wins
-      {"kcud1", "\x0a"},     // a lone control character keeps its meaning
+       "A"},                    // vt52-style: Esc A is Up, not Alt-A
+      {"kf11", "\x1b[25~"},     // unknown to common terminals
+      {"kf5", "\x1bOt"},        // vt100 names keypad 4 F5: the keypad wins
+      {"kcud1", "\x0a"},        // a lone control character keeps its meaning
+      {"kf10", "\x1b[21;99~"},  // longer than most
   };
   KeyDecoder decoder([&](const char* name) {
     auto at = description.find(name);
     return at == description.end() ? std::string{} : at->second;
   });
   EXPECT_EQ(Decode(decoder, {{"\x1b"
-                              "A\x1b[25~\x1bOt\n\x1bOA"}}),
-            Expect({Pc(72), Pc(133), "4\r", Pc(72)}));
+                              "A\x1b[25~\x1bOt\n\x1bOA\x1b[21;99~"}}),
+            Expect({Pc(72), Pc(133), "4\r", Pc(72), Pc(68)}));
 }
 
 }  // namespace
