@@ -38,7 +38,7 @@ CopyTexts::Look CopyTexts::NoteChanges(const CopiedClass& now) {
   }
   Look look;
   look.renamed = copiedFileName_ != now.classFileName;
-  copiedFileName_ = now.classFileName;
+  if (look.renamed) copiedFileName_ = now.classFileName;
   look.changed = classChanged || look.renamed || DeviceDiffers(now.printerDevice);
   return look;
 }
