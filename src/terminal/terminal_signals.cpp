@@ -125,7 +125,9 @@ void KeepLimit(std::optional<LimitClock::time_point> limit) {
       in.it_value.tv_sec = ns / 1000000000;
       in.it_value.tv_nsec = ns % 1000000000;
     }
-    if (limit || limitSetFor) timer_settime(state.limit, TIMER_ABSTIME, &in, nullptr);
+    if (state.limitMade && (limit || limitSetFor)) {
+      timer_settime(state.limit, TIMER_ABSTIME, &in, nullptr);
+    }
     limitSetFor = limit;
   }
   state.limitKept = limit ? 1 : 0;

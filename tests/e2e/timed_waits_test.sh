@@ -2,7 +2,8 @@
 # Grades typed while the recovery copy waits for a pause: the waits between
 # the keys have that pause as their time limit, yet each is a plain read (no
 # poll), the copy still goes to the disk once the typing stops, and then the
-# program sleeps without waking.
+# program sleeps without waking. Without a timer for the limits, those waits
+# are polls with the limit, as before.
 source "$(dirname "$0")/lib.sh"
 can_attach || skip "strace cannot attach here"
 
@@ -34,4 +35,20 @@ for _ in 1 2 3; do
   [ "$(context_switches "$pid")" = "$before" ] && { idle=yes; break; }
 done
 [ "$idle" = yes ] || fail "the idle program keeps waking up"
+
+# Without a timer for the limits (its timer_create refused), the waits with a
+# limit are polls and end at it as before: the copy still flushed at the pause.
+stop_app
+start_traced "$1" "$trace" -e inject=timer_create:error=EAGAIN:when=2 -e trace=timer_create,ppoll,fsync
+wait_for "Recover new class"  # the first program's copy, left by the hang-up
+send_keys n Enter
+wait_for "File Menu-F1"
+send_keys Right Right
+wait_for "Test/Assignmt: <None>"
+type_text "90"
+send_keys Enter
+wait_for "Class Ave: 90.0"
+e2e_poll "$E2E_TIMEOUT" grep -q '^[0-9]* *fsync(' "$trace" || fail "no flush at the pause without the timer"
+grep -Eq '^[0-9]* *ppoll\(.*\{tv_sec=([1-9]|0, tv_nsec=[1-9])' "$trace" ||
+  fail "the waits with a limit were not polls with that limit"
 echo "PASS"
