@@ -148,16 +148,19 @@ struct TerminalConsole::Terminal {
   }
 
   // Waits until the terminal has bytes (read, true), a signal came, or the
-  // time is up (negative: no limit). A watched descriptor that is ready runs
-  // its function and ends the wait as a time-out would. A wait without a
-  // limit is a plain read where every signal can end it.
-  bool WaitForInput(int milliseconds, int watched, const std::function<void()>& watchReady) {
-    if (!BeginWait()) return false;
-    if (milliseconds < 0 && WaitInRead(watched)) {
+  // time is up (negative: no limit; `until`: when a limit ends). A watched
+  // descriptor that is ready runs its function and ends the wait as a
+  // time-out would. A wait that may is a plain read, which every signal and
+  // the limit's timer can end.
+  bool WaitForInput(int milliseconds, std::optional<Clock::time_point> until, int watched,
+                    const std::function<void()>& watchReady) {
+    if (milliseconds != 0 && WaitInRead(watched, milliseconds > 0)) {
+      if (!BeginReadWait(milliseconds > 0 ? until : std::nullopt)) return false;
       const bool got = ReadInput();
       EndWait();
       return got;
     }
+    if (!BeginWait()) return false;
     pollfd input[2] = {{STDIN_FILENO, POLLIN, 0}, {watched, POLLIN, 0}};
     timespec limit{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
     const int ready =
@@ -303,7 +306,7 @@ std::optional<Key> TerminalConsole::ReadKey(int timeoutMs) {
     // The polls right after a key (for keys typed ahead of it) ask the
     // kernel once a key at most; a loop that keeps polling asks again soon.
     if (timeoutMs == 0 && t.drainedAt && now - *t.drainedAt < kDrainedFor) return std::nullopt;
-    if (!t.WaitForInput(wait, WatchDescriptor(), [this] { RunWatch(); }) && timeoutMs == 0) {
+    if (!t.WaitForInput(wait, until, WatchDescriptor(), [this] { RunWatch(); }) && timeoutMs == 0) {
       t.drainedAt = Clock::now();
       return std::nullopt;
     }

@@ -28,8 +28,13 @@ struct RestoreState {
   volatile std::sig_atomic_t watchReady = 0;
   // Between the console's last look at the flags and the end of its read.
   volatile std::sig_atomic_t waiting = 0;
+  // The limit's timer went off, and whether the wait under way ends then.
+  volatile std::sig_atomic_t limitPassed = 0;
+  volatile std::sig_atomic_t limitKept = 0;
   timer_t nudge{};
   bool nudgeMade = false;
+  timer_t limit{};
+  bool limitMade = false;
   int watchFd = -1;  // the descriptor that raises SIGIO when it has something
   termios saved{};
   termios program{};
@@ -52,19 +57,28 @@ struct Installed {
   struct sigaction oldResize {};
   struct sigaction oldWatch {};
   struct sigaction oldNudge {};
+  struct sigaction oldLimit {};
   sigset_t oldMask{};
   sigset_t waitMask{};
   std::terminate_handler oldTerminate = nullptr;
 };
 Installed installed;
 
-// The signal of the nudge timer; glibc keeps the first real-time ones.
+// What the limit's timer is set for (none: not set); only the console's
+// thread reads it.
+std::optional<LimitClock::time_point> limitSetFor;
+
+// The signals of the nudge and limit timers; glibc keeps the first real-time ones.
 int NudgeSignal() {
   return SIGRTMIN + 1;
 }
+int LimitSignal() {
+  return SIGRTMIN + 2;
+}
 
 bool Pending() {
-  return state.stopAsked != 0 || state.resized != 0 || state.watchReady != 0;
+  return state.stopAsked != 0 || state.resized != 0 || state.watchReady != 0 ||
+         (state.limitKept != 0 && state.limitPassed != 0);
 }
 
 // A read that began just after the console looked at the flags would sleep
@@ -86,6 +100,37 @@ void NudgeIfWaiting() {
 
 void OnNudge(int) {
   if (state.waiting && Pending()) NudgeIfWaiting();
+}
+
+// The limit's signal ends the read it lands in itself (its handler restarts
+// nothing); the nudge ends one that had not begun yet.
+void OnLimit(int) {
+  state.limitPassed = 1;
+  if (state.limitKept) NudgeIfWaiting();
+}
+
+// Set at every key of a burst, the limit would cost a system call a key:
+// the timer is moved only for a limit before the one it is set for.
+void KeepLimit(std::optional<LimitClock::time_point> limit) {
+  state.limitPassed = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  // Set for a time now past, it has gone off (its signal, if still to come,
+  // ends a wait early: the console then waits again).
+  if (limitSetFor && *limitSetFor <= LimitClock::now()) limitSetFor.reset();
+  if (!limit || !limitSetFor || *limit < *limitSetFor) {
+    itimerspec in{};
+    if (limit) {
+      const auto ns =
+          std::chrono::duration_cast<std::chrono::nanoseconds>(limit->time_since_epoch()).count();
+      in.it_value.tv_sec = ns / 1000000000;
+      in.it_value.tv_nsec = ns % 1000000000;
+    }
+    if (state.limitMade && (limit || limitSetFor)) {
+      timer_settime(state.limit, TIMER_ABSTIME, &in, nullptr);
+    }
+    limitSetFor = limit;
+  }
+  state.limitKept = limit ? 1 : 0;
 }
 
 void GiveTerminalBack() {
@@ -193,10 +238,13 @@ void InstallTerminalSignals(const termios& saved, const termios& program) {
   Install(SIGWINCH, OnResize, SA_RESTART, &installed.oldResize);
   Install(SIGIO, OnWatchReady, SA_RESTART, &installed.oldWatch);
   Install(NudgeSignal(), OnNudge, 0, &installed.oldNudge);
-  sigevent nudge{};
-  nudge.sigev_notify = SIGEV_SIGNAL;
-  nudge.sigev_signo = NudgeSignal();
-  state.nudgeMade = timer_create(CLOCK_MONOTONIC, &nudge, &state.nudge) == 0;
+  Install(LimitSignal(), OnLimit, 0, &installed.oldLimit);
+  sigevent timer{};
+  timer.sigev_notify = SIGEV_SIGNAL;
+  timer.sigev_signo = NudgeSignal();
+  state.nudgeMade = timer_create(CLOCK_MONOTONIC, &timer, &state.nudge) == 0;
+  timer.sigev_signo = LimitSignal();
+  state.limitMade = timer_create(CLOCK_MONOTONIC, &timer, &state.limit) == 0;
   // Without the nudge they are let through only while waiting (WaitSignalMask),
   // so none comes between looking at its flag and starting to wait.
   sigset_t waitSignals;
@@ -235,14 +283,20 @@ void RestoreTerminalAndRemoveSignals() {
   }
   if (state.nudgeMade) timer_delete(state.nudge);
   state.nudgeMade = false;
+  if (state.limitMade) timer_delete(state.limit);
+  state.limitMade = false;
+  limitSetFor.reset();
   sigaction(SIGTSTP, &installed.oldStop, nullptr);
   sigaction(SIGWINCH, &installed.oldResize, nullptr);
   sigaction(SIGIO, &installed.oldWatch, nullptr);
   sigaction(NudgeSignal(), &installed.oldNudge, nullptr);
+  sigaction(LimitSignal(), &installed.oldLimit, nullptr);
   sigprocmask(SIG_SETMASK, &installed.oldMask, nullptr);
   state.stopAsked = 0;
   state.resized = 0;
   state.watchReady = 0;
+  state.limitPassed = 0;
+  state.limitKept = 0;
 }
 
 void WakeWhenReadable(int fd) {
@@ -254,8 +308,9 @@ void WakeWhenReadable(int fd) {
   state.watchReady = 1;
 }
 
-bool WaitInRead(int watched) {
-  return state.nudgeMade && (watched < 0 || watched == state.watchFd);
+bool WaitInRead(int watched, bool limited) {
+  return state.nudgeMade && (state.limitMade || !limited) &&
+         (watched < 0 || watched == state.watchFd);
 }
 
 const sigset_t* WaitSignalMask() {
@@ -275,6 +330,12 @@ void EndWait() {
   std::atomic_signal_fence(std::memory_order_seq_cst);
   // A nudge armed meanwhile stops here, before it can cut short anything else.
   if (Pending()) ArmNudge(0);
+  state.limitKept = 0;
+}
+
+bool BeginReadWait(std::optional<LimitClock::time_point> limit) {
+  KeepLimit(limit);
+  return BeginWait();
 }
 
 bool StopIfAsked() {

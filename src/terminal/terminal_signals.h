@@ -14,6 +14,8 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 namespace mkt {
@@ -33,15 +35,22 @@ void SetTerminalRestoreBytes(const std::string& restore, const std::string& resu
 void RestoreTerminalAndRemoveSignals();
 
 // Whether a wait for the terminal may be a plain read: every signal that
-// ends a wait then reaches it, wherever it lands, within a millisecond, and
-// the watched descriptor (negative: none) raises one when it is readable.
-bool WaitInRead(int watched);
+// ends a wait then reaches it, wherever it lands, within a millisecond, the
+// watched descriptor (negative: none) raises one when it is readable, and a
+// wait with a time limit (`limited`) has a timer to end it.
+bool WaitInRead(int watched, bool limited);
 // The signal mask to wait with (null: the one in force).
 const sigset_t* WaitSignalMask();
 // Bracket every wait: false when something came since the flags were last
 // taken (the wait then does not begin; EndWait has been called).
 bool BeginWait();
 void EndWait();
+// BeginWait for a wait that is a plain read (WaitInRead), which then ends
+// when `limit` passes (none: no limit) as if a signal came. The timer is
+// left alone for a limit later than the one it is set for: it then ends
+// the read early, and the next wait sets it for its own limit.
+using LimitClock = std::chrono::steady_clock;
+bool BeginReadWait(std::optional<LimitClock::time_point> limit);
 // Signals that the descriptor has something to read (TakeWatchReady).
 void WakeWhenReadable(int fd);
 

@@ -73,7 +73,7 @@ struct WakeCase {
 // A signal that comes between the last look at the flags and the read, and one
 // that comes before that look: neither waits for the next byte.
 TEST_F(TerminalSignalsTest, ASignalJustBeforeTheReadEndsItWithinAMoment) {
-  ASSERT_TRUE(WaitInRead(-1));
+  ASSERT_TRUE(WaitInRead(-1, false));
   const WakeCase cases[] = {{SIGWINCH, TakeResized}, {SIGIO, TakeWatchReady}};
   for (const WakeCase& wake : cases) {
     SCOPED_TRACE(wake.sig);
@@ -93,6 +93,33 @@ TEST_F(TerminalSignalsTest, ASignalJustBeforeTheReadEndsItWithinAMoment) {
     // Once the flag is taken nothing more cuts a wait short.
     const LateByte late(200);
     EXPECT_EQ(WaitInReadOf(late.ReadEnd(), false, wake.sig), 1);
+  }
+}
+
+// A time limit that passes between the look at the flags and the read, and
+// one that passed before the look: neither waits for the next byte.
+TEST_F(TerminalSignalsTest, ALimitPassingJustBeforeTheReadEndsItWithinAMoment) {
+  ASSERT_TRUE(WaitInRead(-1, true));
+  for (const bool afterLook : {true, false}) {
+    SCOPED_TRACE(afterLook);
+    const LateByte late(10000);
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point limit = start + std::chrono::milliseconds(5);
+    if (!afterLook) {
+      while (Clock::now() < limit + std::chrono::milliseconds(5)) {
+      }
+    }
+    ssize_t n = -2;
+    if (BeginReadWait(limit)) {
+      while (Clock::now() < limit + std::chrono::milliseconds(5)) {
+      }
+      char byte = 0;
+      n = read(late.ReadEnd(), &byte, 1);
+      EndWait();
+    }
+    // Cut short (-1) or not begun (-2), whichever the machine's timing gave.
+    EXPECT_NE(n, 1);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
   }
 }
 
