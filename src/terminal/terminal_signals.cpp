@@ -92,9 +92,9 @@ void ArmNudge(long nanoseconds) {
   timer_settime(state.nudge, 0, &in, nullptr);
 }
 
-void NudgeIfWaiting() {
+void NudgeIfWaiting(long nanoseconds = 1000000) {
   const int savedErrno = errno;
-  if (state.waiting) ArmNudge(1000000);
+  if (state.waiting) ArmNudge(nanoseconds);
   errno = savedErrno;
 }
 
@@ -102,11 +102,13 @@ void OnNudge(int) {
   if (state.waiting && Pending()) NudgeIfWaiting();
 }
 
-// The limit's signal ends the read it lands in itself (its handler restarts
-// nothing); the nudge ends one that had not begun yet.
+// The limit's timer may go off after the wait it was set for ended (it is
+// left set through a burst of keys), in a file's fsync say: its signal
+// restarts what it lands in, and the nudge, at once, ends the read of a wait
+// (and goes on doing so until the console has taken the flag).
 void OnLimit(int) {
   state.limitPassed = 1;
-  if (state.limitKept) NudgeIfWaiting();
+  if (state.limitKept) NudgeIfWaiting(1);
 }
 
 // Set at every key of a burst, the limit would cost a system call a key:
@@ -238,7 +240,7 @@ void InstallTerminalSignals(const termios& saved, const termios& program) {
   Install(SIGWINCH, OnResize, SA_RESTART, &installed.oldResize);
   Install(SIGIO, OnWatchReady, SA_RESTART, &installed.oldWatch);
   Install(NudgeSignal(), OnNudge, 0, &installed.oldNudge);
-  Install(LimitSignal(), OnLimit, 0, &installed.oldLimit);
+  Install(LimitSignal(), OnLimit, SA_RESTART, &installed.oldLimit);
   sigevent timer{};
   timer.sigev_notify = SIGEV_SIGNAL;
   timer.sigev_signo = NudgeSignal();

@@ -40,7 +40,27 @@ constexpr TimedWait kWaits[] = {
     {"a later limit than the one set still waits for the later", 1500, -1, false, 1500, 20000},
     {"a key, the timer set for a limit far ahead", 30000, 50, true, 0, 20000},
     {"an earlier limit than the one set", 200, -1, false, 200, 20000},
+    // Then a slow call, in which the limit this wait set passes.
+    {"a key, the timer left set for the limit", 300, 50, true, 0, 300},
 };
+
+// What the program does after a wait a key ended, while the limit's timer is
+// still set: a read that blocks for longer. Reports whether it got its byte.
+void SlowCallAfterTheWaits(int report) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) _exit(4);
+  if (fork() == 0) {
+    usleep(700000);
+    if (write(pipeEnds[1], "x", 1) != 1) _exit(4);
+    _exit(0);
+  }
+  char byte = 0;
+  const ssize_t got = read(pipeEnds[0], &byte, 1);
+  char line[32];
+  const int length = std::snprintf(line, sizeof line, "slow %d\n", static_cast<int>(got));
+  if (write(report, line, static_cast<std::size_t>(length)) != length) _exit(3);
+  wait(nullptr);
+}
 
 // The console's side, in a child whose terminal is the pty: before each
 // wait a 'b' on `report`, after it the milliseconds it took and the key.
@@ -65,6 +85,7 @@ constexpr TimedWait kWaits[] = {
                                        key != 0 ? key : '?');
       if (write(report, line, static_cast<std::size_t>(length)) != length) _exit(3);
     }
+    SlowCallAfterTheWaits(report);
   }
   _exit(0);
 }
@@ -159,6 +180,8 @@ TEST(TerminalConsoleTest, ATimedWaitEndsAtItsLimitAndReadsAKeyTypedBeforeIt) {
     EXPECT_GE(results[i].first, wait.atLeastMs);
     EXPECT_LT(results[i].first, wait.belowMs);
   }
+  // The timer going off later does not cut short what the program does then.
+  EXPECT_NE(reported.find("slow 1\n"), std::string::npos) << reported;
 }
 
 }  // namespace
