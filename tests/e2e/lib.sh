@@ -130,6 +130,20 @@ as_b() { E2E_SESSION=b "$@"; }
 # same figure twice means it did not wake in between.
 context_switches() { awk '/^(non)?voluntary_ctxt_switches/ {s += $2} END {print s}' "/proc/$1/status"; }
 
+# expect_idle PID: the process sleeps, some half second passing without a
+# single context switch (a few tries, as the first may still see it settling
+# into its wait).
+expect_idle() {
+  local before after
+  for _ in 1 2 3; do
+    before=$(context_switches "$1")
+    sleep 0.5  # a measuring window, not a wait for the screen
+    after=$(context_switches "$1")
+    [ "$before" = "$after" ] && return 0
+  done
+  fail "the waiting program keeps waking up ($((after - before)) in half a second)"
+}
+
 # recovery_copy_has TEXT: a recovery copy in the start folder holds "TEXT".
 recovery_copy_has() { cat "$E2E_WORK"/.marktally/recovery/*.[012] 2>/dev/null | grep -qF "\"$1\""; }
 

@@ -38,15 +38,8 @@ for how in remove replace; do
   done
 done
 
-# Idle again: no wake-ups without a key (a few tries, as the first may
-# still see it settling into its wait).
-idle=no
-for _ in 1 2 3; do
-  before=$(context_switches "$pid")
-  sleep 0.5  # a measuring window, not a wait for the screen
-  [ "$(context_switches "$pid")" = "$before" ] && { idle=yes; break; }
-done
-[ "$idle" = yes ] || fail "the idle program keeps waking up"
+# Idle again: no wake-ups without a key.
+expect_idle "$pid"
 
 # The subject folder swapped for another holding the class (in one rename,
 # as a sync tool would): the lock is taken again where the class now is.

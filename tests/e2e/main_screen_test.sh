@@ -18,20 +18,8 @@ wait_for "File Menu-F1"
 [ "$(row 24)" = "20" ] || fail "row 24 does not show row number 20"
 [ "$(row 25)" = " File: <new file>" ] || fail "row 25 is not the status bar"
 
-# A waiting program sleeps: some half second passes without a single context
-# switch (a few tries, as the first may still see it settling into its wait).
-pid=$(app_pid)
-idle=no
-for _ in 1 2 3; do
-  before=$(context_switches "$pid")
-  sleep 0.5  # a measuring window, not a wait for the screen
-  after=$(context_switches "$pid")
-  if [ "$before" = "$after" ]; then
-    idle=yes
-    break
-  fi
-done
-[ "$idle" = yes ] || fail "the waiting program keeps waking up ($((after - before)) in half a second)"
+# A waiting program sleeps.
+expect_idle "$(app_pid)"
 
 send_keys F5
 wait_exit

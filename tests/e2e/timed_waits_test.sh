@@ -26,15 +26,8 @@ grep -q '^read(0, "8' "$trace" || fail "the keys were not read: $(head -5 "$trac
 grep -q '^timer_settime(' "$trace" || fail "no timer kept the pause"
 if grep -E '^p?(poll|select|select6)\(' "$trace"; then fail "a wait between keys polled"; fi
 
-# Idle once flushed: no wake-ups without a key (a few tries, as the first may
-# still see it settling into its wait).
-idle=no
-for _ in 1 2 3; do
-  before=$(context_switches "$pid")
-  sleep 0.5  # a measuring window, not a wait for the screen
-  [ "$(context_switches "$pid")" = "$before" ] && { idle=yes; break; }
-done
-[ "$idle" = yes ] || fail "the idle program keeps waking up"
+# Idle once flushed: no wake-ups without a key.
+expect_idle "$pid"
 
 # Without a timer for the limits (its timer_create refused), the waits with a
 # limit are polls and end at it as before: the copy still flushed at the pause.
