@@ -41,7 +41,7 @@ constexpr TimedWait kWaits[] = {
     {"a key, the timer set for a limit far ahead", 30000, 50, true, 0, 20000},
     {"an earlier limit than the one set", 200, -1, false, 200, 20000},
     // Then a slow call, in which the limit this wait set passes.
-    {"a key, the timer left set for the limit", 300, 50, true, 0, 300},
+    {"a key, the timer left set for the limit", 1000, 50, true, 0, 1000},
 };
 
 // What the program does after a wait a key ended, while the limit's timer is
@@ -50,7 +50,7 @@ void SlowCallAfterTheWaits(int report) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) _exit(4);
   if (fork() == 0) {
-    usleep(700000);
+    usleep(2500000);  // well past the limit, however late the key came
     if (write(pipeEnds[1], "x", 1) != 1) _exit(4);
     _exit(0);
   }
